@@ -1,0 +1,42 @@
+// Loading a gauge module file and finding its two exported records.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kestrel/gauge_interface.h"
+
+namespace kestrel::host {
+
+class ModuleFile {
+public:
+    // Loads the file; throws HostError naming the file when it cannot be
+    // loaded or is not a gauge module.
+    explicit ModuleFile(const std::string& path);
+    ~ModuleFile();
+    ModuleFile(const ModuleFile&) = delete;
+    ModuleFile& operator=(const ModuleFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    ModuleLinkage& linkage() const { return *linkage_; }
+    ImportEntry& services_entry() const { return *services_entry_; }
+    // The handle a gauge receives at installation to find the module's resources.
+    ExtraWord resource_handle() const { return reinterpret_cast<ExtraWord>(handle_); }
+
+    // The gauge list in catalogue order.
+    const std::vector<GaugeHeader*>& gauges() const { return gauges_; }
+    GaugeHeader* find(std::string_view name) const;
+
+private:
+    std::string path_;
+    void* handle_ = nullptr;
+    ModuleLinkage* linkage_ = nullptr;
+    ImportEntry* services_entry_ = nullptr;
+    std::vector<GaugeHeader*> gauges_;
+};
+
+// The module built beside the running program.
+std::string default_module_path();
+
+}  // namespace kestrel::host

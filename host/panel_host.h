@@ -1,0 +1,136 @@
+// The reference host: loads a gauge module, hands it the host services,
+// places gauges, runs their update cycle, routes clicks, builds tooltips and
+// records everything the module sends. Scenarios, the CLI and the tests all
+// drive the module through this class.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/module_file.h"
+#include "host/mouse.h"
+#include "host/variables.h"
+#include "kestrel/gauge_interface.h"
+
+namespace kestrel::host {
+
+struct SentEvent {
+    std::uint32_t id = 0;
+    std::uint32_t value = 0;
+    friend bool operator==(const SentEvent&, const SentEvent&) = default;
+};
+
+// One axis of a moving image, slider or sprite as the last update computed it.
+struct AxisDisplay {
+    bool driven = false;  // has a source token or a callback
+    double value = 0;     // the displayed value (callback result, else source)
+};
+
+// What one element shows after the last update. Element numbers count the
+// tree depth-first from 1, the gauge's top element.
+struct ElementDisplay {
+    Element* element = nullptr;
+    int depth = 0;
+    bool computed = false;  // at least one update has run
+    double value = 0;       // needle, icon, string: the displayed value
+    AxisDisplay x, y, rotation;
+    double angle = 0;    // needle: degrees clockwise from three o'clock; sprite: rotation degrees
+    int image = -1;      // icon: the image index shown, -1 for none
+    bool hidden = false; // nothing of the element is drawn
+    std::string text;    // string: the text written, Windows-1252
+    std::uint32_t flags = 0;  // image flags after the update
+    int failure_action = FailureAction::none;
+};
+
+// A gauge placed on the panel. Instances of one gauge share its static
+// records; each has its own parameter text and string buffers, which the host
+// binds before every call into the instance.
+struct GaugeInstance {
+    std::string name;  // the gauge's name, then NAME#2, NAME#3 for further instances
+    GaugeHeader* header = nullptr;
+    bool has_parameters = false;
+    std::vector<char> parameters;  // writable copy, zero-terminated
+    std::vector<ElementDisplay> elements;
+    std::map<const StringElement*, std::vector<char>> text_buffers;
+    AreaTree areas;
+    std::uint64_t updates = 0;
+};
+
+class Host {
+public:
+    // Loads the module and fills its ImportTable; throws HostError.
+    explicit Host(const std::string& module_path);
+    ~Host();  // removes every placed gauge, then unloads the module
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    ModuleFile& module() { return *module_; }
+    VariableStore& variables() { return variables_; }
+
+    // Installation (service 2). `parameters` absent means the panel line had
+    // no parameter text. Throws HostError for an unknown gauge name.
+    GaugeInstance& place(std::string_view gauge_name,
+                         std::optional<std::string> parameters = std::nullopt);
+    // Removal (service 12). Throws HostError for an unknown instance.
+    void remove(std::string_view instance_name);
+    GaugeInstance& instance(std::string_view instance_name);
+    const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
+
+    // One update cycle of every placed gauge, in placing order: service 6,
+    // then every element's variables and callbacks.
+    void update(int cycles = 1);
+    // Calls the gauge callback with any service id (14 resets the radio
+    // altimeter's memory).
+    void request(std::string_view instance_name, std::int32_t service_id);
+
+    // A click at a pixel of the gauge's background. Returns false when no
+    // click area under the pointer takes that button.
+    bool click(std::string_view instance_name, int x, int y,
+               std::uint32_t button = ClickFlag::left);
+    // The tooltip at a pixel, UTF-8; none when no group there has one.
+    std::optional<std::string> tooltip(std::string_view instance_name, int x, int y);
+
+    // Host failure systems.
+    void set_failure(std::int32_t key, bool active);
+    bool failure_active(std::int32_t key) const { return failures_.count(key) != 0; }
+
+    // Everything the module sent, in order.
+    const std::vector<SentEvent>& events() const { return events_; }
+    // The events sent since the previous call.
+    std::vector<SentEvent> take_events();
+    const std::vector<std::int32_t>& panel_toggles() const { return panel_toggles_; }
+    bool panel_window_visible(std::int32_t identifier) const;
+    void set_panel_window_visible(std::int32_t identifier, bool visible);
+    // Service calls the module made outside any call from the host.
+    int stray_service_calls() const { return stray_service_calls_; }
+
+    // The host's side of the services table.
+    std::int32_t on_panel_window_toggle(std::int32_t identifier);
+    std::int32_t on_trigger_key_event(std::uint32_t event_id, std::uint32_t value);
+    std::int32_t on_lookup_var(HostVariable* variable);
+    std::int32_t on_execute_calculator_code(const char* code, double* number);
+
+private:
+    class CallScope;
+    void bind(GaugeInstance& gauge);
+    void call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra);
+    void update_elements(GaugeInstance& gauge);
+
+    std::unique_ptr<ModuleFile> module_;
+    VariableStore variables_;
+    std::vector<std::unique_ptr<GaugeInstance>> instances_;
+    std::set<std::int32_t> failures_;
+    std::vector<SentEvent> events_;
+    std::size_t events_taken_ = 0;
+    std::vector<std::int32_t> panel_toggles_;
+    std::map<std::int32_t, bool> panel_windows_;
+    int stray_service_calls_ = 0;
+};
+
+}  // namespace kestrel::host
