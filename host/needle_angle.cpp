@@ -1,0 +1,77 @@
+#include "host/needle_angle.h"
+
+#include <cmath>
+
+namespace kestrel::host {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+double point_angle(Point pivot, const NonlinearityEntry& entry) {
+    // Screen y grows downwards, so atan2 of (dy, dx) already turns clockwise.
+    return std::atan2(entry.y - pivot.y, entry.x - pivot.x) * 180.0 / pi;
+}
+
+// The turn from one angle to the next along the shorter way; half a turn is
+// taken clockwise.
+double shorter_turn(double from, double to) {
+    double turn = std::fmod(to - from, 360.0);
+    if (turn <= -180.0) turn += 360.0;
+    if (turn > 180.0) turn -= 360.0;
+    if (turn == -180.0) turn = 180.0;
+    return turn;
+}
+
+double along(double value, double value_a, double angle_a, double value_b, double angle_b) {
+    if (value_a == value_b) return angle_a;  // no rate to go on with: hold
+    return angle_a + (value - value_a) * (angle_b - angle_a) / (value_b - value_a);
+}
+
+}  // namespace
+
+double wrap_degrees(double angle) {
+    if (!std::isfinite(angle)) return 0.0;
+    double wrapped = std::fmod(angle, 360.0);
+    if (wrapped < 0) wrapped += 360.0;
+    return wrapped == 360.0 ? 0.0 : wrapped;
+}
+
+double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, double value) {
+    if (!table || entries <= 0) return std::isfinite(value) ? value : 0.0;
+    const double first_angle = point_angle(pivot, table[0]);
+    if (entries == 1 || std::isnan(value)) return first_angle;
+
+    const int last = entries - 1;
+    const bool rising = table[last].value >= table[0].value;
+    const bool before_first =
+        std::isinf(value) ? (value > 0) != rising
+                          : std::fabs(value - table[0].value) <= std::fabs(value - table[last].value);
+
+    // Walk the table, each entry's angle reached from the one before (unwrapped).
+    double angle_a = first_angle;
+    double raw_a = first_angle;
+    double second_angle = first_angle;
+    for (int i = 0; i < last; ++i) {
+        double raw_b = point_angle(pivot, table[i + 1]);
+        double angle_b = angle_a + shorter_turn(raw_a, raw_b);
+        if (i == 0) second_angle = angle_b;
+        double low = std::fmin(table[i].value, table[i + 1].value);
+        double high = std::fmax(table[i].value, table[i + 1].value);
+        if (std::isfinite(value) && value >= low && value <= high)
+            return along(value, table[i].value, angle_a, table[i + 1].value, angle_b);
+        if (i + 1 == last) {
+            // Beyond the table: on at the rate of the two nearest entries.
+            if (std::isinf(value)) return before_first ? first_angle : angle_b;
+            double beyond = before_first
+                                ? along(value, table[0].value, first_angle, table[1].value,
+                                        second_angle)
+                                : along(value, table[last].value, angle_b, table[i].value, angle_a);
+            return std::isfinite(beyond) ? beyond : (before_first ? first_angle : angle_b);
+        }
+        angle_a = angle_b;
+        raw_a = raw_b;
+    }
+    return first_angle;
+}
+
+}  // namespace kestrel::host

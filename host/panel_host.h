@@ -39,11 +39,11 @@ struct ElementDisplay {
     int depth = 0;
     bool computed = false;  // at least one update has run
     double value = 0;       // needle, icon, string: the displayed value
-    AxisDisplay x, y, rotation;
+    AxisDisplay x{}, y{}, rotation{};
     double angle = 0;    // needle: degrees clockwise from three o'clock; sprite: rotation degrees
     int image = -1;      // icon: the image index shown, -1 for none
     bool hidden = false; // nothing of the element is drawn
-    std::string text;    // string: the text written, Windows-1252
+    std::string text{};  // string: the text written, Windows-1252
     std::uint32_t flags = 0;  // image flags after the update
     int failure_action = FailureAction::none;
 };
@@ -108,7 +108,7 @@ public:
     bool panel_window_visible(std::int32_t identifier) const;
     void set_panel_window_visible(std::int32_t identifier, bool visible);
     // Service calls the module made outside any call from the host.
-    int stray_service_calls() const { return stray_service_calls_; }
+    int stray_service_calls() const;
 
     // The host's side of the services table.
     std::int32_t on_panel_window_toggle(std::int32_t identifier);
@@ -130,7 +130,6 @@ private:
     std::size_t events_taken_ = 0;
     std::vector<std::int32_t> panel_toggles_;
     std::map<std::int32_t, bool> panel_windows_;
-    int stray_service_calls_ = 0;
 };
 
 }  // namespace kestrel::host

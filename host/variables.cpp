@@ -1,0 +1,74 @@
+#include "host/variables.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+
+namespace kestrel::host {
+namespace {
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+// "name : 1" and "NAME:1" are one key.
+std::string named_key(std::string_view name_and_index) {
+    std::string_view name = name_and_index, index;
+    if (auto colon = name_and_index.rfind(':'); colon != std::string_view::npos) {
+        name = name_and_index.substr(0, colon);
+        index = trim(name_and_index.substr(colon + 1));
+    }
+    std::string key;
+    for (char c : trim(name)) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!index.empty()) {
+        key += ':';
+        key += index;
+    }
+    return key;
+}
+
+}  // namespace
+
+double VariableStore::get(std::int32_t token) const {
+    auto found = tokens_.find(token);
+    return found == tokens_.end() ? 0.0 : found->second;
+}
+
+double VariableStore::get_named(std::string_view name_and_index) const {
+    auto found = named_.find(named_key(name_and_index));
+    return found == named_.end() ? 0.0 : found->second;
+}
+
+void VariableStore::set_named(std::string_view name_and_index, double value) {
+    named_[named_key(name_and_index)] = value;
+}
+
+void VariableStore::clear() {
+    tokens_.clear();
+    named_.clear();
+}
+
+double evaluate_calculator_code(std::string_view code, const VariableStore& variables) {
+    code = trim(code);
+    if (code.size() > 4 && code.front() == '(' && code.back() == ')') {
+        std::string_view inside = trim(code.substr(1, code.size() - 2));
+        if (inside.size() > 2 && (inside[0] == 'A' || inside[0] == 'a') && inside[1] == ':') {
+            inside.remove_prefix(2);
+            if (auto comma = inside.find(','); comma != std::string_view::npos)
+                inside = inside.substr(0, comma);
+            if (inside.find_first_of("()") != std::string_view::npos) return 0.0;
+            return variables.get_named(inside);
+        }
+        return 0.0;
+    }
+    std::string number(code);
+    char* end = nullptr;
+    double value = std::strtod(number.c_str(), &end);
+    return (!number.empty() && end && *end == '\0') ? value : 0.0;
+}
+
+}  // namespace kestrel::host
