@@ -1,0 +1,109 @@
+// kestrel-host, the reference host's command line: lists a module's gauges and
+// runs scenario files against a module, each file on a freshly loaded one.
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/module_file.h"
+#include "host/panel_host.h"
+#include "host/scenario.h"
+
+namespace {
+
+using kestrel::host::default_module_path;
+using kestrel::host::Host;
+using kestrel::host::HostError;
+
+constexpr int exit_ok = 0;
+constexpr int exit_failed = 1;
+constexpr int exit_usage = 2;
+
+constexpr const char* usage_text =
+    "Usage:\n"
+    "  kestrel-host list [MODULE]\n"
+    "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
+    "      the gauge has a gauge callback (yes or no).\n"
+    "  kestrel-host run FILE... [--module MODULE]\n"
+    "      Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
+    "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
+    "  kestrel-host --help\n"
+    "      Shows this text.\n"
+    "\n"
+    "Without MODULE the module built beside kestrel-host is used.\n"
+    "Exit status: 0 all passed, 1 a scenario failed, 2 a usage error or a module\n"
+    "that cannot be loaded.\n";
+
+int usage_error(std::string_view problem) {
+    std::cerr << "kestrel-host: " << problem << "\n\n" << usage_text;
+    return exit_usage;
+}
+
+int list(const std::vector<std::string>& arguments) {
+    if (arguments.size() > 1) return usage_error("'list' takes at most one module");
+    std::string module = arguments.empty() ? default_module_path() : arguments[0];
+    Host host(module);
+    int number = 0;
+    for (const kestrel::GaugeHeader* gauge : host.module().gauges()) {
+        std::cout << ++number << ' ' << (gauge->name ? gauge->name : "(unnamed)") << ' '
+                  << gauge->default_width_mm << ' ' << (gauge->callback ? "yes" : "no") << '\n';
+    }
+    return exit_ok;
+}
+
+int run(const std::vector<std::string>& arguments) {
+    std::optional<std::string> module;
+    std::vector<std::string> files;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--module") {
+            if (i + 1 == arguments.size()) return usage_error("'--module' needs a module file");
+            if (module) return usage_error("'--module' is given twice");
+            module = arguments[++i];
+        } else if (argument.starts_with("--module=")) {
+            if (module) return usage_error("'--module' is given twice");
+            module = argument.substr(std::string_view("--module=").size());
+        } else if (argument.starts_with("--")) {
+            return usage_error("unknown option '" + argument + "'");
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.empty()) return usage_error("'run' needs at least one scenario file");
+    std::string module_path = module ? *module : default_module_path();
+    for (const std::string& file : files) {
+        Host host(module_path);
+        if (!kestrel::host::run_scenario_file(file, host, std::cerr)) return exit_failed;
+        std::cout << file << ": ok" << std::endl;
+    }
+    return exit_ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) return usage_error("no command given");
+    std::string command = arguments.front();
+    arguments.erase(arguments.begin());
+    try {
+        if (command == "--help" || command == "-h" || command == "help") {
+            std::cout << usage_text;
+            return exit_ok;
+        }
+        if (command == "list") return list(arguments);
+        if (command == "run") return run(arguments);
+        return usage_error("unknown command '" + command + "'");
+    } catch (const HostError& error) {
+        std::cout.flush();
+        std::cerr << error.what() << '\n';
+        return exit_usage;
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << "kestrel-host: " << error.what() << '\n';
+        return exit_usage;
+    }
+}

@@ -22,7 +22,9 @@ constexpr std::size_t max_import_entries = 64;
 ModuleFile::ModuleFile(const std::string& path) : path_(path) {
     if (!std::filesystem::is_regular_file(path))
         throw HostError(path + ": no such module file");
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // An absolute path, so that dlopen never searches the library path instead.
+    const std::string absolute = std::filesystem::absolute(path).string();
+    handle_ = dlopen(absolute.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) {
         const char* reason = dlerror();
         throw HostError(path + ": cannot be loaded as a gauge module (" +

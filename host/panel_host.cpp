@@ -251,7 +251,8 @@ void Host::update_elements(GaugeInstance& gauge) {
             auto* icon = reinterpret_cast<IconElement*>(element);
             next.value = axis(icon->source, icon->callback, element).value;
             next.image = next.failure_action == FailureAction::zero ? 0 : icon_image(*icon, next.value);
-            next.hidden = next.image < 0 || next.image >= icon->image_count;
+            if (next.image >= icon->image_count) next.image = -1;  // past its images: none shown
+            next.hidden = next.image < 0;
             break;
         }
         case ElementKind::moving_image: {

@@ -1,0 +1,782 @@
+// The scenario runner: reads a script line by line, drives the Host with each
+// command and checks each expectation against what the host recorded. A line
+// that cannot run, or an expectation that does not hold, stops the run with a
+// single "FILE:LINE: what failed" line.
+#include "host/scenario.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/needle_angle.h"
+#include "host/tooltip_text.h"
+
+namespace kestrel::host {
+namespace {
+
+// Why the current line failed; becomes "FILE:LINE: message".
+struct LineFailure {
+    std::string message;
+};
+
+[[noreturn]] void fail(std::string message) { throw LineFailure{.message = std::move(message)}; }
+
+// ---------------------------------------------------------------------------
+// Words of a line
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+// A text shown in a message, in quotes, escaped the way a scenario writes it.
+std::string quote(std::string_view text) {
+    std::string shown = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            shown += '\\';
+            shown += c;
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else {
+            shown += c;
+        }
+    }
+    return shown + "\"";
+}
+
+std::string shown_word(const Word& word) {
+    return word.quoted ? quote(word.text) : "'" + word.text + "'";
+}
+
+// The line must be UTF-8 without control characters other than tabs.
+void check_encoding(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        auto byte = static_cast<unsigned char>(line[i]);
+        if (byte < 0x80) {
+            if (byte < 0x20 && byte != '\t') fail("the line holds a control character");
+            if (byte == 0x7F) fail("the line holds a control character");
+            ++i;
+            continue;
+        }
+        int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        if (byte > 0xF4 || length == 0 || i + length > line.size())
+            fail("the line is not valid UTF-8");
+        std::uint32_t code = byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(line[i + k]);
+            if ((next & 0xC0) != 0x80) fail("the line is not valid UTF-8");
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            fail("the line is not valid UTF-8");
+        i += length;
+    }
+}
+
+// Splits a line into blank-separated words. A word in double quotes may hold
+// blanks, \" and \\. A word that starts with # outside quotes begins a
+// comment that runs to the end of the line.
+std::vector<Word> split_words(std::string_view line) {
+    std::vector<Word> words;
+    std::size_t i = 0;
+    auto is_blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (true) {
+        while (i < line.size() && is_blank(line[i])) ++i;
+        if (i == line.size() || line[i] == '#') return words;
+        Word word;
+        if (line[i] == '"') {
+            word.quoted = true;
+            ++i;
+            while (true) {
+                if (i == line.size()) fail("unterminated quoted text: a closing \" is missing");
+                char c = line[i++];
+                if (c == '"') break;
+                if (c == '\\') {
+                    if (i == line.size()) fail("unterminated quoted text: a closing \" is missing");
+                    char escaped = line[i++];
+                    if (escaped != '"' && escaped != '\\')
+                        fail(std::string("unknown escape \\") + escaped +
+                             " in quoted text (only \\\" and \\\\ are known)");
+                    c = escaped;
+                }
+                word.text += c;
+            }
+            if (i < line.size() && !is_blank(line[i]))
+                fail("a quoted text must be followed by a blank, not '" + std::string(1, line[i]) +
+                     "'");
+        } else {
+            while (i < line.size() && !is_blank(line[i])) {
+                if (line[i] == '"')
+                    fail("a quote follows '" + word.text +
+                         "' without a blank: put a blank before the quoted text");
+                word.text += line[i++];
+            }
+        }
+        words.push_back(std::move(word));
+    }
+}
+
+// The words after a command, taken one at a time.
+class Arguments {
+public:
+    Arguments(std::vector<Word> words, std::string command)
+        : words_(std::move(words)), command_(std::move(command)) {}
+
+    bool empty() const { return next_ == words_.size(); }
+
+    // The next word; a failure naming `what` when there is none.
+    const Word& take(std::string_view what) {
+        if (empty()) fail("'" + command_ + "' needs " + std::string(what));
+        return words_[next_++];
+    }
+    // The next word, which must be unquoted.
+    const std::string& take_bare(std::string_view what) {
+        const Word& word = take(what);
+        if (word.quoted)
+            fail("'" + command_ + "' needs " + std::string(what) + ", not the text " +
+                 quote(word.text));
+        return word.text;
+    }
+    // Fails when words are left over.
+    void finish() const {
+        if (!empty())
+            fail("unexpected " + shown_word(words_[next_]) + " at the end of '" + command_ + "'");
+    }
+
+private:
+    std::vector<Word> words_;
+    std::size_t next_ = 0;
+    std::string command_;
+};
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+std::string lower(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+// A decimal, 0x hexadecimal or floating-point number, or nan, inf, -inf.
+std::optional<double> parse_number(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    double sign = negative ? -1.0 : 1.0;
+    std::string word = lower(text);
+    if (word == "nan") return std::nan("");
+    if (word == "inf" || word == "infinity") return sign * HUGE_VAL;
+    const char* end = text.data() + text.size();
+    if (word.starts_with("0x")) {
+        std::uint64_t whole = 0;
+        auto [stop, error] = std::from_chars(text.data() + 2, end, whole, 16);
+        if (error != std::errc{} || stop != end || text.size() == 2) return std::nullopt;
+        return sign * static_cast<double>(whole);
+    }
+    if (!std::isdigit(static_cast<unsigned char>(text[0])) && text[0] != '.') return std::nullopt;
+    double value = 0;
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || stop != end) return std::nullopt;
+    return sign * value;
+}
+
+std::string format_number(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+double number(const std::string& text, std::string_view what) {
+    std::optional<double> value = parse_number(text);
+    if (!value) fail(std::string(what) + " '" + text + "' is not a number");
+    return *value;
+}
+
+// A number that must be whole and within [minimum, maximum].
+std::int64_t whole_number(const std::string& text, std::string_view what, std::int64_t minimum,
+                          std::int64_t maximum) {
+    double value = number(text, what);
+    if (!std::isfinite(value) || value != std::floor(value))
+        fail(std::string(what) + " '" + text + "' is not a whole number");
+    if (value < static_cast<double>(minimum) || value > static_cast<double>(maximum))
+        fail(std::string(what) + " '" + text + "' is out of range (" + std::to_string(minimum) +
+             " to " + std::to_string(maximum) + ")");
+    return static_cast<std::int64_t>(value);
+}
+
+constexpr std::int64_t int32_min = INT32_MIN;
+constexpr std::int64_t int32_max = INT32_MAX;
+constexpr std::int64_t uint32_max = UINT32_MAX;
+
+std::int32_t int32_number(const std::string& text, std::string_view what) {
+    return static_cast<std::int32_t>(whole_number(text, what, int32_min, int32_max));
+}
+
+// Values compare within max(1e-6, 1e-9 * |expected|); NaN matches only NaN.
+bool values_match(double expected, double actual) {
+    if (std::isnan(expected)) return std::isnan(actual);
+    if (expected == actual) return true;
+    if (std::isnan(actual)) return false;
+    return std::fabs(expected - actual) <= std::max(1e-6, 1e-9 * std::fabs(expected));
+}
+
+// Angles compare as directions: both brought into [0, 360), and close across
+// the seam at 0.
+bool angles_match(double expected, double actual) {
+    if (!std::isfinite(expected) || !std::isfinite(actual)) return values_match(expected, actual);
+    double want = wrap_degrees(expected);
+    double got = wrap_degrees(actual);
+    double apart = std::fabs(want - got);
+    apart = std::min(apart, 360.0 - apart);
+    return apart <= std::max(1e-6, 1e-9 * std::fabs(want));
+}
+
+struct Position {
+    int x = 0;
+    int y = 0;
+};
+
+// "X,Y" in background pixels.
+Position position(const std::string& text) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        fail("position '" + text + "' is not X,Y (two numbers and a comma, no blanks)");
+    return {.x = int32_number(text.substr(0, comma), "x coordinate"),
+            .y = int32_number(text.substr(comma + 1), "y coordinate")};
+}
+
+std::string shown_position(Position at) {
+    return std::to_string(at.x) + "," + std::to_string(at.y);
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+std::string shown_events(const std::vector<SentEvent>& events) {
+    if (events.empty()) return "none";
+    std::string shown;
+    for (const SentEvent& event : events) {
+        if (!shown.empty()) shown += ' ';
+        char id[16];
+        std::snprintf(id, sizeof id, "0x%X", event.id);
+        shown += id;
+        if (event.value != 0) shown += "=" + std::to_string(event.value);
+    }
+    return shown;
+}
+
+// EVENT[=VALUE]; a negative VALUE stands for its 32-bit two's complement.
+SentEvent expected_event(const std::string& text) {
+    std::size_t equals = text.find('=');
+    SentEvent event{.id = static_cast<std::uint32_t>(
+                        whole_number(text.substr(0, equals), "event", 0, uint32_max))};
+    if (equals != std::string::npos)
+        event.value = static_cast<std::uint32_t>(
+            whole_number(text.substr(equals + 1), "event value", int32_min, uint32_max));
+    return event;
+}
+
+// ---------------------------------------------------------------------------
+// Elements
+
+// The kind of an element with its article, as messages name it.
+const char* a_kind(ElementKind kind) {
+    switch (kind) {
+    case ElementKind::static_image:
+        return "a static image";
+    case ElementKind::needle:
+        return "a needle";
+    case ElementKind::string:
+        return "a string";
+    case ElementKind::slider:
+        return "a slider";
+    case ElementKind::icon:
+        return "an icon";
+    case ElementKind::moving_image:
+        return "a moving image";
+    case ElementKind::sprite:
+        return "a sprite";
+    }
+    return "an element of unknown kind";
+}
+
+bool has_axes(ElementKind kind) {
+    return kind == ElementKind::slider || kind == ElementKind::moving_image ||
+           kind == ElementKind::sprite;
+}
+
+enum class Axis { x, y, rotation };
+
+const char* axis_name(Axis axis) {
+    switch (axis) {
+    case Axis::x:
+        return "x";
+    case Axis::y:
+        return "y";
+    case Axis::rotation:
+        return "rotation";
+    }
+    return "?";
+}
+
+// What an 'expect element' line checks.
+struct ElementCheck {
+    enum class What { value, angle, image, hidden, shown, text, flag };
+    What what = What::value;
+    std::optional<Axis> axis;
+    double number = 0;
+    int image = -1;
+    std::string text;
+    std::uint32_t bits = 0;
+    bool bits_set = true;
+};
+
+ElementCheck element_check(Arguments& arguments) {
+    const std::string& property =
+        arguments.take_bare("what to check: value, angle, image, hidden, shown, text or flag");
+    ElementCheck check;
+    if (property == "value") {
+        check.what = ElementCheck::What::value;
+        const std::string& word = arguments.take_bare("the value expected");
+        if (word == "x" || word == "y" || word == "rotation") {
+            check.axis = word == "x" ? Axis::x : word == "y" ? Axis::y : Axis::rotation;
+            check.number = number(arguments.take_bare("the value expected"), "value");
+        } else {
+            check.number = number(word, "value");
+        }
+    } else if (property == "angle") {
+        check.what = ElementCheck::What::angle;
+        check.number = number(arguments.take_bare("the angle expected"), "angle");
+    } else if (property == "image") {
+        check.what = ElementCheck::What::image;
+        const std::string& word = arguments.take_bare("the image expected");
+        check.image =
+            word == "none" ? -1 : static_cast<int>(whole_number(word, "image", -1, int32_max));
+    } else if (property == "hidden") {
+        check.what = ElementCheck::What::hidden;
+    } else if (property == "shown") {
+        check.what = ElementCheck::What::shown;
+    } else if (property == "text") {
+        check.what = ElementCheck::What::text;
+        const Word& word = arguments.take("the text expected, in quotes");
+        if (!word.quoted) fail("the text expected must be in quotes: \"" + word.text + "\"");
+        check.text = word.text;
+    } else if (property == "flag") {
+        check.what = ElementCheck::What::flag;
+        check.bits = static_cast<std::uint32_t>(
+            whole_number(arguments.take_bare("the flag bits"), "flag bits", 0, uint32_max));
+        const std::string& state = arguments.take_bare("'set' or 'clear' after the flag bits");
+        if (state != "set" && state != "clear")
+            fail("flag bits must be followed by 'set' or 'clear', not '" + state + "'");
+        check.bits_set = state == "set";
+    } else {
+        fail("unknown element property '" + property +
+             "' (value, angle, image, hidden, shown, text or flag)");
+    }
+    arguments.finish();
+    return check;
+}
+
+std::string hex(std::uint32_t bits) {
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "0x%X", bits);
+    return shown;
+}
+
+// An angle as shown in messages, with its direction in [0, 360) when that
+// reads differently.
+std::string shown_angle(double angle) {
+    std::string shown = format_number(angle);
+    if (std::isfinite(angle) && wrap_degrees(angle) != angle)
+        shown += " (" + format_number(wrap_degrees(angle)) + ")";
+    return shown;
+}
+
+std::string shown_image(int image) {
+    return image < 0 ? std::to_string(image) + " (none)" : std::to_string(image);
+}
+
+// The displayed value an 'expect element N value' line reads, and the name of
+// the value in messages.
+struct ReadValue {
+    double value = 0;
+    std::string name;
+};
+
+ReadValue displayed_value(const ElementDisplay& shown, ElementKind kind, std::optional<Axis> axis,
+                          const std::string& element) {
+    const std::string kind_text = a_kind(kind);
+    if (!has_axes(kind)) {
+        if (axis) fail(element + " is " + kind_text + ": it has no " + axis_name(*axis) + " axis");
+        if (kind == ElementKind::static_image)
+            fail(element + " is a static image: it shows no value");
+        return {.value = shown.value, .name = "value"};
+    }
+    struct Candidate {
+        Axis axis;
+        const AxisDisplay* display;
+    };
+    std::vector<Candidate> axes = {{Axis::x, &shown.x}, {Axis::y, &shown.y}};
+    if (kind == ElementKind::sprite) axes.push_back({Axis::rotation, &shown.rotation});
+    if (axis) {
+        auto named = std::find_if(axes.begin(), axes.end(),
+                                  [&](const Candidate& c) { return c.axis == *axis; });
+        if (named == axes.end())
+            fail(element + " is " + kind_text + ": it has no " + axis_name(*axis) + " axis");
+        if (!named->display->driven)
+            fail("the " + std::string(axis_name(*axis)) + " axis of " + element + " is not driven");
+        return {.value = named->display->value, .name = std::string(axis_name(*axis)) + " value"};
+    }
+    std::vector<Candidate> driven;
+    for (const Candidate& candidate : axes)
+        if (candidate.display->driven) driven.push_back(candidate);
+    if (driven.empty()) fail(element + " (" + kind_text + ") has no driven axis");
+    if (driven.size() > 1) {
+        std::string names = axis_name(driven[0].axis);
+        for (std::size_t i = 1; i < driven.size(); ++i)
+            names +=
+                std::string(i + 1 == driven.size() ? " and " : ", ") + axis_name(driven[i].axis);
+        fail(element + " (" + kind_text + ") drives " + names + ": name the axis, as in 'value " +
+             axis_name(driven[0].axis) + " V'");
+    }
+    return {.value = driven[0].display->value,
+            .name = std::string(axis_name(driven[0].axis)) + " value"};
+}
+
+// ---------------------------------------------------------------------------
+// The runner
+
+class Runner {
+public:
+    explicit Runner(Host& host) : host_(host) {}
+
+    void run_line(std::string_view line) {
+        check_encoding(line);
+        std::vector<Word> words = split_words(line);
+        if (words.empty()) return;
+        Word command = words.front();
+        words.erase(words.begin());
+        if (command.quoted)
+            fail("a line must begin with a command, not the text " + quote(command.text));
+        Arguments arguments(std::move(words), command.text);
+        if (command.text == "place") return place(arguments);
+        if (command.text == "remove") return remove(arguments);
+        if (command.text == "set") return set(arguments);
+        if (command.text == "fail") return set_failure(arguments);
+        if (command.text == "update") return update(arguments);
+        if (command.text == "request") return request(arguments);
+        if (command.text == "click") return click(arguments);
+        if (command.text == "expect") return expect(arguments);
+        fail("unknown command '" + command.text +
+             "' (place, remove, set, fail, update, request, click or expect)");
+    }
+
+private:
+    GaugeInstance& find_instance(const std::string& name) {
+        std::string placed;
+        for (const auto& instance : host_.instances()) {
+            if (instance->name == name) return *instance;
+            placed += (placed.empty() ? "" : ", ") + instance->name;
+        }
+        fail("no gauge is placed as '" + name + "' (" +
+             (placed.empty() ? "nothing is placed" : "placed: " + placed) + ")");
+    }
+
+    void place(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a gauge").text;
+        std::optional<std::string> parameters;
+        if (!arguments.empty()) {
+            const std::string& keyword = arguments.take_bare("'params'");
+            if (keyword != "params")
+                fail("expected 'params' after the gauge name, not '" + keyword + "'");
+            // Scenario files are UTF-8; the module reads Windows-1252.
+            parameters = utf8_to_windows1252(arguments.take("the parameter text after 'params'").text);
+        }
+        arguments.finish();
+        if (host_.module().find(name) == nullptr)
+            fail("the module has no gauge named '" + name + "'");
+        host_.place(name, parameters);
+    }
+
+    void remove(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        arguments.finish();
+        find_instance(name);
+        host_.remove(name);
+    }
+
+    // TOKEN or "NAME:INDEX": a token number, or a named value in quotes.
+    struct Variable {
+        std::optional<std::int32_t> token{};
+        std::string name{};
+        std::string shown() const { return token ? std::to_string(*token) : quote(name); }
+    };
+
+    static Variable variable(Arguments& arguments) {
+        const Word& word = arguments.take("a token number or a \"NAME:INDEX\" in quotes");
+        if (word.quoted) {
+            if (word.text.empty()) fail("the name of a simulation value is empty");
+            return {.name = word.text};
+        }
+        if (!parse_number(word.text))
+            fail("token '" + word.text + "' is not a number (a named value goes in quotes)");
+        return {.token = int32_number(word.text, "token")};
+    }
+
+    void set(Arguments& arguments) {
+        Variable target = variable(arguments);
+        double value = number(arguments.take_bare("the value to set"), "value");
+        arguments.finish();
+        if (target.token)
+            host_.variables().set(*target.token, value);
+        else
+            host_.variables().set_named(target.name, value);
+    }
+
+    void set_failure(Arguments& arguments) {
+        std::int32_t key = int32_number(arguments.take_bare("a failure key"), "failure key");
+        const std::string& state = arguments.take_bare("'on' or 'off' after the failure key");
+        if (state != "on" && state != "off")
+            fail("a failure is switched 'on' or 'off', not '" + state + "'");
+        arguments.finish();
+        host_.set_failure(key, state == "on");
+    }
+
+    void update(Arguments& arguments) {
+        int cycles = 1;
+        if (!arguments.empty())
+            cycles = static_cast<int>(
+                whole_number(arguments.take_bare("a count"), "update count", 1, 1'000'000));
+        arguments.finish();
+        host_.update(cycles);
+    }
+
+    void request(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        std::int32_t service = int32_number(arguments.take_bare("a service id"), "service id");
+        arguments.finish();
+        find_instance(name);
+        host_.request(name, service);
+    }
+
+    void click(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        Position at = position(arguments.take_bare("a position X,Y"));
+        std::uint32_t button = ClickFlag::left;
+        if (!arguments.empty()) {
+            const std::string& word = arguments.take_bare("'left' or 'right'");
+            if (word != "left" && word != "right")
+                fail("the button is 'left' or 'right', not '" + word + "'");
+            if (word == "right") button = ClickFlag::right;
+        }
+        arguments.finish();
+        find_instance(name);
+        if (!host_.click(name, at.x, at.y, button))
+            fail("no click area at " + shown_position(at) + " of " + name +
+                 (button == ClickFlag::right ? " takes the right button" : ""));
+    }
+
+    void expect(Arguments& arguments) {
+        const std::string& what =
+            arguments.take_bare("what to check: events, tooltip, element or var");
+        if (what == "events") return expect_events(arguments);
+        if (what == "tooltip") return expect_tooltip(arguments);
+        if (what == "element") return expect_element(arguments);
+        if (what == "var") return expect_var(arguments);
+        fail("unknown expectation '" + what + "' (events, tooltip, element or var)");
+    }
+
+    void expect_events(Arguments& arguments) {
+        std::vector<SentEvent> expected;
+        bool none = false;
+        if (arguments.empty()) fail("'expect events' needs 'none' or the events expected");
+        while (!arguments.empty()) {
+            const std::string& word = arguments.take_bare("an event");
+            if (word == "none") {
+                none = true;
+            } else {
+                expected.push_back(expected_event(word));
+            }
+        }
+        if (none && !expected.empty()) fail("'none' cannot stand with events in 'expect events'");
+        std::vector<SentEvent> sent = host_.take_events();
+        if (sent != expected)
+            fail("expected events " + shown_events(expected) + " but got " + shown_events(sent));
+    }
+
+    void expect_tooltip(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        Position at = position(arguments.take_bare("a position X,Y"));
+        const Word& word = arguments.take("the tooltip expected, in quotes, or 'none'");
+        if (!word.quoted && word.text != "none")
+            fail("the tooltip expected goes in quotes, or is 'none': not '" + word.text + "'");
+        std::optional<std::string> expected;
+        if (word.quoted) expected = word.text;
+        arguments.finish();
+        find_instance(name);
+        std::optional<std::string> shown = host_.tooltip(name, at.x, at.y);
+        if (shown != expected)
+            fail("expected tooltip " + (expected ? quote(*expected) : "none") + " at " +
+                 shown_position(at) + " of " + name + " but got " +
+                 (shown ? quote(*shown) : "none"));
+    }
+
+    void expect_element(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        const std::string& number_text = arguments.take_bare("an element number");
+        std::int64_t number = whole_number(number_text, "element number", 1, int32_max);
+        ElementCheck check = element_check(arguments);
+
+        GaugeInstance& instance = find_instance(name);
+        const std::string element = "element " + std::to_string(number) + " of " + name;
+        if (static_cast<std::size_t>(number) > instance.elements.size())
+            fail("element " + std::to_string(number) + " is out of range: " + name + " has " +
+                 std::to_string(instance.elements.size()) + " elements");
+        const ElementDisplay& shown = instance.elements[number - 1];
+        if (!shown.computed) fail(element + " has not been updated yet: run 'update' first");
+        if (shown.element == nullptr) fail(element + " has no element record");
+        ElementKind kind = shown.element->kind;
+        const std::string expected = "expected " + element + " ";
+
+        switch (check.what) {
+        case ElementCheck::What::value: {
+            ReadValue read = displayed_value(shown, kind, check.axis, element);
+            if (!values_match(check.number, read.value))
+                fail(expected + read.name + " " + format_number(check.number) + " but got " +
+                     format_number(read.value));
+            return;
+        }
+        case ElementCheck::What::angle:
+            if (kind != ElementKind::needle && kind != ElementKind::sprite)
+                fail(element + " is " + a_kind(kind) + ": it has no angle");
+            if (!angles_match(check.number, shown.angle))
+                fail(expected + "angle " + format_number(check.number) + " but got " +
+                     shown_angle(shown.angle));
+            return;
+        case ElementCheck::What::image:
+            if (kind != ElementKind::icon)
+                fail(element + " is " + a_kind(kind) + ": it has no images to choose from");
+            if (shown.image != check.image)
+                fail(expected + "image " + shown_image(check.image) + " but got " +
+                     shown_image(shown.image));
+            return;
+        case ElementCheck::What::hidden:
+            if (!shown.hidden) fail(expected + "hidden but it is shown");
+            return;
+        case ElementCheck::What::shown:
+            if (shown.hidden) fail(expected + "shown but it is hidden");
+            return;
+        case ElementCheck::What::text: {
+            if (kind != ElementKind::string)
+                fail(element + " is " + a_kind(kind) + ": it has no text");
+            std::string text = windows1252_to_utf8(shown.text);
+            if (text != check.text)
+                fail(expected + "text " + quote(check.text) + " but got " + quote(text));
+            return;
+        }
+        case ElementCheck::What::flag: {
+            std::uint32_t present = shown.flags & check.bits;
+            bool holds = check.bits_set ? present == check.bits : present == 0;
+            if (!holds)
+                fail(expected + "flag " + hex(check.bits) + (check.bits_set ? " set" : " clear") +
+                     " but the flags are " + hex(shown.flags));
+            return;
+        }
+        }
+    }
+
+    void expect_var(Arguments& arguments) {
+        Variable target = variable(arguments);
+        double expected = number(arguments.take_bare("the value expected"), "value");
+        arguments.finish();
+        double actual = target.token ? host_.variables().get(*target.token)
+                                     : host_.variables().get_named(target.name);
+        if (!values_match(expected, actual))
+            fail("expected var " + target.shown() + " value " + format_number(expected) +
+                 " but got " + format_number(actual));
+    }
+
+    Host& host_;
+};
+
+// A message goes out as exactly one line.
+std::string one_line(std::string message) {
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::replace(message.begin(), message.end(), '\r', ' ');
+    return message;
+}
+
+}  // namespace
+
+bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
+                  std::ostream& errors) {
+    Runner runner(host);
+    std::string line;
+    int line_number = 0;
+    auto report = [&](const std::string& message) {
+        errors << file_name << ':' << line_number << ": " << one_line(message) << '\n';
+        errors.flush();
+        return false;
+    };
+    while (std::getline(script, line)) {
+        ++line_number;
+        if (line_number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        try {
+            runner.run_line(line);
+        } catch (const LineFailure& failure) {
+            return report(failure.message);
+        } catch (const HostError& error) {
+            return report(error.what());
+        } catch (const std::exception& error) {
+            return report(std::string("the host failed: ") + error.what());
+        }
+    }
+    if (script.bad()) {
+        errors << file_name << ": the file could not be read to its end\n";
+        return false;
+    }
+    return true;
+}
+
+bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        errors << path << ": cannot open the scenario file (it is a directory)\n";
+        return false;
+    }
+    std::ifstream script(path, std::ios::binary);
+    if (!script) {
+        errors << path << ": cannot open the scenario file (" << std::strerror(errno) << ")\n";
+        return false;
+    }
+    return run_scenario(script, path, host, errors);
+}
+
+}  // namespace kestrel::host

@@ -41,7 +41,6 @@ bool print_argument(const std::string& format, TooltipArgument& argument, std::s
     int written = -1;
     if (conversion == 's') {
         const char* text = argument.text ? argument.text(&argument) : nullptr;
-        if (!text && argument.number) text = "";
         if (!text) return false;
         written = std::snprintf(buffer, sizeof buffer, spec.c_str(), text);
     } else {
@@ -87,12 +86,18 @@ std::string format_tooltip(const char* format, std::uint32_t argument_count,
     return out;
 }
 
-std::string windows1252_to_utf8(std::string_view text) {
-    // Code points of 0x80 to 0x9F; 0 marks the five bytes the code page leaves undefined.
-    static constexpr char16_t high[32] = {
+namespace {
+
+// Code points of 0x80 to 0x9F; 0 marks the five bytes the code page leaves undefined.
+constexpr char16_t windows1252_high[32] = {
         0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+}  // namespace
+
+std::string windows1252_to_utf8(std::string_view text) {
+    const auto& high = windows1252_high;
     std::string out;
     out.reserve(text.size());
     for (unsigned char byte : text) {
@@ -108,6 +113,51 @@ std::string windows1252_to_utf8(std::string_view text) {
             out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (code & 0x3F));
         }
+    }
+    return out;
+}
+
+std::string utf8_to_windows1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        char32_t code = 0;
+        std::size_t length = 0;
+        if (byte < 0x80) {
+            code = byte;
+            length = 1;
+        } else if ((byte & 0xE0) == 0xC0) {
+            code = byte & 0x1F;
+            length = 2;
+        } else if ((byte & 0xF0) == 0xE0) {
+            code = byte & 0x0F;
+            length = 3;
+        } else if ((byte & 0xF8) == 0xF0) {
+            code = byte & 0x07;
+            length = 4;
+        }
+        bool valid = length > 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += length;
+        char mapped = '?';
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            mapped = static_cast<char>(code);
+        } else {
+            for (int k = 0; k < 32; ++k)
+                if (windows1252_high[k] && windows1252_high[k] == code)
+                    mapped = static_cast<char>(0x80 + k);
+        }
+        out += mapped;
     }
     return out;
 }

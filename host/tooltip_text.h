@@ -24,4 +24,8 @@ std::string format_tooltip(const char* format, std::uint32_t argument_count,
 
 std::string windows1252_to_utf8(std::string_view text);
 
+// The other way, for texts handed to the module (parameter texts): a
+// character the code page lacks, or a malformed sequence, becomes '?'.
+std::string utf8_to_windows1252(std::string_view text);
+
 }  // namespace kestrel::host

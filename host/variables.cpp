@@ -58,9 +58,9 @@ double evaluate_calculator_code(std::string_view code, const VariableStore& vari
         std::string_view inside = trim(code.substr(1, code.size() - 2));
         if (inside.size() > 2 && (inside[0] == 'A' || inside[0] == 'a') && inside[1] == ':') {
             inside.remove_prefix(2);
+            if (inside.find_first_of("()") != std::string_view::npos) return 0.0;
             if (auto comma = inside.find(','); comma != std::string_view::npos)
                 inside = inside.substr(0, comma);
-            if (inside.find_first_of("()") != std::string_view::npos) return 0.0;
             return variables.get_named(inside);
         }
         return 0.0;

@@ -1,0 +1,139 @@
+// Loading a module file: what is refused and how, what loading and unloading
+// leave behind, and that every load starts from the module's static records.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/module_file.h"
+#include "host/panel_host.h"
+
+namespace {
+
+using namespace kestrel;
+using namespace kestrel::host;
+
+std::string temp_path(const std::string& name) {
+    return (std::filesystem::path(testing::TempDir()) / name).string();
+}
+
+std::string write_text_file(const std::string& name) {
+    std::string path = temp_path(name);
+    std::ofstream(path) << "This is a panel note, not a gauge module.\n";
+    return path;
+}
+
+// The message of the HostError that loading `path` throws; empty if none.
+std::string load_error(const std::string& path) {
+    try {
+        Host host(path);
+    } catch (const HostError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+struct RefusedFile {
+    const char* what;
+    std::string path;
+};
+
+TEST(HostLoader, RefusesWhatIsNotAGaugeModuleNamingTheFile) {
+    const std::string missing = temp_path("Missing_Module.gau");
+    std::filesystem::remove(missing);
+    const RefusedFile cases[] = {
+        {"a text file", write_text_file("Panel_Note.gau")},
+        {"a missing path", missing},
+        {"a folder", testing::TempDir()},
+        {"a shared library without Linkage", KESTREL_PLAIN_LIBRARY},
+        {"a library with Linkage but no ImportTable", KESTREL_NO_IMPORT_TABLE_MODULE},
+        {"a library whose Linkage has another module kind", KESTREL_WRONG_KIND_MODULE},
+    };
+    for (const RefusedFile& refused : cases) {
+        SCOPED_TRACE(refused.what);
+        std::string message = load_error(refused.path);
+        ASSERT_FALSE(message.empty()) << "loaded without a HostError";
+        EXPECT_NE(message.find(refused.path), std::string::npos) << message;
+    }
+}
+
+TEST(HostLoader, AcceptsAWellFormedModuleWithNoGauges) {
+    Host host(KESTREL_EMPTY_MODULE);
+    EXPECT_TRUE(host.module().gauges().empty());
+    EXPECT_NE(host.module().services_entry().services, nullptr);
+}
+
+TEST(HostLoader, ListsTheGaugesInCatalogueOrderAndFindsThemByName) {
+    ModuleFile module(KESTREL_FIXTURE_MODULE);
+    std::vector<std::string> names;
+    for (GaugeHeader* gauge : module.gauges()) names.push_back(gauge->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Every_Kind", "Service_Log", "Params_Echo",
+                                               "Remove_Witness", "Nested_Tree",
+                                               "Heading_Tooltip"}));
+    ASSERT_NE(module.find("Params_Echo"), nullptr);
+    EXPECT_EQ(module.find("Params_Echo"), module.gauges()[2]);
+    EXPECT_EQ(module.find("No_Such_Gauge"), nullptr);
+    EXPECT_NE(module.resource_handle(), 0u);
+}
+
+TEST(HostLoader, FillsTheImportTableWithEveryService) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    const ImportEntry& entry = host.module().services_entry();
+    EXPECT_EQ(entry.identifier, import_services_id);
+    ASSERT_NE(entry.services, nullptr);
+    EXPECT_NE(entry.services->panel_window_toggle, nullptr);
+    EXPECT_NE(entry.services->trigger_key_event, nullptr);
+    EXPECT_NE(entry.services->lookup_var, nullptr);
+    EXPECT_NE(entry.services->execute_calculator_code, nullptr);
+}
+
+// Loading and unloading with nothing placed calls no gauge and sends nothing,
+// and leaves a following load just as the first one found the module.
+TEST(HostLoader, LoadingAndUnloadingWithNoGaugePlacedChangesNothing) {
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE("load " + std::to_string(load));
+        Host host(KESTREL_FIXTURE_MODULE);
+        EXPECT_TRUE(host.instances().empty());
+        EXPECT_TRUE(host.events().empty());
+        EXPECT_TRUE(host.panel_toggles().empty());
+        EXPECT_EQ(host.stray_service_calls(), 0);
+        for (GaugeHeader* gauge : host.module().gauges()) {
+            SCOPED_TRACE(gauge->name);
+            EXPECT_EQ(gauge->user_word, 0u);
+            EXPECT_EQ(gauge->parameters, nullptr);
+        }
+    }
+}
+
+TEST(HostLoader, PlacingAnUnknownGaugeIsRefusedNamingIt) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    try {
+        host.place("No_Such_Gauge");
+        FAIL() << "placed a gauge the module does not declare";
+    } catch (const HostError& error) {
+        EXPECT_NE(std::string(error.what()).find("No_Such_Gauge"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(host.instances().empty());
+}
+
+// Service_Log counts updates in its header's user word: a module that stayed
+// loaded, or was not reloaded from the file, would go on counting.
+TEST(HostLoader, AReloadedModuleStartsFromItsStaticValues) {
+    {
+        Host first(KESTREL_FIXTURE_MODULE);
+        GaugeInstance& log = first.place("Service_Log");
+        first.update(3);
+        ASSERT_EQ(log.elements.at(1).text, "3");
+    }
+    Host second(KESTREL_FIXTURE_MODULE);
+    EXPECT_EQ(second.module().find("Service_Log")->user_word, 0u);
+    GaugeInstance& log = second.place("Service_Log");
+    second.update();
+    EXPECT_EQ(log.elements.at(1).text, "1");
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// Host variables: values by token, named simulation values, the lookup service
+// the module refreshes its records through, and calculator code.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "host/panel_host.h"
+#include "host/variables.h"
+
+namespace {
+
+using namespace kestrel;
+using namespace kestrel::host;
+
+TEST(HostVariables, AnUnsetTokenReadsZero) {
+    VariableStore store;
+    EXPECT_EQ(store.get(10), 0.0);
+    store.set(10, 4.5);
+    EXPECT_EQ(store.get(10), 4.5);
+    EXPECT_EQ(store.get(11), 0.0);
+    store.clear();
+    EXPECT_EQ(store.get(10), 0.0);
+}
+
+TEST(HostVariables, NamedValuesIgnoreCaseAndSurroundingBlanks) {
+    VariableStore store;
+    store.set_named("General Eng RPM:1", 2400);
+    EXPECT_EQ(store.get_named("GENERAL ENG RPM:1"), 2400);
+    EXPECT_EQ(store.get_named("  general eng rpm : 1 "), 2400);
+    EXPECT_EQ(store.get_named("GENERAL ENG RPM:2"), 0) << "another index is another value";
+    EXPECT_EQ(store.get_named("GENERAL ENG RPM"), 0) << "the bare name is another value";
+}
+
+TEST(HostVariables, LookupFillsTheRecordFromItsToken) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    host.variables().set(42, 7.25);
+    HostVariable set{.token = 42, .current_value = -1};
+    HostVariable unset{.token = 43, .current_value = -1};
+    HostVariable none{.token = 0, .current_value = -1};
+    host.on_lookup_var(&set);
+    host.on_lookup_var(&unset);
+    host.on_lookup_var(&none);
+    EXPECT_EQ(set.current_value, 7.25);
+    EXPECT_EQ(unset.current_value, 0.0);
+    EXPECT_EQ(none.current_value, 0.0);
+    EXPECT_EQ(set.token, 42) << "the token is the module's and stays";
+}
+
+// Every_Kind's needle 3 reads token 11 through the lookup service inside its
+// callback, the way gauge code does.
+TEST(HostVariables, GaugeCodeReadsTokensThroughTheLookupService) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    GaugeInstance& gauge = host.place("Every_Kind");
+    host.variables().set(11, 33);
+    host.update();
+    EXPECT_EQ(gauge.elements.at(2).value, 33);
+    host.variables().set(11, -12.5);
+    host.update();
+    EXPECT_EQ(gauge.elements.at(2).value, -12.5);
+    EXPECT_EQ(host.stray_service_calls(), 0);
+}
+
+struct CodeCase {
+    const char* code;
+    double expected;
+};
+
+TEST(CalculatorCode, ReadsNamedValuesAndNumbersAndGivesZeroForAnythingElse) {
+    VariableStore store;
+    store.set_named("GENERAL ENG RPM:1", 2400);
+    store.set_named("PLANE ALTITUDE", 5500);
+    store.set_named("SECOND VALUE:1", 7);
+    const CodeCase cases[] = {
+        {"(A:GENERAL ENG RPM:1,rpm)", 2400},
+        {"(A:GENERAL ENG RPM:1,percent)", 2400},  // read in the unit it was set in
+        {"(A:general eng rpm:1,rpm)", 2400},
+        {"  (A:GENERAL ENG RPM:1,rpm)  ", 2400},
+        {"(A:PLANE ALTITUDE,feet)", 5500},
+        {"(A:GENERAL ENG RPM:2,rpm)", 0},  // index never set
+        {"(A:NO SUCH VALUE:1,number)", 0},
+        {"42", 42},
+        {"-3.5", -3.5},
+        {"", 0},
+        {"(A:GENERAL ENG RPM:1,rpm", 0},  // unclosed
+        {"A:GENERAL ENG RPM:1,rpm)", 0},
+        {"(L:GENERAL ENG RPM:1,rpm)", 0},  // not a simulation value
+        {"(A:GENERAL ENG RPM:1,rpm) 2 *", 0},
+        {"(A:GENERAL ENG RPM:1,rpm) (A:SECOND VALUE:1,number)", 0},
+        {"()", 0},
+        {"(A:,rpm)", 0},
+        {"4x", 0},
+    };
+    for (const CodeCase& code : cases) {
+        SCOPED_TRACE(std::string("code \"") + code.code + "\"");
+        EXPECT_EQ(evaluate_calculator_code(code.code, store), code.expected);
+    }
+}
+
+TEST(CalculatorCode, TheServiceStoresTheResultInTheCallersNumber) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    host.variables().set_named("GENERAL ENG RPM:1", 2400);
+    double number = -1;
+    host.on_execute_calculator_code("(A:GENERAL ENG RPM:1,rpm)", &number);
+    EXPECT_EQ(number, 2400);
+    host.on_execute_calculator_code("(A:NO SUCH VALUE:1,rpm)", &number);
+    EXPECT_EQ(number, 0);
+    host.on_execute_calculator_code("(A:GENERAL ENG RPM:1,rpm)", nullptr);  // must not crash
+    host.on_execute_calculator_code(nullptr, &number);
+}
+
+}  // namespace
