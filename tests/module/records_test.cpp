@@ -82,24 +82,122 @@ TEST_F(ModuleRecords, InitAndDeinitCanBeCalledAndTouchNothing) {
     }
 }
 
-TEST_F(ModuleRecords, TheCatalogueListsItsGaugesInOrderWithTheirWidths) {
+TEST_F(ModuleRecords, TheCatalogueListsItsGaugesInOrderWithTheirWidthsAndCallbacks) {
     struct Listed {
         const char* name;
         std::int32_t width_mm;
+        bool has_callback;
     };
-    // Later gauges go between these; their order and widths stay.
-    const Listed expected[] = {
-        {"Map_Toggle", 19},          {"Kneeboard_Toggle", 19},   {"ATC_Toggle", 19},
-        {"Take_Off_Placard_VC", 40}, {"Landing_Placard_VC", 40},
+    // The whole catalogue in order. Every gauge the module lists must be one
+    // of these, in this order, with this width and callback.
+    const Listed catalogue[] = {
+        {"Registration", 150, true},
+        {"Map_Toggle", 19, false},
+        {"Kneeboard_Toggle", 19, false},
+        {"ATC_Toggle", 19, false},
+        {"Invisible_Toggle", 19, true},
+        {"Radios_Toggle", 19, true},
+        {"GPS_Toggle", 19, true},
+        {"Throttle_Toggle", 19, true},
+        {"Compass_Toggle", 19, true},
+        {"Close_Subpanel", 19, true},
+        {"Nav_Instruments_Toggle", 19, true},
+        {"Seat_Up_Toggle", 19, true},
+        {"Seat_Down_Toggle", 19, true},
+        {"Landing_View_Toggle", 19, true},
+        {"Left_Taxi_Toggle", 19, true},
+        {"Right_Taxi_Toggle", 19, true},
+        {"Show_Yoke", 19, true},
+        {"Overhead_Toggle", 19, true},
+        {"Electricity_Toggle", 19, true},
+        {"Fuel_Zoom", 19, true},
+        {"ADF_Indicator_Toggle", 19, true},
+        {"VOR_Indicator_Toggle", 19, true},
+        {"Radio_ADF", 100, true},
+        {"Radio_COM1", 100, true},
+        {"Radio_COM2", 100, true},
+        {"Radio_IFF_XPDR", 100, true},
+        {"Radio_NAV1", 100, true},
+        {"Radio_NAV2", 100, true},
+        {"Airspeed", 100, false},
+        {"Vertical_Speed", 100, false},
+        {"Altimeter", 100, false},
+        {"Attitude", 100, false},
+        {"Directionnal_Gyro", 100, false},
+        {"Turn_Coordinator", 111, false},
+        {"RMI", 100, false},
+        {"VOR1_Indicator", 100, false},
+        {"VOR2_Indicator", 100, false},
+        {"Fuel_Pressure", 100, false},
+        {"Oil_Pressure", 100, false},
+        {"CHT_Indicator", 100, false},
+        {"Carb_Temperature", 100, false},
+        {"Oil_Temperature", 100, false},
+        {"Manifold_Pressure", 100, false},
+        {"Tachometer", 100, false},
+        {"Fuel_Quantity", 100, false},
+        {"Hydraulic_Pressure", 100, false},
+        {"Throttle_Quadrant", 150, false},
+        {"Voltmeter", 100, false},
+        {"Ammeter", 100, false},
+        {"Radio_Altimeter", 90, true},
+        {"Accelerometer", 100, false},
+        {"Flaps_Position", 100, false},
+        {"Bendix_DME", 100, false},
+        {"Whiskey_Compass", 100, false},
+        {"Magnetic_Compass", 80, false},
+        {"Clock", 100, false},
+        {"Pitch_Trim_Wheel", 17, false},
+        {"Aileron_Trim_Wheel", 17, false},
+        {"Rudder_Trim_Wheel", 17, false},
+        {"OAT_Indicator", 100, false},
+        {"VOR1_ADF_Switch_H", 30, true},
+        {"VOR1_ADF_Switch_V", 20, true},
+        {"Radio_Alti_Switch", 30, true},
+        {"Fuel_Qty_Switch", 30, true},
+        {"Gear_Lever", 47, false},
+        {"Magnetos_Switch", 36, false},
+        {"Taxi_Light_Switch", 30, true},
+        {"Navigation_Light_Switch", 30, true},
+        {"Strobe_Light_Switch", 30, true},
+        {"Panel_Light_Switch", 30, true},
+        {"Landing_Light_Switch", 30, true},
+        {"Beacon_Light_Switch", 30, true},
+        {"Avionics_Switch", 30, true},
+        {"Pitot_Heat_Switch", 30, true},
+        {"Cowl_Flaps_Switch", 30, false},
+        {"Canopy_Lever", 40, false},
+        {"Master_Switch", 20, true},
+        {"Fuel_Primer", 36, false},
+        {"Starter_Knob", 40, false},
+        {"Tail_Hook_Lever", 30, false},
+        {"Cowl_Flaps_Switch_VC", 30, false},
+        {"Gear_Lamp_Front", 40, false},
+        {"Gear_Lamp_Left", 40, false},
+        {"Gear_Lamp_Right", 40, false},
+        {"Low_Fuel_Light", 25, false},
+        {"Flaps_Warning_Light", 80, false},
+        {"Gear_Light", 40, false},
+        {"Speed_Brake_Light", 20, false},
+        {"Speed_Brake_Lamp", 40, false},
+        {"Generator_Light", 30, false},
+        {"Canopy_Lamp", 40, false},
+        {"Take_Off_Placard_VC", 40, false},
+        {"Landing_Placard_VC", 40, false},
     };
+    static_assert(std::size(catalogue) == 93);
     const std::vector<GaugeHeader*> list = gauges();
-    std::size_t next = 0;  // where the next expected gauge may start
-    for (const Listed& gauge : expected) {
-        SCOPED_TRACE(gauge.name);
+    EXPECT_EQ(std::string(list.front()->name), "Registration");
+    EXPECT_EQ(std::string(list.back()->name), "Landing_Placard_VC");
+    std::size_t next = 0;  // where the next listed gauge may be found in the catalogue
+    for (GaugeHeader* gauge : list) {
+        SCOPED_TRACE(gauge->name);
         std::size_t found = next;
-        while (found < list.size() && list[found]->name != std::string(gauge.name)) ++found;
-        ASSERT_LT(found, list.size()) << "not listed after the gauges before it";
-        EXPECT_EQ(list[found]->default_width_mm, gauge.width_mm);
+        while (found < std::size(catalogue) && catalogue[found].name != std::string(gauge->name))
+            ++found;
+        ASSERT_LT(found, std::size(catalogue)) << "not in the catalogue after the gauges before it";
+        EXPECT_EQ(gauge->default_width_mm, catalogue[found].width_mm);
+        EXPECT_EQ(gauge->callback != nullptr, catalogue[found].has_callback);
         next = found + 1;
     }
 }
