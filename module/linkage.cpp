@@ -47,6 +47,12 @@ kestrel::ModuleLinkage Linkage{
             &panel_toggle_icons[15],  //  20 Fuel_Zoom
             &panel_toggle_icons[16],  //  21 ADF_Indicator_Toggle
             &panel_toggle_icons[17],  //  22 VOR_Indicator_Toggle
+            &accelerometer,           //  51
+            &bendix_dme,              //  53
+            &whiskey_compass,         //  54
+            &magnetic_compass,        //  55
+            &panel_clock,             //  56 Clock
+            &oat_indicator,           //  60
             &take_off_placard_vc,     //  92
             &landing_placard_vc,      //  93
             nullptr,
