@@ -47,12 +47,14 @@ kestrel::ModuleLinkage Linkage{
             &panel_toggle_icons[15],  //  20 Fuel_Zoom
             &panel_toggle_icons[16],  //  21 ADF_Indicator_Toggle
             &panel_toggle_icons[17],  //  22 VOR_Indicator_Toggle
+            &radio_altimeter,         //  50
             &accelerometer,           //  51
             &bendix_dme,              //  53
             &whiskey_compass,         //  54
             &magnetic_compass,        //  55
             &panel_clock,             //  56 Clock
             &oat_indicator,           //  60
+            &radio_alti_switch,       //  63
             &take_off_placard_vc,     //  92
             &landing_placard_vc,      //  93
             nullptr,

@@ -2,7 +2,7 @@
 // each failure key reaches exactly the elements that list it, with its action.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 
 #include "host/panel_host.h"
 
@@ -15,12 +15,21 @@ TEST(FlightInstrumentFailures, EachKeyActsOnTheElementsThatListIt) {
     struct Case {
         const char* gauge;
         std::int32_t key;
-        std::set<int> elements;  // the elements the failure reaches
-        std::int32_t action;
+        std::map<int, std::int32_t> actions;  // element number: action; others are untouched
     };
     const Case cases[] = {
-        {"Bendix_DME", 21, {2, 3, 4, 5, 6, 7}, FailureAction::hide},
-        {"Accelerometer", 20, {2, 3, 4}, FailureAction::zero},
+        {"Radio_Altimeter", 20, {{3, FailureAction::zero}, {4, FailureAction::hide}}},
+        {"Bendix_DME",
+         21,
+         {{2, FailureAction::hide},
+          {3, FailureAction::hide},
+          {4, FailureAction::hide},
+          {5, FailureAction::hide},
+          {6, FailureAction::hide},
+          {7, FailureAction::hide}}},
+        {"Accelerometer",
+         20,
+         {{2, FailureAction::zero}, {3, FailureAction::zero}, {4, FailureAction::zero}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gauge << ", key " << c.key);
@@ -32,11 +41,11 @@ TEST(FlightInstrumentFailures, EachKeyActsOnTheElementsThatListIt) {
         const std::vector<ElementDisplay>& shown = host.instance(c.gauge).elements;
         for (std::size_t i = 0; i < shown.size(); ++i) {
             const int element = static_cast<int>(i) + 1;
-            const bool reached = c.elements.count(element) != 0;
-            EXPECT_EQ(shown[i].failure_action, reached ? c.action : FailureAction::none)
-                << "element " << element;
-            EXPECT_EQ(shown[i].hidden, reached && c.action == FailureAction::hide)
-                << "element " << element;
+            auto listed = c.actions.find(element);
+            const std::int32_t action =
+                listed == c.actions.end() ? FailureAction::none : listed->second;
+            EXPECT_EQ(shown[i].failure_action, action) << "element " << element;
+            EXPECT_EQ(shown[i].hidden, action == FailureAction::hide) << "element " << element;
         }
     }
 }
