@@ -36,6 +36,8 @@ extern GaugeHeader turn_coordinator;
 extern GaugeHeader rmi;
 extern GaugeHeader vor1_indicator;
 extern GaugeHeader vor2_indicator;
+extern GaugeHeader vor1_adf_switch_h;
+extern GaugeHeader vor1_adf_switch_v;
 
 // params/checklist_placards.cpp
 extern GaugeHeader take_off_placard_vc;

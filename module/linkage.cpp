@@ -56,6 +56,8 @@ kestrel::ModuleLinkage Linkage{
             &rmi,                     //  35
             &vor1_indicator,          //  36
             &vor2_indicator,          //  37
+            &vor1_adf_switch_h,       //  61
+            &vor1_adf_switch_v,       //  62
             &take_off_placard_vc,     //  92
             &landing_placard_vc,      //  93
             nullptr,

@@ -31,6 +31,21 @@ RmiPointerSource rmi_pointer_source;
 
 namespace {
 
+// What each picture of the VOR1/ADF switch holds from its installation to its
+// removal: the module's resource handle, the host window, and its own sound
+// device with the switch click loaded.
+struct SelectorSound {
+    ExtraWord module = 0;
+    sound::HostWindow window = nullptr;
+    sound::SoundDevice device{};
+    sound::SoundBuffer click{};
+};
+
+constexpr std::size_t horizontal = 0;
+constexpr std::size_t vertical = 1;
+
+SelectorSound selector_sounds[2];
+
 using numbers::to_int32;
 
 constexpr double parked = 90;
@@ -215,6 +230,37 @@ double selected_bearing(Element* element) {
     if (radio_power.nav1 == 0) return parked;
     if (no_bearing(46)) return parked;
     return pointer->source.current_value;
+}
+
+// ---- VOR1/ADF switch callbacks
+
+constexpr std::uint16_t switch_click_wave = 10;
+
+// Image 1: the lever towards ADF; image 0: towards VOR 1.
+double selector_picture(Element*) { return rmi_pointer_source.shows_vor1 == 0 ? 1 : 0; }
+
+template <std::size_t T>
+std::int32_t selector_click(ClickRecord*, std::uint32_t) {
+    rmi_pointer_source.shows_vor1 = rmi_pointer_source.shows_vor1 == 0 ? 1 : 0;
+    sound::play_sound(selector_sounds[T].click, 0);
+    return 0;
+}
+
+// Installing either picture points the RMI's single pointer at VOR 1.
+template <std::size_t T>
+void selector_service(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
+    SelectorSound& own = selector_sounds[T];
+    if (service_id == Service::install) {
+        rmi_pointer_source.shows_vor1 = 1;
+        own.module = extra;
+        own.window = sound::find_host_window();
+        sound::create_sound_device(own.window, own.device);
+        sound::load_wave_resource(own.window, own.device, own.click, switch_click_wave,
+                                  own.module);
+    } else if (service_id == Service::remove) {
+        sound::release_sound_buffer(own.click);
+        sound::release_sound_device(own.device);
+    }
 }
 
 // ---- Course indicator records
@@ -561,6 +607,82 @@ MouseArea rmi_areas[] = {
     area::end(),
 };
 
+// ---- VOR1/ADF switch: two pictures of the one switch, each with its own
+// records and its own click sound, both flipping the one selector.
+
+struct SelectorTwin {
+    GaugeHeader* gauge;
+    std::int32_t plate;  // marked VOR 1 towards one end and ADF towards the other
+    std::int32_t lever;  // two images: towards VOR 1, towards ADF
+    Point lever_position;
+    std::int32_t click_box[4];
+};
+
+constexpr SelectorTwin selector_twins[] = {
+    {
+        .gauge = &vor1_adf_switch_h,
+        .plate = 350,
+        .lever = 360,
+        .lever_position = {17, 7},
+        .click_box = {5, 3, 70, 40},
+    },
+    {
+        .gauge = &vor1_adf_switch_v,
+        .plate = 330,
+        .lever = 340,
+        .lever_position = {3, 37},
+        .click_box = {0, 30, 37, 60},
+    },
+};
+
+struct SelectorSwitch {
+    StaticImageElement plate;
+    IconElement lever;
+    Element* plate_children[2];
+    Element* top[1];
+    MouseArea areas[4];
+};
+
+extern SelectorSwitch selector_switches[2];
+
+constexpr FailureRecord lever_failures[] = {
+    {.key = 20, .action = FailureAction::zero},
+    {},
+};
+
+template <std::size_t T>
+constexpr SelectorSwitch selector_switch() {
+    const SelectorTwin& twin = selector_twins[T];
+    SelectorSwitch& self = selector_switches[T];
+    const auto& box = twin.click_box;
+    return {
+        .plate = {.element = {.kind = ElementKind::static_image,
+                              .bitmap = twin.plate,
+                              .gauge = twin.gauge,
+                              .children = self.plate_children,
+                              .image_flags = ImageFlag::standard}},
+        .lever = {.element = {.kind = ElementKind::icon,
+                              .bitmap = twin.lever,
+                              .position = twin.lever_position,
+                              .gauge = twin.gauge,
+                              .failures = lever_failures,
+                              .image_flags = ImageFlag::standard},
+                  .factor = 1.0,
+                  .image_count = 2,
+                  .callback = selector_picture},
+        .plate_children = {&self.lever.element, nullptr},
+        .top = {&self.plate.element},
+        .areas = {area::whole_gauge(),
+                  area::routine(box[0], box[1], box[2], box[3], Cursor::hand, ClickFlag::left,
+                                selector_click<T>),
+                  area::close(),
+                  area::end()},
+    };
+}
+
+constinit SelectorSwitch selector_switches[2] = {selector_switch<horizontal>(),
+                                                 selector_switch<vertical>()};
+
 }  // namespace
 
 GaugeHeader rmi{
@@ -582,6 +704,22 @@ GaugeHeader vor2_indicator{
     .elements = course_indicators[vor2].top,
     .default_width_mm = 100,
     .mouse_areas = course_indicators[vor2].areas.data(),
+};
+
+GaugeHeader vor1_adf_switch_h{
+    .name = "VOR1_ADF_Switch_H",
+    .elements = selector_switches[horizontal].top,
+    .default_width_mm = 30,
+    .mouse_areas = selector_switches[horizontal].areas,
+    .callback = selector_service<horizontal>,
+};
+
+GaugeHeader vor1_adf_switch_v{
+    .name = "VOR1_ADF_Switch_V",
+    .elements = selector_switches[vertical].top,
+    .default_width_mm = 20,
+    .mouse_areas = selector_switches[vertical].areas,
+    .callback = selector_service<vertical>,
 };
 
 }  // namespace kestrel::gauges

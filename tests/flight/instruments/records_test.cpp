@@ -36,6 +36,8 @@ TEST(FlightInstrumentRecords, EachElementIsDrawnOverThePreviousOne) {
         {"VOR1_Indicator", {3400, 3380, 3330, 3390, 3340, 3350, 3370, -1, 3320, 3310, 3410}},
         // The bars change places and there is no marker lamp.
         {"VOR2_Indicator", {3400, 3380, 3390, 3330, 3340, 3350, 3370, -1, 3320, 3410}},
+        {"VOR1_ADF_Switch_H", {350, 360}},
+        {"VOR1_ADF_Switch_V", {330, 340}},
     };
     for (const TreeCase& tree : cases) {
         SCOPED_TRACE(tree.gauge);
@@ -92,6 +94,8 @@ TEST(FlightInstrumentRecords, EachHostFailureActsOnTheElementsThatListIt) {
         {"RMI", {{2, 20, freeze}, {3, 20, freeze}, {4, 20, freeze}}},
         {"VOR1_Indicator", with(vor1_receiver, {{8, 21, hide}, {10, 21, hide}})},
         {"VOR2_Indicator", with(vor2_receiver, {{8, 21, hide}})},
+        {"VOR1_ADF_Switch_H", {{2, 20, zero}}},
+        {"VOR1_ADF_Switch_V", {{2, 20, zero}}},
     };
     for (const GaugeFailures& gauge_case : cases) {
         SCOPED_TRACE(gauge_case.gauge);

@@ -22,7 +22,8 @@ constexpr std::int32_t tokens[] = {39, 40,  41,  43,  44,  45,  46,  50,  52,  5
 
 constexpr const char* gauges[] = {"Airspeed", "Vertical_Speed", "Altimeter",
                                   "Attitude", "Directionnal_Gyro", "Turn_Coordinator",
-                                  "RMI", "VOR1_Indicator", "VOR2_Indicator"};
+                                  "RMI", "VOR1_Indicator", "VOR2_Indicator",
+                                  "VOR1_ADF_Switch_H", "VOR1_ADF_Switch_V"};
 
 TEST(FlightInstruments, HostileHostValuesNeverBreakAGaugeOrOverflowAText) {
     const double hostile[] = {

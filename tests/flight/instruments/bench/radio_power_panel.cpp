@@ -59,7 +59,7 @@ kestrel::ModuleLinkage Linkage{
     .version = kestrel::module_version,
     .gauges = {&radio_power_panel, &airspeed, &vertical_speed, &altimeter, &attitude,
                &directionnal_gyro, &turn_coordinator, &rmi, &vor1_indicator, &vor2_indicator,
-               nullptr},
+               &vor1_adf_switch_h, &vor1_adf_switch_v, nullptr},
 };
 kestrel::ImportEntry ImportTable[2] = {{.identifier = kestrel::import_services_id}, {}};
 }
