@@ -39,7 +39,8 @@ constexpr double thousand_fpm(int thousands) {
 }
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
-constexpr std::uint32_t pointer_flags = ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
+constexpr std::uint32_t pointer_flags =
+    ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
 constexpr std::uint32_t knob_flags = ImageFlag::standard | ImageFlag::moves;
 
 // ---- Airspeed

@@ -74,7 +74,8 @@ double desired_heading_argument(TooltipArgument*) { return read_variable(desired
 constexpr Knob360 heading_knob{.token = desired_heading_token, .event = 0x101FA};
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
-constexpr std::uint32_t pointer_flags = ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
+constexpr std::uint32_t pointer_flags =
+    ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
 constexpr std::uint32_t knob_flags = ImageFlag::standard | ImageFlag::moves;
 constexpr std::uint32_t stepping = ClickFlag::left | ClickFlag::repeat;
 

@@ -52,7 +52,8 @@ constexpr double parked = 90;
 constexpr std::int32_t heading_token = 84;
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
-constexpr std::uint32_t pointer_flags = ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
+constexpr std::uint32_t pointer_flags =
+    ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
 constexpr std::uint32_t knob_flags = ImageFlag::standard | ImageFlag::moves;
 constexpr std::uint32_t lamp_flags = ImageFlag::standard | ImageFlag::light_emitting;
 

@@ -155,9 +155,9 @@ TEST(Knob360, StepsOneDegreeALeftClickAndTenARightClickWrappingWithin0To359) {
         Host host(KESTREL_MODULE);
         host.place(member.gauge);
         for (const KnobCase& knob : cases) {
-            SCOPED_TRACE(testing::Message() << knob.value << (knob.half == Half::left ? " left" : " right")
-                                            << " half, " << (knob.button == left ? "left" : "right")
-                                            << " click");
+            SCOPED_TRACE(testing::Message()
+                         << knob.value << (knob.half == Half::left ? " left" : " right")
+                         << " half, " << (knob.button == left ? "left" : "right") << " click");
             host.variables().set(member.token, knob.value);
             const Point at = knob.half == Half::left ? member.left : member.right;
             EXPECT_TRUE(host.click(member.gauge, at.x, at.y, knob.button));
