@@ -149,12 +149,11 @@ bool receiver_on() {
 // a turn: 270 is drawn, -90 is parked.
 template <std::size_t T>
 double heading_pointer(Element*) {
-    double result = parked;
     const double heading = read(heading_token);
     if (!receiver_on<T>()) return parked;
     const double signal = read(course_twins[T].signal_token);
     const double course = read(course_twins[T].course_token);
-    result = heading - course;
+    double result = heading - course;
     if (to_int32(signal) == 0) return parked;
     if (result > -135 && result < -45) result = parked;
     if (result > 45 && result < 135) result = parked;
