@@ -10,11 +10,14 @@
 
 #include "host/panel_host.h"
 #include "host/tooltip_text.h"
+#include "instrument_testing.h"
 
 namespace {
 
 using namespace kestrel;
 using namespace kestrel::host;
+using flight_testing::angle_gap;
+using flight_testing::angle_towards;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double parked = 90;
@@ -102,6 +105,42 @@ TEST(CourseIndicator, ReceiverOffParksThePointerShowsBothFlagsAndSaysOff) {
         expect_receiver(false);
         host.click("Radio_Power_Panel", twin.power_x, 5, ClickFlag::right);
         expect_receiver(true);
+    }
+}
+
+// The course deviation bar hangs from the top of the face and swings across
+// it; the glide-slope bar pivots at the left and swings up and down.
+TEST(CourseIndicator, BarsAndSetKnobTurnWithTheirValues) {
+    const struct {
+        double deviation, glide_slope;
+        Point deviation_tip, glide_slope_tip;
+    } cases[] = {
+        {127, -119, {221, 168}, {160, 107}},
+        {-127, 119, {98, 168}, {160, 230}},
+    };
+    for (const CourseTwin& twin : twins) {
+        SCOPED_TRACE(twin.gauge);
+        Host host(KESTREL_MODULE);
+        GaugeInstance& gauge = host.place(twin.gauge);
+        for (const auto& bars : cases) {
+            SCOPED_TRACE(bars.deviation);
+            host.variables().set(twin.deviation, bars.deviation);
+            host.variables().set(twin.glide_slope, bars.glide_slope);
+            host.update();
+            EXPECT_NEAR(angle_gap(gauge.elements[twin.deviation_element - 1].angle,
+                                  angle_towards({158, 93}, bars.deviation_tip)),
+                        0, 1e-9);
+            EXPECT_NEAR(angle_gap(gauge.elements[twin.glide_slope_element - 1].angle,
+                                  angle_towards({77, 168}, bars.glide_slope_tip)),
+                        0, 1e-9);
+        }
+        // Half a turn of the SET knob per 30 degrees of course.
+        host.variables().set(twin.course, 30);
+        host.update();
+        EXPECT_NEAR(angle_gap(gauge.elements.back().angle, 90), 0, 1e-9);
+        host.variables().set(twin.course, 0);
+        host.update();
+        EXPECT_NEAR(angle_gap(gauge.elements.back().angle, 270), 0, 1e-9);
     }
 }
 
@@ -207,6 +246,7 @@ TEST(Rmi, DoublePointerParksWhileNav2IsOffOrHasNoBearing) {
         host.variables().set(55, status.status);
         host.update();
         EXPECT_EQ(gauge.elements[2].value, status.shown);
+        EXPECT_NEAR(angle_gap(gauge.elements[2].angle, 270 + status.shown), 0, 1e-9);
         EXPECT_EQ(gauge.elements[1].angle, 30);  // the card turns with the heading
     }
     host.variables().set(55, 0);
