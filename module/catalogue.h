@@ -22,6 +22,23 @@ extern GaugeHeader atc_toggle;
 inline constexpr std::size_t panel_toggle_icon_count = 18;
 extern std::array<GaugeHeader, panel_toggle_icon_count> panel_toggle_icons;
 
+// gauges/flight/airspeed_vsi_altimeter.cpp
+extern GaugeHeader airspeed;
+extern GaugeHeader vertical_speed;
+extern GaugeHeader altimeter;
+
+// gauges/flight/gyros.cpp
+extern GaugeHeader attitude;
+extern GaugeHeader directionnal_gyro;
+extern GaugeHeader turn_coordinator;
+
+// gauges/flight/nav_indicators.cpp
+extern GaugeHeader rmi;
+extern GaugeHeader vor1_indicator;
+extern GaugeHeader vor2_indicator;
+extern GaugeHeader vor1_adf_switch_h;
+extern GaugeHeader vor1_adf_switch_v;
+
 // params/checklist_placards.cpp
 extern GaugeHeader take_off_placard_vc;
 extern GaugeHeader landing_placard_vc;

@@ -47,6 +47,17 @@ kestrel::ModuleLinkage Linkage{
             &panel_toggle_icons[15],  //  20 Fuel_Zoom
             &panel_toggle_icons[16],  //  21 ADF_Indicator_Toggle
             &panel_toggle_icons[17],  //  22 VOR_Indicator_Toggle
+            &airspeed,                //  29
+            &vertical_speed,          //  30
+            &altimeter,               //  31
+            &attitude,                //  32
+            &directionnal_gyro,       //  33
+            &turn_coordinator,        //  34
+            &rmi,                     //  35
+            &vor1_indicator,          //  36
+            &vor2_indicator,          //  37
+            &vor1_adf_switch_h,       //  61
+            &vor1_adf_switch_v,       //  62
             &take_off_placard_vc,     //  92
             &landing_placard_vc,      //  93
             nullptr,
