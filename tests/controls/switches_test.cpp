@@ -1,0 +1,88 @@
+// The ten two-position controls: the event each click area makes the host
+// send, the reach of the areas, and the picture and "on"/"off" tooltip that
+// follow the host's state.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "controls_test_support.h"
+
+namespace {
+
+using namespace kestrel;
+using namespace kestrel::controls_test;
+
+struct Member {
+    const char* gauge;
+    std::int32_t token;
+    std::uint32_t event;
+    const char* control;  // the tooltip before " (on)" or " (off)"
+    int first, last;      // the click box's first and last pixel, the same in x and y
+};
+
+const Member members[] = {
+    {"Avionics_Switch", 740, 0x102F5, "Avionics switch", 0, 44},
+    {"Beacon_Light_Switch", 368, 0x102BF, "Beacon lights switch", 0, 44},
+    {"Landing_Light_Switch", 14, 0x100D7, "Landing lights switch", 0, 44},
+    {"Navigation_Light_Switch", 619, 0x1034B, "Navigation lights switch", 0, 44},
+    {"Panel_Light_Switch", 10, 0x100D6, "Panel lights switch", 0, 44},
+    {"Pitot_Heat_Switch", 13, 0x10142, "Pitot_Heat switch", 0, 44},
+    {"Strobe_Light_Switch", 11, 0x10018, "Strobe lights switch", 0, 44},
+    {"Taxi_Light_Switch", 369, 0x102C0, "Taxi lights switch", 0, 44},
+    {"Fuel_Primer", 361, 0x102BE, "Engine primer switch", 0, 44},
+    {"Starter_Knob", 401, 0x102FC, "Starter knob", 6, 75},
+};
+
+TEST(TwoPositionControls, ClickInsideTheBoxMakesTheHostSendTheControlsEvent) {
+    for (const Member& member : members) {
+        SCOPED_TRACE(member.gauge);
+        Host host(KESTREL_MODULE);
+        host.place(member.gauge);
+        host.update();
+        const Events sent{{.id = member.event, .value = 0}};
+        EXPECT_EQ(click(host, member.gauge, member.first, member.first), sent);
+        EXPECT_EQ(click(host, member.gauge, member.last, member.last), sent);
+        EXPECT_EQ(click(host, member.gauge, member.first, member.last), sent);
+        // The host sends the event alone, even while the state is on.
+        host.variables().set(member.token, 1);
+        host.update();
+        EXPECT_EQ(click(host, member.gauge, member.last, member.first), sent);
+        EXPECT_EQ(click(host, member.gauge, member.last + 1, member.first, false), Events{});
+        EXPECT_EQ(click(host, member.gauge, member.first, member.last + 1, false), Events{});
+        if (member.first > 0) {
+            EXPECT_EQ(click(host, member.gauge, member.first - 1, member.first, false), Events{});
+        }
+        EXPECT_FALSE(host.click(member.gauge, member.first, member.first, ClickFlag::right));
+    }
+}
+
+TEST(TwoPositionControls, PictureAndTooltipFollowTheHostState) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct StateCase {
+        double state;
+        int toggle_image;  // what a switch or the starter shows
+        int primer_image;  // what the primer shows
+        const char* reads;
+    };
+    const StateCase cases[] = {
+        {0, 0, 0, "off"},  {1, 1, 1, "on"},      {0.25, 0, 1, "on"},   {-0.5, -1, 1, "off"},
+        {2, -1, 1, "on"},  {nan, -1, 1, "off"},  {1e300, -1, 1, "on"},
+    };
+    for (const Member& member : members) {
+        SCOPED_TRACE(member.gauge);
+        Host host(KESTREL_MODULE);
+        host.place(member.gauge);
+        const bool primer = std::string(member.gauge) == "Fuel_Primer";
+        for (const StateCase& state : cases) {
+            SCOPED_TRACE("state " + std::to_string(state.state));
+            host.variables().set(member.token, state.state);
+            host.update();
+            EXPECT_EQ(image(host, member.gauge, 2), primer ? state.primer_image : state.toggle_image);
+            const std::string expected = std::string(member.control) + " (" + state.reads + ")";
+            EXPECT_EQ(host.tooltip(member.gauge, 20, 20), expected);
+        }
+    }
+}
+
+}  // namespace
