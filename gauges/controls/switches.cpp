@@ -4,8 +4,10 @@
 // the host send the control's event by itself, and the tooltip names the
 // control and says "on" or "off".
 //
-// The family is declared once over the member table, in catalogue order; each
-// member gets records of its own, built by the constexpr functions below.
+// The eight toggle switches click audibly when they move (the primer and the
+// starter make no sound). The family is declared once over the member table,
+// in catalogue order; each member gets records of its own, built by the
+// constexpr functions below.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "gauges/controls/element_value.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "sound/sound.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -65,12 +68,18 @@ constexpr TwoPositionMember members[] = {
 static_assert(std::size(members) == two_position_control_count);
 
 constexpr std::size_t toggle_switch_count = 8;  // the first eight members
+constexpr std::uint16_t switch_click_wave = 10;
 constexpr std::size_t fuel_primer = 8;
 static_assert(members[fuel_primer].state_token == 361);
 
-// What a toggle switch keeps for its click: the position it showed at the
-// last update.
+// What a toggle switch keeps for its click: its own sound device and the
+// click loaded on it, held from the installation of its first instance to the
+// removal of its last, and the position it showed at the last update.
 struct SwitchClick {
+    sound::SoundDevice device{};
+    sound::SoundBuffer click{};
+    ExtraWord module = 0;        // the module's resources, from the installation
+    std::int32_t installed = 0;  // instances placed and not yet removed
     std::int32_t shown_on = -1;  // 1 on, 0 off, -1 before its first update
 };
 std::array<SwitchClick, toggle_switch_count> switch_clicks;
@@ -82,16 +91,32 @@ const char* on_off_text(TooltipArgument*) {
     return read_variable(members[I].state_token) > 0 ? "on" : "off";
 }
 
-// A toggle switch clicks when it moves, whatever moved it.
+// A toggle switch clicks when it moves between off and on, whatever moved
+// it: its click area makes the host send the toggle, and the host's state
+// changes before the next update.
 template <std::size_t I>
-void toggle_switch_service(GaugeHeader*, std::int32_t service_id, ExtraWord) {
-    SwitchClick& click = switch_clicks[I];
+void toggle_switch_service(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
+    SwitchClick& sw = switch_clicks[I];
     switch (service_id) {
-    case Service::install:
-        click.shown_on = -1;
+    case Service::install: {
+        if (sw.installed++ > 0) return;  // a further instance shares the click
+        sw.module = extra;
+        sw.shown_on = -1;
+        const sound::HostWindow window = sound::find_host_window();
+        sound::create_sound_device(window, sw.device);
+        sound::load_wave_resource(window, sw.device, sw.click, switch_click_wave, sw.module);
         return;
-    case Service::update:
-        click.shown_on = read_variable(members[I].state_token) > 0 ? 1 : 0;
+    }
+    case Service::update: {
+        const std::int32_t on = read_variable(members[I].state_token) > 0 ? 1 : 0;
+        if (sw.shown_on >= 0 && on != sw.shown_on) sound::play_sound(sw.click, 0);
+        sw.shown_on = on;
+        return;
+    }
+    case Service::remove:
+        if (sw.installed == 0 || --sw.installed > 0) return;
+        sound::release_sound_buffer(sw.click);
+        sound::release_sound_device(sw.device);
         return;
     default:
         return;

@@ -1,6 +1,7 @@
 // The ten two-position controls: the event each click area makes the host
-// send, the reach of the areas, and the picture and "on"/"off" tooltip that
-// follow the host's state.
+// send, the reach of the areas, the picture and "on"/"off" tooltip that
+// follow the host's state, and the click the toggle switches play when they
+// move, heard through the host's audio capture.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -83,6 +84,66 @@ TEST(TwoPositionControls, PictureAndTooltipFollowTheHostState) {
             EXPECT_EQ(host.tooltip(member.gauge, 20, 20), expected);
         }
     }
+}
+
+// Below -60 dB: what the mix holds when nothing plays.
+constexpr double silence = 0.001;
+
+// The loudest sample the capture mixed over the next `updates` cycles.
+double peak_over(Host& host, int updates) {
+    const std::size_t from = host.audio()->frames();
+    host.update(updates);
+    return host.audio()->peak(from, host.audio()->frames());
+}
+
+bool is_toggle_switch(const Member& member) {
+    const std::string name = member.gauge;
+    return name != "Fuel_Primer" && name != "Starter_Knob";
+}
+
+TEST(TwoPositionControls, ToggleSwitchesClickWhenTheyMoveAndOnlyThen) {
+    for (const Member& member : members) {
+        SCOPED_TRACE(member.gauge);
+        Host host(KESTREL_MODULE);
+        host.capture_audio();
+        host.variables().set(member.token, 1);
+        host.place(member.gauge);
+        EXPECT_LT(peak_over(host, 3), silence) << "placing a switch that is on is silent";
+
+        EXPECT_EQ(click(host, member.gauge, 20, 20), (Events{{.id = member.event, .value = 0}}));
+        EXPECT_LT(peak_over(host, 2), silence) << "nothing moves until the host answers";
+        host.variables().set(member.token, 0);
+        const double off = peak_over(host, 1);
+        EXPECT_LT(peak_over(host, 5), silence);
+        host.variables().set(member.token, 1);
+        const double on = peak_over(host, 1);
+        if (is_toggle_switch(member)) {
+            EXPECT_GT(off, 0.05);
+            EXPECT_GT(on, 0.05);
+        } else {
+            EXPECT_LT(off, silence);
+            EXPECT_LT(on, silence);
+        }
+    }
+}
+
+TEST(TwoPositionControls, ASwitchPlacedTwiceClicksOnceAMoveAndKeepsItsClickUntilTheLastRemoval) {
+    Host host(KESTREL_MODULE);
+    host.capture_audio();
+    host.place("Landing_Light_Switch");
+    host.place("Landing_Light_Switch");
+    host.update();
+    host.variables().set(14, 1);
+    EXPECT_GT(peak_over(host, 1), 0.05);
+    EXPECT_LT(peak_over(host, 3), silence) << "one click, played out";
+    host.remove("Landing_Light_Switch#2");
+    host.variables().set(14, 0);
+    EXPECT_GT(peak_over(host, 1), 0.05) << "the instance still placed still clicks";
+    host.remove("Landing_Light_Switch");
+    host.place("Landing_Light_Switch");
+    host.update();
+    host.variables().set(14, 1);
+    EXPECT_GT(peak_over(host, 1), 0.05) << "placed again, it loads its click anew";
 }
 
 }  // namespace
