@@ -38,9 +38,9 @@ PressToTestLamp canopy_test;
 
 // A lever whose picture follows the motion of the system it toggles.
 struct LeverFollower {
-    std::int32_t picture = 0;       // 0 handle at the top, 1 at the bottom
-    double sampled_position = 0;    // the system's position at the last sample
-    double trend = 0;               // -1, 0 or +1: the motion the last sample found
+    std::int32_t picture = 0;     // 0 handle at the top, 1 at the bottom
+    double sampled_position = 0;  // the system's position at the last sample
+    double trend = 0;             // -1, 0 or +1: the motion the last sample found
     std::int32_t sample_countdown = sample_interval;  // updates left to the next sample
 };
 LeverFollower canopy_follower;

@@ -42,9 +42,9 @@ constexpr std::uint32_t dive_brake_set_event = 0x100FA;
 constexpr std::uint32_t flaps_up_event = 0x100DF;
 constexpr std::uint32_t flaps_down_event = 0x100DE;
 
-constexpr double magnetos_both = 3;       // OFF 0, R 1, L 2, BOTH 3
+constexpr double magnetos_both = 3;         // OFF 0, R 1, L 2, BOTH 3
 constexpr std::int32_t cowl_flap_hold = 6;  // updates a motion stays shown
-constexpr double lever_full = 16384;      // the value of a lever at the top of its slot
+constexpr double lever_full = 16384;        // the value of a lever at the top of its slot
 
 // The dive brake lever's three detents: OFF, the middle and ON.
 constexpr double dive_brake_off_at_most = 100;

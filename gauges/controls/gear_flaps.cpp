@@ -25,7 +25,8 @@ constexpr std::uint32_t gear_toggle_event = 0x10022;
 
 constexpr double lever_down_above = 8192;
 constexpr double leg_up_below = 10;
-constexpr double leg_locked_above = 16300;  // the indicators; the gear-down light takes 16300 itself
+// Down and locked for the leg indicators; the gear-down light takes 16300 itself.
+constexpr double leg_locked_above = 16300;
 constexpr double gear_unpowered_at_or_below = 20;  // volts
 constexpr double flap_lag = 0.125;  // the part of the gap the needle closes each update
 

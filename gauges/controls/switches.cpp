@@ -33,7 +33,7 @@ struct TwoPositionMember {
     std::int32_t state_token;  // 0 off, 1 on
     std::uint32_t event;       // the host's toggle, sent by the host on a click
     std::uint32_t click_flags;
-    const char* tooltip;       // one %1!s!: "on" or "off"
+    const char* tooltip;        // one %1!s!: "on" or "off"
     std::int32_t body_bitmap;
     std::int32_t lever_bitmap;  // the off picture; the on picture follows it
     ClickBox box;

@@ -79,7 +79,8 @@ TEST(TwoPositionControls, PictureAndTooltipFollowTheHostState) {
             SCOPED_TRACE("state " + std::to_string(state.state));
             host.variables().set(member.token, state.state);
             host.update();
-            EXPECT_EQ(image(host, member.gauge, 2), primer ? state.primer_image : state.toggle_image);
+            const int expected_image = primer ? state.primer_image : state.toggle_image;
+            EXPECT_EQ(image(host, member.gauge, 2), expected_image);
             const std::string expected = std::string(member.control) + " (" + state.reads + ")";
             EXPECT_EQ(host.tooltip(member.gauge, 20, 20), expected);
         }

@@ -62,7 +62,8 @@ TEST(TrimWheels, EveryTrimTheAircraftCanTakeShowsAFrameThatStepsByOneEachStepOfT
             frames.push_back(frame);
         }
         for (std::size_t i = 0; i + wheel.hundredths_per_frame < frames.size(); ++i) {
-            const double step = std::fmod(frames[i + wheel.hundredths_per_frame] - frames[i] + 3, 3);
+            const double later = frames[i + wheel.hundredths_per_frame];
+            const double step = std::fmod(later - frames[i] + 3, 3);
             ASSERT_NEAR(step, 1, 1e-6) << "from " << (static_cast<int>(i) - 3000) / 100.0 << " deg";
         }
     }
