@@ -22,6 +22,12 @@ extern GaugeHeader atc_toggle;
 inline constexpr std::size_t panel_toggle_icon_count = 18;
 extern std::array<GaugeHeader, panel_toggle_icon_count> panel_toggle_icons;
 
+// gauges/engine/engine_dials.cpp: Fuel_Pressure, Oil_Pressure, CHT_Indicator,
+// Carb_Temperature, Oil_Temperature, Manifold_Pressure, Tachometer and
+// Hydraulic_Pressure, in catalogue order.
+inline constexpr std::size_t engine_dial_count = 8;
+extern std::array<GaugeHeader, engine_dial_count> engine_dials;
+
 // params/checklist_placards.cpp
 extern GaugeHeader take_off_placard_vc;
 extern GaugeHeader landing_placard_vc;

@@ -47,6 +47,14 @@ kestrel::ModuleLinkage Linkage{
             &panel_toggle_icons[15],  //  20 Fuel_Zoom
             &panel_toggle_icons[16],  //  21 ADF_Indicator_Toggle
             &panel_toggle_icons[17],  //  22 VOR_Indicator_Toggle
+            &engine_dials[0],         //  38 Fuel_Pressure
+            &engine_dials[1],         //  39 Oil_Pressure
+            &engine_dials[2],         //  40 CHT_Indicator
+            &engine_dials[3],         //  41 Carb_Temperature
+            &engine_dials[4],         //  42 Oil_Temperature
+            &engine_dials[5],         //  43 Manifold_Pressure
+            &engine_dials[6],         //  44 Tachometer
+            &engine_dials[7],         //  46 Hydraulic_Pressure
             &take_off_placard_vc,     //  92
             &landing_placard_vc,      //  93
             nullptr,
