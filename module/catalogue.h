@@ -28,6 +28,17 @@ extern std::array<GaugeHeader, panel_toggle_icon_count> panel_toggle_icons;
 inline constexpr std::size_t engine_dial_count = 8;
 extern std::array<GaugeHeader, engine_dial_count> engine_dials;
 
+// gauges/engine/electrical.cpp
+extern GaugeHeader voltmeter;
+extern GaugeHeader ammeter;
+extern GaugeHeader master_switch;
+extern GaugeHeader generator_light;
+
+// gauges/engine/fuel.cpp
+extern GaugeHeader fuel_quantity;
+extern GaugeHeader fuel_qty_switch;
+extern GaugeHeader low_fuel_light;
+
 // params/checklist_placards.cpp
 extern GaugeHeader take_off_placard_vc;
 extern GaugeHeader landing_placard_vc;

@@ -54,7 +54,14 @@ kestrel::ModuleLinkage Linkage{
             &engine_dials[4],         //  42 Oil_Temperature
             &engine_dials[5],         //  43 Manifold_Pressure
             &engine_dials[6],         //  44 Tachometer
+            &fuel_quantity,           //  45
             &engine_dials[7],         //  46 Hydraulic_Pressure
+            &voltmeter,               //  48
+            &ammeter,                 //  49
+            &fuel_qty_switch,         //  64
+            &master_switch,           //  77
+            &low_fuel_light,          //  85
+            &generator_light,         //  90
             &take_off_placard_vc,     //  92
             &landing_placard_vc,      //  93
             nullptr,

@@ -11,7 +11,7 @@
 
 #include "host/panel_host.h"
 #include "host/tooltip_text.h"
-#include "tests/engine/dial_checks.h"
+#include "tests/engine/panel_checks.h"
 
 namespace {
 
@@ -176,38 +176,10 @@ TEST(EngineDials, HydraulicPressureHasNoTooltipEntryOnlyItsHelpId) {
     EXPECT_EQ(gauge.areas.groups[0].area->text_id, 0xA41Bu);
 }
 
-// The needle lists key 2 (no visible effect) before key 20 (drawn at 0); the
-// first listed key that is active decides.
 TEST(EngineDials, AnElectricalFailureDrawsTheNeedleAtZeroUnlessKeyTwoIsAlsoActive) {
-    struct FailureCase {
-        bool key_2, key_20;
-        bool at_zero;
-    };
-    const FailureCase cases[] = {
-        {false, false, false},
-        {true, false, false},
-        {false, true, true},
-        {true, true, false},
-    };
-    for (const EngineDial& dial : engine_dials()) {
-        const double value = dial.rows[dial.rows.size() - 2].value;  // the upper stop
-        ASSERT_NE(value, 0.0);
-        for (const FailureCase& failure : cases) {
-            SCOPED_TRACE(std::string(dial.gauge) + (failure.key_2 ? " key 2" : "") +
-                         (failure.key_20 ? " key 20" : ""));
-            Host host(KESTREL_MODULE);
-            host.place(dial.gauge);
-            const double at_zero = needle_angle_at(host, dial.gauge, dial.setter(), 0);
-            const double at_value = needle_angle_at(host, dial.gauge, dial.setter(), value);
-            ASSERT_GT(std::abs(angle_gap(at_value, at_zero)), 1.0);
-            host.set_failure(2, failure.key_2);
-            host.set_failure(20, failure.key_20);
-            host.update();
-            const ElementDisplay& needle = host.instance(dial.gauge).elements.at(1);
-            EXPECT_EQ(needle.value, value) << "the needle still reads its value";
-            EXPECT_NEAR(needle.angle, failure.at_zero ? at_zero : at_value, 1e-9);
-        }
-    }
+    for (const EngineDial& dial : engine_dials())
+        expect_key_two_then_key_twenty(KESTREL_MODULE, dial.gauge, dial.setter(),
+                                       dial.rows[dial.rows.size() - 2].value);  // the upper stop
 }
 
 // ---- The carburettor temperature
