@@ -50,7 +50,8 @@ FuelDisplayState fuel_display;
 
 // The dial's value in pounds: the needle's own variable is the left tank.
 double fuel_quantity_needle(Element* element) {
-    const double left = element ? reinterpret_cast<NeedleElement*>(element)->source.current_value : 0;
+    const double left =
+        element ? reinterpret_cast<NeedleElement*>(element)->source.current_value : 0;
     const double right = read_variable(right_tank_token);
     double& quantity = fuel_display.displayed_quantity;
     switch (fuel_display.selection) {
@@ -229,7 +230,8 @@ MouseArea low_fuel_areas[] = {
 
 }  // namespace
 
-constinit GaugeHeader fuel_quantity = dial::dial_header(fuel_quantity_member, fuel_quantity_records);
+constinit GaugeHeader fuel_quantity =
+    dial::dial_header(fuel_quantity_member, fuel_quantity_records);
 GaugeHeader fuel_qty_switch{.name = "Fuel_Qty_Switch", .elements = selector_elements,
                             .default_width_mm = 30, .mouse_areas = selector_areas,
                             .callback = selector_callback};

@@ -76,6 +76,12 @@ TEST_F(MasterSwitch, DrawsTheLeverOverItsBaseAndTheCoverOverTheLever) {
                                                  {ElementKind::icon, 4360, 2, 0x3},
                                                  {ElementKind::icon, 4350, 3, 0x3}});
     EXPECT_TRUE(cover_drawn()) << "closed when the module loads";
+    const AreaTree& areas = host.instance("Master_Switch").areas;
+    ASSERT_EQ(areas.children.size(), 4u);
+    for (const AreaNode& child : areas.children) {
+        EXPECT_EQ(child.area->cursor, Cursor::hand);
+        EXPECT_EQ(child.area->click_flags, ClickFlag::left | ClickFlag::right);
+    }
 }
 
 TEST_F(MasterSwitch, TheLeverFollowsTheHostSwitchesAndKeepsItsPlaceForOtherValues) {

@@ -45,7 +45,9 @@ protected:
     }
     double dial() { return host.instance("Fuel_Quantity").elements.at(1).value; }
     int lever() { return host.instance("Fuel_Qty_Switch").elements.at(1).image; }
-    std::string dial_tooltip() { return host.tooltip("Fuel_Quantity", 150, 150).value_or("(none)"); }
+    std::string dial_tooltip() {
+        return host.tooltip("Fuel_Quantity", 150, 150).value_or("(none)");
+    }
     void click_left() { ASSERT_TRUE(host.click("Fuel_Qty_Switch", 20, 23)); }
     void click_right() { ASSERT_TRUE(host.click("Fuel_Qty_Switch", 60, 23)); }
 
@@ -167,7 +169,7 @@ TEST(FuelQuantity, AnElectricalFailureFreezesTheNeedle) {
         {true, true, true},
     };
     for (const FailureCase& failure : cases) {
-        SCOPED_TRACE(std::string(failure.key_2 ? " key 2" : "") + (failure.key_20 ? " key 20" : ""));
+        SCOPED_TRACE(std::string(failure.key_2 ? "key 2 " : "") + (failure.key_20 ? "key 20" : ""));
         Host host(KESTREL_MODULE);
         GaugeInstance& gauge = host.place("Fuel_Quantity");
         host.variables().set(left_tank, level(700));
@@ -234,6 +236,10 @@ TEST_F(FuelPanel, TheSelectorClicksOnItsLeftAndRightHalvesWithTheLeftButtonOnly)
     EXPECT_EQ(host.instance("Fuel_Qty_Switch").elements.at(1).element->position.y, 7);
     EXPECT_EQ(host.tooltip("Fuel_Qty_Switch", 40, 20),
               "Fuel quantity display switch (Left-Both-Right)");
+    for (const AreaNode& child : host.instance("Fuel_Qty_Switch").areas.children) {
+        EXPECT_EQ(child.area->cursor, Cursor::hand);
+        EXPECT_EQ(child.area->click_flags, ClickFlag::left) << "a single click, not repeated";
+    }
     struct SideCase {
         int x, y;
         int side;

@@ -52,9 +52,9 @@ inline void expect_needle_meets_rows(host::Host& host, const std::string& gauge,
                                      const SetValue& set, const std::vector<ScaleRow>& rows) {
     for (const ScaleRow& row : rows) {
         SCOPED_TRACE(gauge + " at " + std::to_string(row.value));
-        EXPECT_NEAR(angle_gap(needle_angle_at(host, gauge, set, row.value),
-                              tip_angle(pivot, row.x, row.y)),
-                    0.0, 1e-6);
+        EXPECT_NEAR(
+            angle_gap(needle_angle_at(host, gauge, set, row.value), tip_angle(pivot, row.x, row.y)),
+            0.0, 1e-6);
     }
 }
 
