@@ -43,9 +43,8 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
 
     const int last = entries - 1;
     const bool rising = table[last].value >= table[0].value;
-    const bool before_first =
-        std::isinf(value) ? (value > 0) != rising
-                          : std::fabs(value - table[0].value) <= std::fabs(value - table[last].value);
+    // Only read for a value outside every entry's range: it lies beyond one end.
+    const bool before_first = rising ? value < table[0].value : value > table[0].value;
 
     // Walk the table, each entry's angle reached from the one before (unwrapped).
     double angle_a = first_angle;

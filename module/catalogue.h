@@ -39,6 +39,23 @@ extern GaugeHeader vor2_indicator;
 extern GaugeHeader vor1_adf_switch_h;
 extern GaugeHeader vor1_adf_switch_v;
 
+// gauges/engine/engine_dials.cpp: Fuel_Pressure, Oil_Pressure, CHT_Indicator,
+// Carb_Temperature, Oil_Temperature, Manifold_Pressure, Tachometer and
+// Hydraulic_Pressure, in catalogue order.
+inline constexpr std::size_t engine_dial_count = 8;
+extern std::array<GaugeHeader, engine_dial_count> engine_dials;
+
+// gauges/engine/electrical.cpp
+extern GaugeHeader voltmeter;
+extern GaugeHeader ammeter;
+extern GaugeHeader master_switch;
+extern GaugeHeader generator_light;
+
+// gauges/engine/fuel.cpp
+extern GaugeHeader fuel_quantity;
+extern GaugeHeader fuel_qty_switch;
+extern GaugeHeader low_fuel_light;
+
 // params/checklist_placards.cpp
 extern GaugeHeader take_off_placard_vc;
 extern GaugeHeader landing_placard_vc;
