@@ -36,8 +36,57 @@ extern GaugeHeader radio_iff_xpdr;
 extern GaugeHeader radio_nav1;
 extern GaugeHeader radio_nav2;
 
+// gauges/flight/airspeed_vsi_altimeter.cpp
+extern GaugeHeader airspeed;
+extern GaugeHeader vertical_speed;
+extern GaugeHeader altimeter;
+
+// gauges/flight/gyros.cpp
+extern GaugeHeader attitude;
+extern GaugeHeader directionnal_gyro;
+extern GaugeHeader turn_coordinator;
+
+// gauges/flight/nav_indicators.cpp
+extern GaugeHeader rmi;
+extern GaugeHeader vor1_indicator;
+extern GaugeHeader vor2_indicator;
+extern GaugeHeader vor1_adf_switch_h;
+extern GaugeHeader vor1_adf_switch_v;
+
 // params/checklist_placards.cpp
 extern GaugeHeader take_off_placard_vc;
 extern GaugeHeader landing_placard_vc;
+
+// gauges/controls/switches.cpp: Taxi_Light_Switch to Pitot_Heat_Switch, then
+// Fuel_Primer and Starter_Knob, in catalogue order.
+inline constexpr std::size_t two_position_control_count = 10;
+extern std::array<GaugeHeader, two_position_control_count> two_position_controls;
+
+// gauges/controls/gear_flaps.cpp
+extern GaugeHeader gear_lever;
+extern GaugeHeader gear_lamp_front;
+extern GaugeHeader gear_lamp_left;
+extern GaugeHeader gear_lamp_right;
+extern GaugeHeader gear_light;
+extern GaugeHeader flaps_position;
+extern GaugeHeader flaps_warning_light;
+
+// gauges/controls/brakes_canopy_hook.cpp
+extern GaugeHeader speed_brake_light;
+extern GaugeHeader speed_brake_lamp;
+extern GaugeHeader canopy_lever;
+extern GaugeHeader tail_hook_lever;
+extern GaugeHeader canopy_lamp;
+
+// gauges/controls/engine_controls.cpp
+extern GaugeHeader throttle_quadrant;
+extern GaugeHeader magnetos_switch;
+extern GaugeHeader cowl_flaps_switch;
+extern GaugeHeader cowl_flaps_switch_vc;
+
+// gauges/controls/trim.cpp
+extern GaugeHeader pitch_trim_wheel;
+extern GaugeHeader aileron_trim_wheel;
+extern GaugeHeader rudder_trim_wheel;
 
 }  // namespace kestrel::gauges

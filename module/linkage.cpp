@@ -53,6 +53,46 @@ kestrel::ModuleLinkage Linkage{
             &radio_iff_xpdr,          //  26
             &radio_nav1,              //  27
             &radio_nav2,              //  28
+            &airspeed,                //  29
+            &vertical_speed,          //  30
+            &altimeter,               //  31
+            &attitude,                //  32
+            &directionnal_gyro,       //  33
+            &turn_coordinator,        //  34
+            &rmi,                     //  35
+            &vor1_indicator,          //  36
+            &vor2_indicator,          //  37
+            &throttle_quadrant,       //  47
+            &flaps_position,          //  52
+            &pitch_trim_wheel,        //  57
+            &aileron_trim_wheel,      //  58
+            &rudder_trim_wheel,       //  59
+            &vor1_adf_switch_h,       //  61
+            &vor1_adf_switch_v,       //  62
+            &gear_lever,              //  65
+            &magnetos_switch,         //  66
+            &two_position_controls[0],  //  67 Taxi_Light_Switch
+            &two_position_controls[1],  //  68 Navigation_Light_Switch
+            &two_position_controls[2],  //  69 Strobe_Light_Switch
+            &two_position_controls[3],  //  70 Panel_Light_Switch
+            &two_position_controls[4],  //  71 Landing_Light_Switch
+            &two_position_controls[5],  //  72 Beacon_Light_Switch
+            &two_position_controls[6],  //  73 Avionics_Switch
+            &two_position_controls[7],  //  74 Pitot_Heat_Switch
+            &cowl_flaps_switch,       //  75
+            &canopy_lever,            //  76
+            &two_position_controls[8],  //  78 Fuel_Primer
+            &two_position_controls[9],  //  79 Starter_Knob
+            &tail_hook_lever,         //  80
+            &cowl_flaps_switch_vc,    //  81
+            &gear_lamp_front,         //  82
+            &gear_lamp_left,          //  83
+            &gear_lamp_right,         //  84
+            &flaps_warning_light,     //  86
+            &gear_light,              //  87
+            &speed_brake_light,       //  88
+            &speed_brake_lamp,        //  89
+            &canopy_lamp,             //  91
             &take_off_placard_vc,     //  92
             &landing_placard_vc,      //  93
             nullptr,
