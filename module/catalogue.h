@@ -22,6 +22,20 @@ extern GaugeHeader atc_toggle;
 inline constexpr std::size_t panel_toggle_icon_count = 18;
 extern std::array<GaugeHeader, panel_toggle_icon_count> panel_toggle_icons;
 
+// gauges/radios/adf.cpp
+extern GaugeHeader radio_adf;
+
+// gauges/radios/com.cpp
+extern GaugeHeader radio_com1;
+extern GaugeHeader radio_com2;
+
+// gauges/radios/iff.cpp
+extern GaugeHeader radio_iff_xpdr;
+
+// gauges/radios/nav.cpp
+extern GaugeHeader radio_nav1;
+extern GaugeHeader radio_nav2;
+
 // gauges/flight/airspeed_vsi_altimeter.cpp
 extern GaugeHeader airspeed;
 extern GaugeHeader vertical_speed;

@@ -47,6 +47,12 @@ kestrel::ModuleLinkage Linkage{
             &panel_toggle_icons[15],  //  20 Fuel_Zoom
             &panel_toggle_icons[16],  //  21 ADF_Indicator_Toggle
             &panel_toggle_icons[17],  //  22 VOR_Indicator_Toggle
+            &radio_adf,               //  23
+            &radio_com1,              //  24
+            &radio_com2,              //  25
+            &radio_iff_xpdr,          //  26
+            &radio_nav1,              //  27
+            &radio_nav2,              //  28
             &airspeed,                //  29
             &vertical_speed,          //  30
             &altimeter,               //  31
