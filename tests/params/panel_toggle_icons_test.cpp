@@ -48,7 +48,7 @@ const Icon icons[] = {
     {"Left_Taxi_Toggle", 170, 0, nullptr},
     {"Right_Taxi_Toggle", 180, 0, nullptr},
     {"Show_Yoke", 210, 0, nullptr},
-    {"Overhead_Toggle", 220, 0xAB95, "Text 0xAB95"},  // the host has no text of its own for it
+    {"Overhead_Toggle", 220, 0xAB95, "Toggle overhead panel"},
     {"Electricity_Toggle", 240, 0, nullptr},
     {"Fuel_Zoom", 250, 0xAB8A, "Toggle fuel panel"},
     {"ADF_Indicator_Toggle", 260, 0, nullptr},
