@@ -200,7 +200,7 @@ TEST(Clock, EveryClockSharesTheSettingModeEvenAcrossRemoval) {
 
 TEST(Clock, FaceAndKnobHaveTheirOwnTooltips) {
     ClockAt clock(0);
-    EXPECT_EQ(clock.host.tooltip("Clock", 150, 100), "Text 0x3018");
+    EXPECT_EQ(clock.host.tooltip("Clock", 150, 100), "Clock");
     EXPECT_EQ(clock.host.tooltip("Clock", 60, 270),
               "Right click to enter setting mode, left click to set time, right click to exit");
     EXPECT_EQ(clock.host.tooltip("Clock", 10, 270), std::nullopt);

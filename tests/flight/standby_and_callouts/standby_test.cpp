@@ -76,8 +76,8 @@ TEST(Accelerometer, ResetButtonIsTheOnlyClickArea) {
     EXPECT_FALSE(meter.host.click("Accelerometer", reset_x, reset_y, ClickFlag::right));
     meter.fly(1 * g);
     EXPECT_EQ(meter.shown(highest), 3 * g);
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), "Text 0xA527");
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), "Text 0xA51C");
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), "Standby compass");
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), "Accelerometer");
 }
 
 TEST(Accelerometer, MemoriesAreSharedByEveryGMeterAndOutliveItsRemoval) {
@@ -169,7 +169,7 @@ TEST(StandbyInstruments, CompassStripsFollowTheMagneticHeading) {
             reinterpret_cast<const MovingImageElement*>(host.instance(compass).elements[1].element);
         EXPECT_EQ(strip->x.maximum, 0);
         EXPECT_EQ(strip->x.minimum, 360);
-        EXPECT_EQ(host.tooltip(compass, 5, 5), "Text 0x31B8");
+        EXPECT_EQ(host.tooltip(compass, 5, 5), "Magnetic compass");
         EXPECT_FALSE(host.click(compass, 20, 20));
     }
 }
