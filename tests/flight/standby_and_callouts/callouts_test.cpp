@@ -278,6 +278,19 @@ TEST(Callouts, TheyFollowThePowerSwitchWhoseClicksAreHeard) {
                                                      {switched_off - since, switch_click}}));
 }
 
+TEST(Callouts, PlayFiveDecibelsBelowTheSwitchClick) {
+    Flight flight("s1", /*with_switch=*/true);
+    EXPECT_TRUE(flight.host.click("Radio_Alti_Switch", 25, 50));
+    flight.settle(310);
+    flight.fly({300});
+    flight.host.update(quiet_updates);
+    std::vector<double> gains;
+    const Transcript heard =
+        test::transcribe(*flight.host.audio(), flight.host.audio_frames_per_update(), &gains);
+    ASSERT_EQ(heard, (Transcript{{0, switch_click}, {settling_updates, one_thousand}}));
+    EXPECT_NEAR(gains[1] / gains[0], std::pow(10.0, -500 / 2000.0), 0.001);
+}
+
 TEST(Callouts, TheHeightResetMakesTheNextUpdateSeeNoCrossing) {
     for (bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "with the reset" : "without it");

@@ -117,7 +117,8 @@ Match best_match(const std::vector<double>& sound, std::size_t frame) {
     return best;
 }
 
-void take_out(std::vector<double>& sound, const Match& match) {
+// Takes the match out of the sound with the gain that fits it best; the gain.
+double take_out(std::vector<double>& sound, const Match& match) {
     const std::vector<double>& recording = match.recording->samples;
     std::size_t length = std::min(recording.size(), sound.size() - match.frame);
     double both = 0, played = 0;
@@ -127,6 +128,7 @@ void take_out(std::vector<double>& sound, const Match& match) {
     }
     const double gain = played > 0 ? both / played : 0;
     for (std::size_t i = 0; i < length; ++i) sound[match.frame + i] -= gain * recording[i];
+    return gain;
 }
 
 }  // namespace
@@ -135,7 +137,8 @@ void PrintTo(const Heard& heard, std::ostream* out) {
     *out << "{update " << heard.update << ": " << heard.wave_id << "}";
 }
 
-Transcript transcribe(const host::AudioCapture& capture, std::size_t frames_per_update) {
+Transcript transcribe(const host::AudioCapture& capture, std::size_t frames_per_update,
+                      std::vector<double>* gains) {
     Transcript heard;
     if (frames_per_update == 0) return heard;
     std::vector<double> sound(capture.frames());
@@ -150,11 +153,15 @@ Transcript transcribe(const host::AudioCapture& capture, std::size_t frames_per_
              ++start) {
             Match match = best_match(sound, frame);
             if (match.correlation < least_correlation) break;
-            take_out(sound, match);
+            const double gain = take_out(sound, match);
             heard.push_back({update, match.recording->wave_id});
+            if (gains) gains->push_back(gain);
         }
         const bool unknown = peak(sound, frame, end) >= residual_silence;
-        if (unknown && !unknown_sound) heard.push_back({update, 0});
+        if (unknown && !unknown_sound) {
+            heard.push_back({update, 0});
+            if (gains) gains->push_back(0);
+        }
         unknown_sound = unknown;
     }
     return heard;

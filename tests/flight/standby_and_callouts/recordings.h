@@ -25,7 +25,9 @@ void PrintTo(const Heard& heard, std::ostream* out);
 
 // Everything that starts in the capture, in order, given the frames the host
 // mixes per update cycle. Recordings may overlap; each is found from where it
-// starts on.
-Transcript transcribe(const host::AudioCapture& capture, std::size_t frames_per_update);
+// starts on. With `gains`, also the gain each recording is heard with, one for
+// each entry (1 for a recording at full scale in the left channel).
+Transcript transcribe(const host::AudioCapture& capture, std::size_t frames_per_update,
+                      std::vector<double>* gains = nullptr);
 
 }  // namespace kestrel::test
