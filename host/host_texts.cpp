@@ -44,7 +44,7 @@ constexpr HostText host_texts[] = {
     {0x333F, "Tachometer"},
     {0xA41B, "Hydraulic pressure gauge"},
     {0xA51C, "Accelerometer"},
-    {0xA527, "Standby compass"},
+    {0xA527, "Load factor memory reset"},
     {0xA704, "Distance measuring equipment"},
     {0xAB02, "Airspeed indicator: shows the indicated airspeed"},
     {0xAB05, "Instrument help"},
