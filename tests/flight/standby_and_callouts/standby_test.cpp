@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "host/panel_host.h"
+#include "host/tooltip_text.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ TEST(Accelerometer, ResetButtonIsTheOnlyClickArea) {
     EXPECT_FALSE(meter.host.click("Accelerometer", reset_x, reset_y, ClickFlag::right));
     meter.fly(1 * g);
     EXPECT_EQ(meter.shown(highest), 3 * g);
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), "Standby compass");
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), "Accelerometer");
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), host_text(0xA527));
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), host_text(0xA51C));
 }
 
 TEST(Accelerometer, MemoriesAreSharedByEveryGMeterAndOutliveItsRemoval) {
