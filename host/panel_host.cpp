@@ -361,6 +361,7 @@ std::int32_t Host::on_trigger_key_event(std::uint32_t event_id, std::uint32_t va
 
 std::int32_t Host::on_lookup_var(HostVariable* variable) {
     if (!variable) return 0;
+    if (read_observer_.variable && variable->token != 0) read_observer_.variable(variable->token);
     variable->previous_value = variable->current_value;
     variable->current_value = variables_.get(variable->token);
     return 1;
@@ -368,7 +369,9 @@ std::int32_t Host::on_lookup_var(HostVariable* variable) {
 
 std::int32_t Host::on_execute_calculator_code(const char* code, double* number) {
     if (!code || !number) return 0;
-    *number = evaluate_calculator_code(std::string_view(code, strnlen(code, 4096)), variables_);
+    const std::string_view text(code, strnlen(code, 4096));
+    if (read_observer_.calculator_code) read_observer_.calculator_code(text);
+    *number = evaluate_calculator_code(text, variables_);
     return 1;
 }
 

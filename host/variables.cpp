@@ -52,20 +52,23 @@ void VariableStore::clear() {
     named_.clear();
 }
 
-double evaluate_calculator_code(std::string_view code, const VariableStore& variables) {
+std::optional<std::string_view> calculator_code_value_name(std::string_view code) {
     code = trim(code);
-    if (code.size() > 4 && code.front() == '(' && code.back() == ')') {
-        std::string_view inside = trim(code.substr(1, code.size() - 2));
-        if (inside.size() > 2 && (inside[0] == 'A' || inside[0] == 'a') && inside[1] == ':') {
-            inside.remove_prefix(2);
-            if (inside.find_first_of("()") != std::string_view::npos) return 0.0;
-            if (auto comma = inside.find(','); comma != std::string_view::npos)
-                inside = inside.substr(0, comma);
-            return variables.get_named(inside);
-        }
-        return 0.0;
-    }
-    std::string number(code);
+    if (code.size() <= 4 || code.front() != '(' || code.back() != ')') return std::nullopt;
+    std::string_view inside = trim(code.substr(1, code.size() - 2));
+    if (inside.size() <= 2 || (inside[0] != 'A' && inside[0] != 'a') || inside[1] != ':')
+        return std::nullopt;
+    inside.remove_prefix(2);
+    if (inside.find_first_of("()") != std::string_view::npos) return std::nullopt;
+    if (auto comma = inside.find(','); comma != std::string_view::npos)
+        inside = inside.substr(0, comma);
+    return inside;
+}
+
+double evaluate_calculator_code(std::string_view code, const VariableStore& variables) {
+    if (std::optional<std::string_view> name = calculator_code_value_name(code))
+        return variables.get_named(*name);
+    std::string number(trim(code));
     char* end = nullptr;
     double value = std::strtod(number.c_str(), &end);
     return (!number.empty() && end && *end == '\0') ? value : 0.0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,9 @@ private:
 // (A:NAME:INDEX,unit) or (A:NAME,unit), read from the store in the unit the
 // scenario set it in. Anything else gives 0.
 double evaluate_calculator_code(std::string_view code, const VariableStore& variables);
+
+// The simulation value a calculator code reads, "NAME:INDEX" or "NAME" as
+// set_named takes it; none for a number or anything else.
+std::optional<std::string_view> calculator_code_value_name(std::string_view code);
 
 }  // namespace kestrel::host
