@@ -276,6 +276,7 @@ void Host::update_elements(GaugeInstance& gauge) {
             next.rotation = axis(sprite->rotation.source, sprite->rotation.callback, element);
             double shown = next.failure_action == FailureAction::zero ? 0.0 : next.rotation.value;
             next.angle = shown * sprite->rotation.scale;
+            if (!std::isfinite(next.angle)) next.angle = 0;  // as a needle without a table
             break;
         }
         }

@@ -16,8 +16,8 @@ namespace {
 using namespace kestrel;
 using namespace kestrel::host;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // ---- The 360-degree knobs bring back a heading or course of 0 to 359
 
@@ -59,11 +59,11 @@ TEST(HostileKnobValues, AKnobAlwaysSendsADegreeOfItsDial) {
         {-2147483649.0, Half::left, right, 221}, // reads 231
         {1e300, Half::right, left, 1},           // reads 0
         {-1e300, Half::left, left, 359},         // reads 0
-        {nan, Half::left, left, 359},
-        {inf, Half::right, left, 1},
-        {-inf, Half::left, right, 350},
-        {-inf, Half::right, left, 1},
-        {inf, Half::left, right, 350},
+        {not_a_number, Half::left, left, 359},
+        {infinity, Half::right, left, 1},
+        {-infinity, Half::left, right, 350},
+        {-infinity, Half::right, left, 1},
+        {infinity, Half::left, right, 350},
     };
     for (const KnobMember& member : knob_members) {
         SCOPED_TRACE(member.gauge);
@@ -83,3 +83,38 @@ TEST(HostileKnobValues, AKnobAlwaysSendsADegreeOfItsDial) {
 }
 
 }  // namespace
+
+// ---- A sprite whose rotation is not a finite number is drawn as at 0
+
+TEST(HostileSpriteValues, ARotationThatIsNotANumberIsDrawnAsAt0) {
+    struct SpriteCase {
+        const char* gauge;
+        std::int32_t token;
+        std::size_t element;  // its number in the tree, from 1
+    };
+    const SpriteCase cases[] = {
+        {"Attitude", 80, 2},           // the horizon bar, by the bank
+        {"Attitude", 80, 3},           // the bank ring
+        {"Directionnal_Gyro", 84, 2},  // the heading card
+        {"RMI", 84, 2},                // the compass card
+    };
+    for (const SpriteCase& sprite : cases) {
+        SCOPED_TRACE(std::string(sprite.gauge) + " element " + std::to_string(sprite.element));
+        Host host(KESTREL_MODULE);
+        GaugeInstance& gauge = host.place(sprite.gauge);
+        const ElementDisplay& shown = gauge.elements.at(sprite.element - 1);
+        ASSERT_EQ(shown.element->kind, ElementKind::sprite);
+        host.variables().set(sprite.token, 0);
+        host.update();
+        const double at_zero = shown.angle;
+        host.variables().set(sprite.token, 30);
+        host.update();
+        EXPECT_NE(shown.angle, at_zero) << "the sprite turns with the value";
+        for (double value : {not_a_number, infinity, -infinity}) {
+            SCOPED_TRACE(value);
+            host.variables().set(sprite.token, value);
+            host.update();
+            EXPECT_EQ(shown.angle, at_zero);
+        }
+    }
+}
