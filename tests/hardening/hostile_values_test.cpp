@@ -118,3 +118,51 @@ TEST(HostileSpriteValues, ARotationThatIsNotANumberIsDrawnAsAt0) {
         }
     }
 }
+
+// ---- An icon callback never hands the host a picture its icon lacks
+
+struct IconCase {
+    const char* gauge;
+    std::size_t element;  // its number in the tree, from 1
+    std::int32_t token;
+    double normal;        // a value that shows a picture
+    std::vector<double> past;  // values that pick no picture
+};
+
+// Host values past the pictures, or not numbers, show no picture (as the
+// host's own rule would show them), and the callback says so with -1 rather
+// than asking for a picture the icon does not have.
+TEST(HostileIconValues, ACallbackPicksOneOfItsPicturesOrNone) {
+    const std::vector<double> not_numbers = {not_a_number, infinity, -infinity};
+    const std::vector<double> past_two = {not_a_number, infinity, -infinity, 1e300,
+                                          2147483648.0, 24856.0, 2};
+    std::vector<double> past_four = past_two;
+    past_four.back() = 4;
+    const IconCase cases[] = {
+        {"Magnetos_Switch", 2, 400, 1, past_four},  // the right magneto: picture R
+        {"Magnetos_Switch", 2, 399, 1, past_four},  // the left magneto: picture L
+        // The wheel's three pictures turn with any finite trim.
+        {"Pitch_Trim_Wheel", 2, 783, 0, not_numbers},
+        {"Rudder_Trim_Wheel", 2, 787, 0, not_numbers},
+        {"VOR1_Indicator", 6, 44, 1, past_two},  // the glide slope is valid
+        {"VOR2_Indicator", 6, 53, 1, past_two},
+    };
+    for (const IconCase& icon : cases) {
+        SCOPED_TRACE(std::string(icon.gauge) + " element " + std::to_string(icon.element) +
+                     ", token " + std::to_string(icon.token));
+        Host host(KESTREL_MODULE);
+        GaugeInstance& gauge = host.place(icon.gauge);
+        const ElementDisplay& shown = gauge.elements.at(icon.element - 1);
+        ASSERT_EQ(shown.element->kind, ElementKind::icon);
+        host.variables().set(icon.token, icon.normal);
+        host.update();
+        EXPECT_GE(shown.image, 0) << "a value in range shows a picture";
+        for (double value : icon.past) {
+            SCOPED_TRACE(value);
+            host.variables().set(icon.token, value);
+            host.update();
+            EXPECT_EQ(shown.value, -1);
+            EXPECT_EQ(shown.image, -1);
+        }
+    }
+}
