@@ -166,3 +166,51 @@ TEST(HostileIconValues, ACallbackPicksOneOfItsPicturesOrNone) {
         }
     }
 }
+
+// ---- Callbacks that bound a host value never let a non-number through
+
+enum class Axis { y, rotation };
+
+struct BoundCase {
+    const char* gauge;
+    std::size_t element;
+    Axis axis;
+    std::int32_t token;
+    double value;
+    double shown;
+};
+
+TEST(HostileBoundedValues, ABoundedReadingIsAlwaysANumberWithinItsBounds) {
+    const BoundCase cases[] = {
+        // The pressure disc: inches of mercury from the standard 29.92, 28.1 to 31.5.
+        {"Altimeter", 2, Axis::rotation, 76, not_a_number, 0},
+        {"Altimeter", 2, Axis::rotation, 76, infinity, 31.5 - 29.92},
+        {"Altimeter", 2, Axis::rotation, 76, -infinity, 28.1 - 29.92},
+        {"Altimeter", 2, Axis::rotation, 76, 30.5, 30.5 - 29.92},
+        // The horizon bar: pitch within 39 degrees, level without one.
+        {"Attitude", 2, Axis::y, 78, not_a_number, 0},
+        {"Attitude", 2, Axis::y, 78, infinity, 39},
+        {"Attitude", 2, Axis::y, 78, -1e300, -39},
+        {"Attitude", 2, Axis::y, 78, 12.5, 12.5},
+        // The inclinometer ball climbs with the square of its offset, as far
+        // as the tube's ends at 127.
+        {"Turn_Coordinator", 2, Axis::y, 69, not_a_number, 0},
+        {"Turn_Coordinator", 2, Axis::y, 69, infinity, 127 * 127},
+        {"Turn_Coordinator", 2, Axis::y, 69, -infinity, 127 * 127},
+        {"Turn_Coordinator", 2, Axis::y, 69, 1e300, 127 * 127},
+        {"Turn_Coordinator", 2, Axis::y, 69, -200, 127 * 127},
+        {"Turn_Coordinator", 2, Axis::y, 69, -100, 100 * 100},
+        {"Turn_Coordinator", 2, Axis::y, 69, 127, 127 * 127},
+    };
+    for (const BoundCase& bound : cases) {
+        SCOPED_TRACE(std::string(bound.gauge) + " element " + std::to_string(bound.element) +
+                     " at " + std::to_string(bound.value));
+        Host host(KESTREL_MODULE);
+        GaugeInstance& gauge = host.place(bound.gauge);
+        host.variables().set(bound.token, bound.value);
+        host.update();
+        const ElementDisplay& shown = gauge.elements.at(bound.element - 1);
+        const AxisDisplay& axis = bound.axis == Axis::y ? shown.y : shown.rotation;
+        EXPECT_NEAR(axis.value, bound.shown, 1e-9);
+    }
+}
