@@ -15,19 +15,26 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// "name : 1" and "NAME:1" are one key.
-std::string named_key(std::string_view name_and_index) {
+// "name : 1" and "NAME:1" are one key: the name trimmed and upper-cased, then
+// ':' and the trimmed index when there is one; never longer than the text.
+// Each character is handed to `put` in turn.
+template <typename Put>
+void write_named_key(std::string_view name_and_index, Put put) {
     std::string_view name = name_and_index, index;
     if (auto colon = name_and_index.rfind(':'); colon != std::string_view::npos) {
         name = name_and_index.substr(0, colon);
         index = trim(name_and_index.substr(colon + 1));
     }
-    std::string key;
-    for (char c : trim(name)) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : trim(name)) put(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     if (!index.empty()) {
-        key += ':';
-        key += index;
+        put(':');
+        for (char c : index) put(c);
     }
+}
+
+std::string named_key(std::string_view name_and_index) {
+    std::string key;
+    write_named_key(name_and_index, [&](char c) { key += c; });
     return key;
 }
 
@@ -39,7 +46,17 @@ double VariableStore::get(std::int32_t token) const {
 }
 
 double VariableStore::get_named(std::string_view name_and_index) const {
-    auto found = named_.find(named_key(name_and_index));
+    // A key of the usual length is built on the stack: calculator code read on
+    // every update cycle allocates nothing.
+    char key[128];
+    std::size_t length = 0;
+    auto found = named_.end();
+    if (name_and_index.size() <= sizeof key) {
+        write_named_key(name_and_index, [&](char c) { key[length++] = c; });
+        found = named_.find(std::string_view(key, length));
+    } else {
+        found = named_.find(named_key(name_and_index));
+    }
     return found == named_.end() ? 0.0 : found->second;
 }
 

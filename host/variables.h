@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ public:
 
 private:
     std::map<std::int32_t, double> tokens_;
-    std::map<std::string, double> named_;
+    std::map<std::string, double, std::less<>> named_;
 };
 
 // Evaluates calculator code: a number, or a simulation value in the form

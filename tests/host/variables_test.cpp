@@ -36,6 +36,18 @@ TEST(HostVariables, NamedValuesIgnoreCaseAndSurroundingBlanks) {
     EXPECT_EQ(store.get_named("GENERAL ENG RPM"), 0) << "the bare name is another value";
 }
 
+// Keys of the usual length are built without allocating; a name longer than
+// that is read all the same.
+TEST(HostVariables, NamedValuesOfAnyLengthAreOneKeyWhateverTheirBlanksAndCase) {
+    VariableStore store;
+    const std::string long_name(300, 'x');
+    store.set_named(long_name + ":1", 7);
+    EXPECT_EQ(store.get_named("  " + std::string(300, 'X') + " : 1 "), 7);
+    store.set_named("recip carburetor temperature:1", -4);
+    EXPECT_EQ(store.get_named(" RECIP CARBURETOR TEMPERATURE : 1"), -4);
+    EXPECT_EQ(store.get_named(std::string(127, ' ') + "Recip Carburetor Temperature:1"), -4);
+}
+
 TEST(HostVariables, LookupFillsTheRecordFromItsToken) {
     Host host(KESTREL_FIXTURE_MODULE);
     host.variables().set(42, 7.25);
