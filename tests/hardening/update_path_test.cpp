@@ -111,6 +111,22 @@ TEST(UpdatePath, TheCountingHooksSeeTheModulesAllocationsAndIo) {
     EXPECT_GE(counts.allocations, 2u);
     EXPECT_GE(counts.frees, 2u);
     EXPECT_GE(counts.io_calls, 2u);
+
+    // Code the host loads binds to the hooks too: a switch's installation
+    // decodes its click into the module's vectors and hands it to OpenAL, a
+    // placard's installation allocates nothing.
+    Host host(KESTREL_MODULE);
+    host.place("Take_Off_Placard_VC");
+    host.place("Taxi_Light_Switch");
+    start_counting();
+    host.request("Take_Off_Placard_VC", Service::install);
+    const Counts placard = stop_counting();
+    start_counting();
+    host.request("Taxi_Light_Switch", Service::remove);
+    host.request("Taxi_Light_Switch", Service::install);
+    const Counts switch_sound = stop_counting();
+    EXPECT_EQ(placard.allocations, 0u);
+    EXPECT_GT(switch_sound.allocations, 0u);
 }
 
 TEST(UpdatePath, TheFullPanelUpdatesWithoutAllocationOrIo) {
