@@ -266,6 +266,12 @@ PictureSize gauge_picture_size(const GaugeInstance& gauge, BitmapSource& bitmaps
     return {background.info.width, background.info.height};
 }
 
+void check_gauge_bitmaps(const GaugeInstance& gauge, BitmapSource& bitmaps) {
+    FontLibrary no_text;
+    DrawOptions options;
+    GaugePainter(gauge, bitmaps, no_text, options).check_bitmaps();
+}
+
 Image draw_gauge(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary& fonts,
                  const DrawOptions& options) {
     return GaugePainter(gauge, bitmaps, fonts, options).draw();

@@ -70,6 +70,9 @@ struct PictureSize {
 // Throws HostError when the gauge has no elements or the bitmap is missing.
 PictureSize gauge_picture_size(const GaugeInstance& gauge, BitmapSource& bitmaps);
 
+// Throws HostError when an element names a bitmap the source does not have.
+void check_gauge_bitmaps(const GaugeInstance& gauge, BitmapSource& bitmaps);
+
 // Draws the gauge at the size of its pictures. Pixels that nothing covers
 // (only where the background itself is hidden) stay transparent. Throws
 // HostError for a missing bitmap or a gauge that has not been updated yet.
