@@ -468,6 +468,9 @@ PanelLayout load_panel(const PanelConfig& config, Host& host) {
             }
         }
     }
+    std::stable_sort(
+        layout.diagnostics.begin(), layout.diagnostics.end(),
+        [](const PanelDiagnostic& a, const PanelDiagnostic& b) { return a.line < b.line; });
     layout.window_events.apply(host);
     return layout;
 }

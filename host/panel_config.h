@@ -124,7 +124,7 @@ struct PanelLayout {
     std::string file;
     std::vector<PanelWindowConfig> windows;    // gauges placed are listed in `gauges`
     std::vector<PlacedGauge> gauges;           // in placing (and drawing) order
-    std::vector<PanelDiagnostic> diagnostics;  // the file's, then the placing's
+    std::vector<PanelDiagnostic> diagnostics;  // the file's and the placing's, by line
     PanelWindowEvents window_events;
 
     // Shown now: by the Host's visibility for a window with an identifier,

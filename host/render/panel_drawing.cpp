@@ -109,11 +109,13 @@ Image draw_panel(Host& host, const PanelLayout& panel, BitmapSource& bitmaps, Fo
     for (std::size_t w = 0; w < panel.windows.size(); ++w) {
         const std::optional<CanvasRect>& window = geometry.windows[w];
         if (!window) continue;
-        std::uint32_t colour = panel.windows[w].background;
-        canvas.fill(
-            window->x, window->y, window->width, window->height,
-            {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
-             static_cast<std::uint8_t>(colour), 255});
+        const std::uint32_t colour = panel.windows[w].background;
+        const float shade = options.gauges.night ? night_brightness : 1.0f;
+        auto channel = [shade](std::uint32_t value) {
+            return static_cast<std::uint8_t>(std::lround((value & 0xFF) * shade));
+        };
+        canvas.fill(window->x, window->y, window->width, window->height,
+                    {channel(colour >> 16), channel(colour >> 8), channel(colour), 255});
         for (std::size_t g = 0; g < panel.gauges.size(); ++g) {
             if (panel.gauges[g].window != w) continue;
             const CanvasRect& rect = geometry.gauges[g];

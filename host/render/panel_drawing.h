@@ -18,7 +18,8 @@
 //   - The canvas is the smallest rectangle holding every visible window; what
 //     no window covers is transparent. Windows are drawn in file order, each
 //     filled with its background colour and then its gauges in file order,
-//     so later windows and gauges lie over earlier ones.
+//     so later windows and gauges lie over earlier ones. At night the
+//     background colour is darkened like every picture that is not luminous.
 //   - Whether a window shows is the Host's visibility of its ident (see
 //     PanelLayout::window_visible).
 //   - With show_areas, the click-area overlay (area_overlay.h) is drawn over
