@@ -203,7 +203,15 @@ void Host::update(int cycles) {
             update_elements(gauge);
             ++gauge.updates;
         }
+        if (audio_) audio_->render(audio_frames_per_update_);
     }
+}
+
+AudioCapture& Host::capture_audio(double updates_per_second) {
+    if (!audio_) audio_ = std::make_unique<AudioCapture>();
+    double frames = AudioCapture::sample_rate / (updates_per_second > 0 ? updates_per_second : 18.0);
+    audio_frames_per_update_ = frames >= 1 ? static_cast<std::size_t>(frames) : 1;
+    return *audio_;
 }
 
 void Host::update_elements(GaugeInstance& gauge) {

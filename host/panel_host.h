@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/audio_capture.h"
 #include "host/module_file.h"
 #include "host/mouse.h"
 #include "host/variables.h"
@@ -96,6 +97,13 @@ public:
     // The tooltip at a pixel, UTF-8; none when no group there has one.
     std::optional<std::string> tooltip(std::string_view instance_name, int x, int y);
 
+    // Starts capturing the cockpit audio: from now on every update cycle mixes
+    // 1/updates_per_second of a second of sound. Call it before placing
+    // sound-using gauges. Throws HostError when there is no capture device.
+    AudioCapture& capture_audio(double updates_per_second = 18.0);
+    AudioCapture* audio() { return audio_.get(); }
+    std::size_t audio_frames_per_update() const { return audio_frames_per_update_; }
+
     // Host failure systems.
     void set_failure(std::int32_t key, bool active);
     bool failure_active(std::int32_t key) const { return failures_.count(key) != 0; }
@@ -122,6 +130,9 @@ private:
     void call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra);
     void update_elements(GaugeInstance& gauge);
 
+    // Declared before the module so that it outlives the module's own sound.
+    std::unique_ptr<AudioCapture> audio_;
+    std::size_t audio_frames_per_update_ = 0;
     std::unique_ptr<ModuleFile> module_;
     VariableStore variables_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
