@@ -92,6 +92,8 @@ std::variant<RenderRequest, std::string> parse_render_arguments(
 
 int run_render(const RenderRequest& request, std::ostream& out, std::ostream& errors) {
     Host host(request.module ? *request.module : default_module_path());
+    // The host's own mix: gauges never open the machine's sound device.
+    host.capture_audio();
     PanelLayout panel = load_panel(read_panel_file(request.panel), host);
     for (const PanelDiagnostic& diagnostic : panel.diagnostics) errors << diagnostic.text() << '\n';
     for (const VariableSetting& setting : request.settings) {
