@@ -84,20 +84,13 @@ public:
                  const DrawOptions& options)
         : gauge_(gauge), bitmaps_(bitmaps), fonts_(fonts), options_(options) {}
 
-    // Every bitmap of every element, so that a missing one is found at once.
-    void check_bitmaps() {
-        for (std::size_t number = 0; number < gauge_.elements.size(); ++number)
-            for (std::int32_t id : bitmaps_named(*gauge_.elements[number].element))
-                bitmap(number, id);
-    }
-
     const Bitmap& bitmap(std::size_t number, std::int32_t id) {
         return element_bitmap(gauge_, bitmaps_, number, id);
     }
 
     Image draw() {
         if (gauge_.elements.empty()) throw HostError(gauge_.name + " has no elements to draw");
-        check_bitmaps();
+        check_gauge_bitmaps(gauge_, bitmaps_);
         const Bitmap& background = bitmap(0, gauge_.elements[0].element->bitmap);
         Image layer(background.info.width, background.info.height);
         for (std::size_t number = 0; number < gauge_.elements.size(); ++number) {
@@ -266,10 +259,11 @@ PictureSize gauge_picture_size(const GaugeInstance& gauge, BitmapSource& bitmaps
     return {background.info.width, background.info.height};
 }
 
+// Every bitmap of every element, so that a missing one is found at once.
 void check_gauge_bitmaps(const GaugeInstance& gauge, BitmapSource& bitmaps) {
-    FontLibrary no_text;
-    DrawOptions options;
-    GaugePainter(gauge, bitmaps, no_text, options).check_bitmaps();
+    for (std::size_t number = 0; number < gauge.elements.size(); ++number)
+        for (std::int32_t id : bitmaps_named(*gauge.elements[number].element))
+            element_bitmap(gauge, bitmaps, number, id);
 }
 
 Image draw_gauge(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary& fonts,

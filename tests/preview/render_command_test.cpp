@@ -102,6 +102,16 @@ TEST_F(RenderCommand, WritesThePanelAsAPng) {
     EXPECT_EQ(count_pixels(picture, 0, 25, 150, 35, red), 0);  // nothing below the strip
 }
 
+TEST_F(RenderCommand, SetValuesReachTheGaugesBeforeTheUpdate) {
+    const std::string airspeed = "[Window00]\ngauge00=Kestrel_Instr!Airspeed, 0, 0\n";
+    auto bright = [](Rgba p) { return p.r > 150; };
+    // The needle points at (260, 150) for 100 knots and straight up for 0.
+    ASSERT_EQ(render(airspeed, {"--set", "61=100"}), 0);
+    EXPECT_GT(count_pixels(read_png(output), 230, 147, 20, 7, bright), 10);
+    ASSERT_EQ(render(airspeed), 0);
+    EXPECT_EQ(count_pixels(read_png(output), 230, 147, 20, 7, bright), 0);
+}
+
 TEST_F(RenderCommand, ReportsTheDiagnosticsAndStillWritesThePicture) {
     EXPECT_EQ(render("[Window00]\n"
                      "size_mm=40,40\n"
