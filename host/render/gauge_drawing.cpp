@@ -37,6 +37,10 @@ const char* kind_name(ElementKind kind) {
     return "an element of an unknown kind";
 }
 
+// The id after `id`: a moving image's window, a sprite's companion. The
+// largest id has none; it names itself again, and is found or not as such.
+std::int32_t next_id(std::int32_t id) { return id == INT32_MAX ? id : id + 1; }
+
 double finite_or_zero(double value) {
     if (!std::isfinite(value)) return 0;
     return std::clamp(value, -max_offset, max_offset);
@@ -59,7 +63,7 @@ std::vector<std::int32_t> bitmaps_named(const Element& element) {
     case ElementKind::moving_image:
     case ElementKind::sprite:
         ids.push_back(element.bitmap);
-        ids.push_back(element.bitmap == INT32_MAX ? INT32_MAX : element.bitmap + 1);
+        ids.push_back(next_id(element.bitmap));
         break;
     default:
         ids.push_back(element.bitmap);
@@ -136,7 +140,7 @@ private:
             draw.to_target =
                 Affine::translation(at.x + 0.5, at.y + 0.5)
                     .after(Affine::rotation(angle))
-                    .after(Affine::translation(-element.offset.x - 0.5, -element.offset.y - 0.5));
+                    .after(Affine::translation(-0.5 - element.offset.x, -0.5 - element.offset.y));
             draw_picture(layer, draw);
             break;
         }
@@ -184,7 +188,7 @@ private:
         const auto& moving = reinterpret_cast<const MovingImageElement&>(*display.element);
         const Element& element = moving.element;
         const Bitmap& strip = bitmap(number, element.bitmap);
-        const Bitmap& window = bitmap(number, element.bitmap + 1);
+        const Bitmap& window = bitmap(number, next_id(element.bitmap));
         double dx = strip_offset(display.x.value, moving.x.minimum, moving.x.maximum,
                                  strip.info.width, window.info.width);
         double dy = strip_offset(display.y.value, moving.y.minimum, moving.y.maximum,
@@ -202,7 +206,7 @@ private:
         const auto& sprite = reinterpret_cast<const SpriteElement&>(*display.element);
         const Element& element = sprite.element;
         const Bitmap& texture = bitmap(number, element.bitmap);
-        const Bitmap& companion = bitmap(number, element.bitmap + 1);
+        const Bitmap& companion = bitmap(number, next_id(element.bitmap));
         double cx = element.offset.x + finite_or_zero(display.x.value * sprite.x.scale);
         double cy = element.offset.y + finite_or_zero(display.y.value * sprite.y.scale);
         double angle = std::isfinite(display.angle) ? std::fmod(display.angle, 360.0) : 0;

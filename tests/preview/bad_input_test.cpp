@@ -147,18 +147,23 @@ TEST(BadInput, RecordsAtTheEndsOfTheIntegerRangeDrawNothingThere) {
                                             .offset = {most, most}},
                                 .texture_scale_x = 1e30f,
                                 .texture_scale_y = 0};
+    static MovingImageElement drum{
+        .element = {.kind = ElementKind::moving_image, .bitmap = most, .position = {most, most}},
+        .y = {.minimum = -1e308, .maximum = 1e308}};
     MemoryBitmaps pictures;
     pictures.add(1, solid(20, 20, 0x404040));
+    pictures.add(most, solid(5, 5, 0xFFFFFF));
     pictures.add(2, solid(5, 5, 0xFFFFFF));
     pictures.add(3, solid(5, 5, 0xFFFFFF));
     FontLibrary fonts;
     GaugeInstance gauge;
     gauge.name = "Extremes";
-    for (Element* element :
-         {&background.element, &needle.element, &far.element, &text.element, &sprite.element})
+    for (Element* element : {&background.element, &needle.element, &far.element, &text.element,
+                             &sprite.element, &drum.element})
         gauge.elements.push_back({.element = element, .computed = true});
     gauge.elements[1].angle = 1e300;
     gauge.elements[3].text = "ABC";
+    gauge.elements[5].y = {.driven = true, .value = 1e308};
     Image picture = draw_gauge(gauge, pictures, fonts);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) EXPECT_EQ(picture.at(x, y), rgb(0x404040));
