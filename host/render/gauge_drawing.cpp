@@ -115,27 +115,27 @@ private:
         return options_.night && !lit ? night_brightness : 1.0f;
     }
 
-    PictureDraw picture(const Image& layer, const Bitmap& bitmap, const ElementDisplay& display,
-                        Keying keying) const {
+    // The top element, the background, is opaque; black is a hole in the rest.
+    PictureDraw picture(const Image& layer, const Bitmap& bitmap, std::size_t number,
+                        const ElementDisplay& display) const {
         return {.picture = &bitmap,
-                .keying = keying,
+                .keying = number == 0 ? Keying::opaque : Keying::black_is_transparent,
                 .clip = {0, 0, layer.width(), layer.height()},
                 .brightness = brightness(display)};
     }
 
     void draw_element(Image& layer, std::size_t number, const ElementDisplay& display) {
         const Element& element = *display.element;
-        const Keying keying = number == 0 ? Keying::opaque : Keying::black_is_transparent;
         const Point at = element.position;
         switch (element.kind) {
         case ElementKind::static_image: {
-            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), display, keying);
+            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), number, display);
             draw.to_target = Affine::translation(at.x, at.y);
             draw_picture(layer, draw);
             break;
         }
         case ElementKind::needle: {
-            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), display, keying);
+            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), number, display);
             double angle = std::isfinite(display.angle) ? std::fmod(display.angle, 360.0) : 0;
             draw.to_target =
                 Affine::translation(at.x + 0.5, at.y + 0.5)
@@ -149,14 +149,14 @@ private:
             std::int64_t id = std::int64_t(element.bitmap) + display.image;
             if (id > INT32_MAX) break;
             PictureDraw draw =
-                picture(layer, bitmap(number, static_cast<std::int32_t>(id)), display, keying);
+                picture(layer, bitmap(number, static_cast<std::int32_t>(id)), number, display);
             draw.to_target = Affine::translation(at.x, at.y);
             draw_picture(layer, draw);
             break;
         }
         case ElementKind::slider: {
             const auto& slider = reinterpret_cast<const SliderElement&>(element);
-            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), display, keying);
+            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), number, display);
             draw.to_target =
                 Affine::translation(at.x + finite_or_zero(display.x.value * slider.x.scale),
                                     at.y + finite_or_zero(display.y.value * slider.y.scale));
@@ -193,8 +193,7 @@ private:
                                  strip.info.width, window.info.width);
         double dy = strip_offset(display.y.value, moving.y.minimum, moving.y.maximum,
                                  strip.info.height, window.info.height);
-        PictureDraw draw = picture(layer, strip, display, Keying::black_is_transparent);
-        if (number == 0) draw.keying = Keying::opaque;
+        PictureDraw draw = picture(layer, strip, number, display);
         draw.to_target = Affine::translation(element.position.x - dx, element.position.y - dy);
         draw.mask = &window;
         draw.mask_x = element.position.x;
@@ -210,8 +209,7 @@ private:
         double cx = element.offset.x + finite_or_zero(display.x.value * sprite.x.scale);
         double cy = element.offset.y + finite_or_zero(display.y.value * sprite.y.scale);
         double angle = std::isfinite(display.angle) ? std::fmod(display.angle, 360.0) : 0;
-        PictureDraw draw = picture(layer, texture, display, Keying::black_is_transparent);
-        if (number == 0) draw.keying = Keying::opaque;
+        PictureDraw draw = picture(layer, texture, number, display);
         draw.to_target =
             Affine::translation(cx, cy)
                 .after(Affine::rotation(angle))
