@@ -11,6 +11,7 @@
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_host.h"
+#include "host/demo/demo.h"
 #include "host/render/render_command.h"
 #include "host/scenario.h"
 
@@ -26,6 +27,9 @@ constexpr int exit_usage = 2;
 
 constexpr const char* usage_text =
     "Usage:\n"
+    "  kestrel-host demo [--out DIR] [--module MODULE]\n"
+    "      Flies the whole cockpit through a short flight and writes pictures of the\n"
+    "      panel, the cockpit audio and the event log into DIR (kestrel-demo).\n"
     "  kestrel-host list [MODULE]\n"
     "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
     "      the gauge has a gauge callback (yes or no).\n"
@@ -102,6 +106,23 @@ int run(const std::vector<std::string>& arguments) {
     return exit_ok;
 }
 
+int demo(const std::vector<std::string>& arguments) {
+    kestrel::host::demo::DemoRequest request;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if ((argument == "--out" || argument == "--module") && i + 1 == arguments.size())
+            return usage_error("'" + argument + "' needs a value");
+        if (argument == "--out")
+            request.out = arguments[++i];
+        else if (argument == "--module")
+            request.module = arguments[++i];
+        else
+            return usage_error("'demo' takes only --out DIR and --module MODULE, not '" + argument +
+                               "'");
+    }
+    return kestrel::host::demo::run_demo(request, std::cout);
+}
+
 int render(const std::vector<std::string>& arguments) {
     auto request = kestrel::host::render::parse_render_arguments(arguments);
     if (auto* problem = std::get_if<std::string>(&request)) return usage_error(*problem);
@@ -124,6 +145,7 @@ int main(int argc, char** argv) {
         if (command == "list") return list(arguments);
         if (command == "run") return run(arguments);
         if (command == "render") return render(arguments);
+        if (command == "demo") return demo(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();
