@@ -140,6 +140,9 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
     }
     gauge->header = header;
     gauge->has_parameters = parameters.has_value();
+    // A block of exactly the text and its terminator: under the sanitizers a
+    // gauge reading past the end of its text reads past the block.
+    gauge->parameters.reserve((parameters ? parameters->size() : 0) + 1);
     if (parameters) gauge->parameters.assign(parameters->begin(), parameters->end());
     gauge->parameters.push_back('\0');
     if (header->elements) collect_elements(header->elements[0], 1, gauge->elements);
