@@ -3,6 +3,12 @@
 # Linkage and ImportTable. Every other symbol stays inside; no unique symbols,
 # so that unloading the library really unloads it and a new load starts from
 # the records' static values.
+#
+# In the fuzz build the sanitizers' and libFuzzer's hooks are linked into the
+# programs only, and a module finds them in the program that loads it: every
+# symbol must then not be resolved when the module is linked.
+option(KESTREL_MODULE_HOOKS_FROM_PROGRAM
+       "Modules take the sanitizer and coverage hooks from the loading program (fuzz build)" OFF)
 function(kestrel_gauge_module target file_name)
     add_library(${target} MODULE ${ARGN})
     set_target_properties(${target} PROPERTIES
@@ -12,9 +18,10 @@ function(kestrel_gauge_module target file_name)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE -fno-gnu-unique)
+    # GCC marks some symbols unique, which keeps a library loaded; clang never does.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
     target_link_options(${target} PRIVATE
         -Wl,--version-script=${PROJECT_SOURCE_DIR}/module/exports.map
-        -Wl,--no-undefined)
+        $<$<NOT:$<BOOL:${KESTREL_MODULE_HOOKS_FROM_PROGRAM}>>:-Wl,--no-undefined>)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/module/exports.map)
 endfunction()
