@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "host/bitmap.h"
+#include "host/tooltip_text.h"
 
 namespace {
 
@@ -55,6 +57,35 @@ TEST(BitmapReader, SizesAtTheEndsOfTheIntegerRangeAreRefused) {
         if (bitmap) {
             EXPECT_EQ(bitmap->pixels.size(), 6u);
         }
+    }
+}
+
+// ---- Tooltip format texts
+
+double one_and_a_half(TooltipArgument*) { return 1.5; }
+
+// A width or precision of millions would have printf spend seconds and
+// hundreds of megabytes on a text cut at 511 bytes: such a placeholder is not
+// one the host fills, and stays as written.
+TEST(TooltipFormat, AWidthOrPrecisionPastWhatATooltipShowsLeavesThePlaceholderAsWritten) {
+    struct FormatCase {
+        const char* format;
+        std::string shown;
+    };
+    const FormatCase cases[] = {
+        {"%1!5.2f!", " 1.50"},
+        {"%1!.99999999f!", "%1!.99999999f!"},
+        {"%1!099999999f!", "%1!099999999f!"},
+        {"%1!99999999d!", "%1!99999999d!"},
+        {"%1!.513f!", "%1!.513f!"},
+        {"%1!513d!", "%1!513d!"},
+        {"%1!511d!", std::string(510, ' ') + "1"},  // an argument is shown with at most 511 bytes
+        {"%1!.3f! and %1!.600f!", "1.500 and %1!.600f!"},
+    };
+    TooltipArgument argument{.number = one_and_a_half};
+    for (const FormatCase& format : cases) {
+        SCOPED_TRACE(format.format);
+        EXPECT_EQ(host::format_tooltip(format.format, 1, &argument), format.shown);
     }
 }
 
