@@ -1,6 +1,7 @@
 #include "panel_exercise.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstdio>
 
@@ -198,8 +199,14 @@ std::vector<std::string> event_faults(const std::vector<SentEvent>& events) {
         {0x100B5, 359, "VOR 2 course"},        {0x101FC, 23, "clock hours"},
         {0x101FD, 59, "clock minutes"},
     };
+    // The panel window events carry the window's identifier as the panel line
+    // wrote it, any 32-bit number: not a converted host value.
+    static constexpr std::uint32_t window_events[] = {0x103CA, 0x103CB, 0x103CC};
     std::vector<std::string> faults;
     for (const SentEvent& event : events) {
+        if (std::find(std::begin(window_events), std::end(window_events), event.id) !=
+            std::end(window_events))
+            continue;
         if (event.value == 0x80000000u || event.value == 0x7FFFFFFFu || event.value == 0xFFFFFFFFu)
             faults.push_back("event " + hex(event.id) + " with value " + hex(event.value));
         for (const Carried& range : carried)

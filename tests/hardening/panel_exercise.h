@@ -49,8 +49,10 @@ void build_every_tooltip(host::Host& host, const host::GaugeInstance& gauge);
 std::vector<std::string> display_faults(const host::GaugeInstance& gauge);
 
 // Events no host value may bring about: a value from a bad conversion of a
-// number (0x80000000, 0x7FFFFFFF, 0xFFFFFFFF), or, for the events that carry
-// a host value brought back, a value outside its range. Empty when all is well.
+// number (0x80000000, 0x7FFFFFFF, 0xFFFFFFFF; the panel window events, which
+// carry an identifier from a parameter text, aside), or, for the events that
+// carry a host value brought back, a value outside its range. Empty when all
+// is well.
 std::vector<std::string> event_faults(const std::vector<host::SentEvent>& events);
 
 }  // namespace kestrel::hardening
