@@ -13,6 +13,7 @@
 #include "host/panel_host.h"
 #include "host/render/render_command.h"
 #include "host/scenario.h"
+#include "host/scenario_render.h"
 
 namespace {
 
@@ -33,7 +34,8 @@ constexpr const char* usage_text =
     "      Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
     "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
     "      The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
-    "      that of the last file run as a WAVE file.\n"
+    "      that of the last file run as a WAVE file. A 'render FILE' line in a\n"
+    "      scenario draws the gauges it placed into the PNG file FILE.\n"
     "  kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]\n"
     "                      [--show-areas] [--module MODULE]\n"
     "      Draws one frame of a panel file: places its gauges, sets the values\n"
@@ -95,7 +97,9 @@ int run(const std::vector<std::string>& arguments) {
         Host host(module_path);
         // The host's own mix: gauges never open the machine's sound device.
         host.capture_audio();
-        if (!kestrel::host::run_scenario_file(file, host, std::cerr)) return exit_failed;
+        const kestrel::host::ScenarioServices services{
+            .render = kestrel::host::render_placed_gauges};
+        if (!kestrel::host::run_scenario_file(file, host, std::cerr, services)) return exit_failed;
         std::cout << file << ": ok" << std::endl;
         if (audio && &file == &files.back()) host.audio()->write_wave(*audio);
     }
