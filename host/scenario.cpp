@@ -630,10 +630,12 @@ private:
         const Position first{.x = points[0].x, .y = points[0].y};
         const AreaNode* node = child_at(instance.areas, first.x, first.y, ClickFlag::left);
         if (!node) fail("no click area at " + shown_position(first) + " of " + name);
-        if (!(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click)
-            fail("the click area at " + shown_position(first) + " of " + name +
-                 " does not follow drags (its flags " + hex(node->area->click_flags) +
+        const std::string area = "the click area at " + shown_position(first) + " of " + name;
+        if (!(node->area->click_flags & ClickFlag::drag))
+            fail(area + " does not follow drags (its flags " + hex(node->area->click_flags) +
                  " lack " + hex(ClickFlag::drag) + ")");
+        if (!node->area->routine.click)
+            fail(area + " does not follow drags (it names an event, not a routine to call)");
         host_.drag(name, points);
     }
 
