@@ -22,6 +22,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# SSE2 arithmetic, not the x87's: its 80-bit intermediates make two computations
+# of one angle differ (the needle tables compare them), and the simulator may
+# lower the x87's precision for its graphics. The stack is realigned where SSE
+# needs it, since the simulator calls the gauges on a 4-byte aligned stack.
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+
 set(KESTREL_STATIC_RUNTIME "-static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_INIT ${KESTREL_STATIC_RUNTIME})
 set(CMAKE_SHARED_LINKER_FLAGS_INIT ${KESTREL_STATIC_RUNTIME})

@@ -18,6 +18,15 @@ using kestrel::host::default_module_path;
 using kestrel::host::Host;
 using kestrel::host::HostError;
 
+// The Windows build has no audio capture (it needs OpenAL Soft): there the
+// gauges play on the machine's sound device, and a scenario's 'expect sound'
+// or 'expect silence' fails.
+#if defined(_WIN32)
+constexpr bool has_audio_capture = false;
+#else
+constexpr bool has_audio_capture = true;
+#endif
+
 constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
@@ -27,9 +36,11 @@ constexpr const char* usage_text =
     "  kestrel-host list [MODULE]\n"
     "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
     "      the gauge has a gauge callback (yes or no).\n"
-    "  kestrel-host run FILE... [--module MODULE]\n"
+    "  kestrel-host run FILE... [--module MODULE] [--audio WAVE]\n"
     "      Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
     "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
+    "      The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
+    "      that of the last file run as a WAVE file.\n"
     "  kestrel-host --help\n"
     "      Shows this text.\n"
     "\n"
@@ -56,6 +67,7 @@ int list(const std::vector<std::string>& arguments) {
 
 int run(const std::vector<std::string>& arguments) {
     std::optional<std::string> module;
+    std::optional<std::string> audio;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -66,6 +78,11 @@ int run(const std::vector<std::string>& arguments) {
         } else if (argument.starts_with("--module=")) {
             if (module) return usage_error("'--module' is given twice");
             module = argument.substr(std::string_view("--module=").size());
+        } else if (argument == "--audio") {
+            if (!has_audio_capture)
+                return usage_error("'--audio' needs the audio capture, which this build has not");
+            if (i + 1 == arguments.size()) return usage_error("'--audio' needs a file to write");
+            audio = arguments[++i];
         } else if (argument.starts_with("--")) {
             return usage_error("unknown option '" + argument + "'");
         } else {
@@ -76,8 +93,11 @@ int run(const std::vector<std::string>& arguments) {
     std::string module_path = module ? *module : default_module_path();
     for (const std::string& file : files) {
         Host host(module_path);
+        // The host's own mix: gauges never open the machine's sound device.
+        if (has_audio_capture) host.capture_audio();
         if (!kestrel::host::run_scenario_file(file, host, std::cerr)) return exit_failed;
         std::cout << file << ": ok" << std::endl;
+        if (audio && &file == &files.back()) host.audio()->write_wave(*audio);
     }
     return exit_ok;
 }

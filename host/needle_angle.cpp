@@ -12,14 +12,24 @@ double point_angle(Point pivot, const NonlinearityEntry& entry) {
     return std::atan2(entry.y - pivot.y, entry.x - pivot.x) * 180.0 / pi;
 }
 
-// The turn from one angle to the next along the shorter way; half a turn is
-// taken clockwise.
+// The turn from one angle to the next along the shorter way (between entries
+// of equal value, where no direction follows from the scale).
 double shorter_turn(double from, double to) {
     double turn = std::fmod(to - from, 360.0);
     if (turn <= -180.0) turn += 360.0;
     if (turn > 180.0) turn -= 360.0;
     if (turn == -180.0) turn = 180.0;
     return turn;
+}
+
+// The turn from one entry to the next: clockwise while the value rises,
+// anticlockwise while it falls, as a dial's scale runs.
+double scale_turn(double from, double to, double value_from, double value_to) {
+    double clockwise = std::fmod(to - from, 360.0);
+    if (clockwise < 0) clockwise += 360.0;
+    if (value_to > value_from) return clockwise;
+    if (value_to < value_from) return clockwise == 0 ? 0 : clockwise - 360.0;
+    return shorter_turn(from, to);
 }
 
 double along(double value, double value_a, double angle_a, double value_b, double angle_b) {
@@ -43,9 +53,8 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
 
     const int last = entries - 1;
     const bool rising = table[last].value >= table[0].value;
-    const bool before_first =
-        std::isinf(value) ? (value > 0) != rising
-                          : std::fabs(value - table[0].value) <= std::fabs(value - table[last].value);
+    // Only read for a value outside every entry's range: it lies beyond one end.
+    const bool before_first = rising ? value < table[0].value : value > table[0].value;
 
     // Walk the table, each entry's angle reached from the one before (unwrapped).
     double angle_a = first_angle;
@@ -53,7 +62,7 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
     double second_angle = first_angle;
     for (int i = 0; i < last; ++i) {
         double raw_b = point_angle(pivot, table[i + 1]);
-        double angle_b = angle_a + shorter_turn(raw_a, raw_b);
+        double angle_b = angle_a + scale_turn(raw_a, raw_b, table[i].value, table[i + 1].value);
         if (i == 0) second_angle = angle_b;
         double low = std::fmin(table[i].value, table[i + 1].value);
         double high = std::fmax(table[i].value, table[i + 1].value);

@@ -498,6 +498,8 @@ public:
     }
 
 private:
+    std::size_t heard_until_ = 0;
+
     GaugeInstance& find_instance(const std::string& name) {
         std::string placed;
         for (const auto& instance : host_.instances()) {
@@ -609,7 +611,24 @@ private:
         if (what == "tooltip") return expect_tooltip(arguments);
         if (what == "element") return expect_element(arguments);
         if (what == "var") return expect_var(arguments);
-        fail("unknown expectation '" + what + "' (events, tooltip, element or var)");
+        if (what == "sound" || what == "silence") return expect_audio(arguments, what == "sound");
+        fail("unknown expectation '" + what +
+             "' (events, tooltip, element, var, sound or silence)");
+    }
+
+    // Whether anything was heard in the cockpit audio mixed since the previous
+    // 'expect sound' or 'expect silence'.
+    void expect_audio(Arguments& arguments, bool sound) {
+        arguments.finish();
+        AudioCapture* audio = host_.audio();
+        if (!audio) fail("this run captures no audio");
+        double peak = audio->peak(heard_until_, audio->frames());
+        heard_until_ = audio->frames();
+        // Below -60 dB: what the mixer's dither leaves when nothing plays.
+        constexpr double silence_level = 0.001;
+        if (sound && peak < silence_level) fail("expected sound but nothing was heard");
+        if (!sound && peak >= silence_level)
+            fail("expected silence but sound was heard (peak " + std::to_string(peak) + ")");
     }
 
     void expect_events(Arguments& arguments) {

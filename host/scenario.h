@@ -15,6 +15,7 @@
 //   expect element NAME N value [x|y|rotation] V | angle V | image K | hidden | shown
 //                         | text "T" | flag 0xBITS set|clear
 //   expect var TOKEN VALUE | expect var "NAME:INDEX" VALUE
+//   expect sound | expect silence      the cockpit audio since the previous one
 #pragma once
 
 #include <iosfwd>

@@ -46,10 +46,11 @@ const char* find_parameter_key(const char* text, char key) {
     if (!text) return nullptr;
     const char* found = std::strchr(text, key);
     if (!found || key == '\0') return nullptr;
-    for (char comment : comment_characters) {
-        const char* at = std::strchr(text, comment);
-        if (at && at < found) return nullptr;
-    }
+    // Only the text before the key is looked at, so that searching on from one
+    // key to the next reads the text once.
+    for (const char* at = text; at < found; ++at)
+        for (char comment : comment_characters)
+            if (*at == comment) return nullptr;
     return found;
 }
 

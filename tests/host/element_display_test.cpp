@@ -76,7 +76,7 @@ struct ValueCase {
 // The dial's table: 0 points up, 50 right, 100 down, about the pivot.
 TEST_F(EveryKindDisplay, NeedleFollowsItsTable) {
     const ValueCase cases[] = {
-        {0, 270},   {50, 0},    {100, 90},  {25, 315},  // 25: half way, along the shorter turn
+        {0, 270},   {50, 0},    {100, 90},  {25, 315},  // 25: half way, clockwise
         {75, 45},   {150, 180},                         // beyond the end at the last two's rate
         {-50, 180},                                     // before the start at the first two's rate
     };

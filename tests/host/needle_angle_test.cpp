@@ -1,5 +1,5 @@
-// The needle rule on its own: angles from table points, interpolation along
-// the shorter turn, going on beyond the ends, unwrapped turns, held needles and
+// The needle rule on its own: angles from table points, turning clockwise as
+// the value rises, going on beyond the ends, unwrapped turns, held needles and
 // values that are not numbers.
 #include <gtest/gtest.h>
 
@@ -38,8 +38,9 @@ const Dial three_points{"three points", {100, 100},
 // Straight up to straight down: half a turn, taken clockwise.
 const Dial half_turn{"half turn", {151, 151},
                      {{.x = 151, .y = 101, .value = 0}, {.x = 151, .y = 201, .value = 500}}};
-// Three o'clock to twelve: the shorter turn is anticlockwise.
-const Dial back_quarter{"back quarter", {0, 0},
+// Three o'clock to twelve as the value rises: three quarters of a turn
+// clockwise, not the shorter quarter back.
+const Dial back_quarter{"three quarters", {0, 0},
                         {{.x = 100, .y = 0, .value = 0}, {.x = 0, .y = -100, .value = 10}}};
 // Half past seven to half past ten through nine o'clock: across the 180/-180 seam.
 const Dial across_nine{"across nine", {0, 0},
@@ -54,7 +55,8 @@ const Dial held_start{"held start", {0, 0},
                       {{.x = 0, .y = 100, .value = 0},
                        {.x = 0, .y = 100, .value = 50},
                        {.x = 100, .y = 0, .value = 100}}};
-// Values listed from high to low.
+// Values listed from high to low: from 0 at six o'clock the needle turns
+// clockwise round to 100 at three o'clock.
 const Dial falling{"falling values", {0, 0},
                    {{.x = 100, .y = 0, .value = 100}, {.x = 0, .y = 100, .value = 0}}};
 const Dial single{"single entry", {0, 0}, {{.x = 0, .y = 100, .value = 10}}};
@@ -65,16 +67,16 @@ struct AngleCase {
     double expected;  // compared turns aside
 };
 
-TEST(NeedleAngle, FollowsTheTableAlongTheShorterTurnAndBeyondItsEnds) {
+TEST(NeedleAngle, FollowsTheTableClockwiseAsTheValueRisesAndBeyondItsEnds) {
     const AngleCase cases[] = {
         {three_points, 0, 270},   {three_points, 50, 0},     {three_points, 100, 90},
         {three_points, 25, 315},  {three_points, 150, 180},  {three_points, -25, 225},
         {half_turn, 0, 270},      {half_turn, 250, 0},       {half_turn, 500, 90},
-        {back_quarter, 5, 315},   {back_quarter, 20, 180},   {back_quarter, -10, 90},
+        {back_quarter, 5, 135},   {back_quarter, 20, 180},   {back_quarter, -10, 90},
         {across_nine, 5, 180},    {across_nine, 2.5, 157.5},
         {held_end, 25, 45},       {held_end, 75, 90},        {held_end, 1000, 90},
-        {held_start, 25, 90},     {held_start, -1000, 90},   {held_start, 75, 45},
-        {falling, 50, 45},        {falling, -50, 135},       {falling, 150, -45},
+        {held_start, 25, 90},     {held_start, -1000, 90},   {held_start, 75, 225},
+        {falling, 50, 225},       {falling, -50, 315},       {falling, 150, 135},
         {single, 10, 90},         {single, -500, 90},        {single, 500, 90},
     };
     for (const AngleCase& needle : cases) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "host/tooltip_text.h"
 
 namespace {
 
@@ -73,6 +74,21 @@ TEST(ModuleGauges, EveryGaugeLivesThroughAPanelWithoutStrayServiceCalls) {
     }
     EXPECT_TRUE(host.instances().empty());
     EXPECT_EQ(host.stray_service_calls(), 0);
+}
+
+// A tooltip or help id the host has no text for would show as "Text 0x...".
+TEST(ModuleGauges, EveryTextIdAGaugeNamesHasAHostText) {
+    Host host(KESTREL_MODULE);
+    for (GaugeHeader* gauge : host.module().gauges()) {
+        SCOPED_TRACE(gauge->name);
+        for (MouseArea* area = gauge->mouse_areas; area && area->kind != AreaKind::end; ++area) {
+            bool names_host_text = area->kind == AreaKind::parent ||
+                                   (area->kind == AreaKind::tooltip && !area->routine.format);
+            if (!names_host_text || area->text_id == 0) continue;
+            EXPECT_FALSE(host_text(area->text_id).starts_with("Text 0x"))
+                << "no host text for 0x" << std::hex << area->text_id;
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+// The three trim controls: the pitch and rudder trim wheels and the aileron
+// trim knob. A click on one half sends the host's trim event for that
+// direction; the host moves the trim (in radians) and the gauge draws it as a
+// pointer on a scale and as the turn of the wheel or knob. Nothing is kept in
+// the module.
+#include <cmath>
+#include <cstdint>
+
+#include "gauges/controls/element_value.h"
+#include "module/catalogue.h"
+
+namespace kestrel::gauges {
+namespace {
+
+constexpr std::int32_t elevator_trim_token = 783;
+constexpr std::int32_t aileron_trim_token = 785;
+constexpr std::int32_t rudder_trim_token = 787;
+
+constexpr double degrees_per_radian = 57.29577951308232;  // 180 / pi
+
+// A wheel shows three ribbed pictures in turn as the trim moves. The offset
+// keeps the remainder's first argument positive for every trim the aircraft
+// can take.
+constexpr double pitch_wheel_offset = 3.183098861837907;   // 10 / pi radians
+constexpr double pitch_wheel_cycle = 0.02617993877991494;  // pi / 120: 1.5 degrees
+constexpr double pitch_wheel_step = 0.008726646259971648;  // pi / 360: 0.5 degree
+constexpr double rudder_wheel_offset = 5.729577951308232;   // 18 / pi radians
+constexpr double rudder_wheel_cycle = 0.01308996938995747;  // pi / 240: 0.75 degree
+constexpr double rudder_wheel_step = 0.004363323129985824;  // pi / 720: 0.25 degree
+
+// ---- Callbacks
+
+double pitch_wheel_frame(Element* wheel) {
+    return std::fmod(icon_value(wheel) + pitch_wheel_offset, pitch_wheel_cycle) /
+           pitch_wheel_step;
+}
+
+double rudder_wheel_frame(Element* wheel) {
+    return std::fmod(icon_value(wheel) + rudder_wheel_offset, rudder_wheel_cycle) /
+           rudder_wheel_step;
+}
+
+double trim_degrees(Element* pointer) { return needle_value(pointer) * degrees_per_radian; }
+
+double knob_tenths_of_degree(Element* knob) {
+    return needle_value(knob) * degrees_per_radian * 10;
+}
+
+constexpr std::uint32_t held = ClickFlag::left | ClickFlag::repeat;
+constexpr std::uint32_t pointer_flags = ImageFlag::moves | ImageFlag::standard;
+
+// ---- Pitch_Trim_Wheel
+
+SliderElement pitch_pointer{
+    .element = {.kind = ElementKind::slider, .bitmap = 4200, .position = {60, 76},
+                .gauge = &pitch_trim_wheel, .image_flags = ImageFlag::standard},
+    .y = {.source = {.token = elevator_trim_token}, .scale = 159.15494309189535},  // 500 / pi
+};
+Element* pitch_wheel_children[] = {&pitch_pointer.element, nullptr};
+IconElement pitch_wheel{
+    .element = {.kind = ElementKind::icon, .bitmap = 4190, .position = {30, 0},
+                .gauge = &pitch_trim_wheel, .children = pitch_wheel_children,
+                .image_flags = ImageFlag::standard},
+    .source = {.token = elevator_trim_token},
+    .factor = 1.0,
+    .image_count = 3,
+    .callback = pitch_wheel_frame,
+};
+Element* pitch_plate_children[] = {&pitch_wheel.element, nullptr};
+StaticImageElement pitch_plate{
+    .element = {.kind = ElementKind::static_image, .bitmap = 4180, .gauge = &pitch_trim_wheel,
+                .children = pitch_plate_children, .image_flags = ImageFlag::standard}};
+Element* pitch_trim_wheel_elements[] = {&pitch_plate.element};
+
+MouseArea pitch_trim_wheel_areas[] = {
+    area::whole_gauge(),
+    area::tooltip_text(0x3128),
+    area::event(30, 0, 23, 77, Cursor::decrease, held, 0x10047),
+    area::event(30, 77, 23, 77, Cursor::increase, held, 0x1004F),
+    area::close(),
+    area::end(),
+};
+
+// ---- Aileron_Trim_Wheel: a pointer on an arc under a cover plate, and the
+// six-lobed knob over both, turning about the same pivot.
+
+NonlinearityEntry aileron_pointer_marks[] = {  // degrees of trim
+    {.x = 14, .y = 51, .value = -10},
+    {.x = 61, .y = 33, .value = 0},
+    {.x = 109, .y = 50, .value = 10},
+};
+NonlinearityEntry aileron_knob_turn[] = {  // tenths of a degree: half a turn for 12 degrees
+    {.x = 61, .y = 49, .value = 0},
+    {.x = 61, .y = 129, .value = 120},
+};
+
+NeedleElement aileron_knob{
+    .element = {.kind = ElementKind::needle, .bitmap = 4240, .position = {61, 89},
+                .offset = {47, 47}, .gauge = &aileron_trim_wheel, .image_flags = pointer_flags},
+    .source = {.token = aileron_trim_token},
+    .table = aileron_knob_turn,
+    .table_entries = 2,
+    .callback = knob_tenths_of_degree,
+};
+Element* aileron_cover_children[] = {&aileron_knob.element, nullptr};
+StaticImageElement aileron_cover{
+    .element = {.kind = ElementKind::static_image, .bitmap = 4230, .gauge = &aileron_trim_wheel,
+                .children = aileron_cover_children, .image_flags = ImageFlag::standard}};
+Element* aileron_pointer_children[] = {&aileron_cover.element, nullptr};
+NeedleElement aileron_pointer{
+    .element = {.kind = ElementKind::needle, .bitmap = 4220, .position = {61, 89},
+                .offset = {0, 2}, .gauge = &aileron_trim_wheel,
+                .children = aileron_pointer_children, .image_flags = pointer_flags},
+    .source = {.token = aileron_trim_token},
+    .table = aileron_pointer_marks,
+    .table_entries = 3,
+    .callback = trim_degrees,
+};
+Element* aileron_plate_children[] = {&aileron_pointer.element, nullptr};
+StaticImageElement aileron_plate{
+    .element = {.kind = ElementKind::static_image, .bitmap = 4210, .gauge = &aileron_trim_wheel,
+                .children = aileron_plate_children, .image_flags = ImageFlag::standard}};
+Element* aileron_trim_wheel_elements[] = {&aileron_plate.element};
+
+MouseArea aileron_trim_wheel_areas[] = {
+    area::whole_gauge(),
+    area::tooltip_text(0x3129),
+    area::event(14, 42, 47, 94, Cursor::decrease, held, 0x102E4),
+    area::event(61, 42, 47, 94, Cursor::increase, held, 0x102E5),
+    area::close(),
+    area::end(),
+};
+
+// ---- Rudder_Trim_Wheel
+
+SliderElement rudder_pointer{
+    .element = {.kind = ElementKind::slider, .bitmap = 4270, .position = {74, 60},
+                .gauge = &rudder_trim_wheel, .image_flags = ImageFlag::standard},
+    .x = {.source = {.token = rudder_trim_token}, .scale = 286.4788975654116},  // 900 / pi
+};
+Element* rudder_wheel_children[] = {&rudder_pointer.element, nullptr};
+IconElement rudder_wheel{
+    .element = {.kind = ElementKind::icon, .bitmap = 4260, .position = {0, 30},
+                .gauge = &rudder_trim_wheel, .children = rudder_wheel_children,
+                .image_flags = ImageFlag::standard},
+    .source = {.token = rudder_trim_token},
+    .factor = 1.0,
+    .image_count = 3,
+    .callback = rudder_wheel_frame,
+};
+Element* rudder_plate_children[] = {&rudder_wheel.element, nullptr};
+StaticImageElement rudder_plate{
+    .element = {.kind = ElementKind::static_image, .bitmap = 4250, .gauge = &rudder_trim_wheel,
+                .children = rudder_plate_children, .image_flags = ImageFlag::standard}};
+Element* rudder_trim_wheel_elements[] = {&rudder_plate.element};
+
+MouseArea rudder_trim_wheel_areas[] = {
+    area::whole_gauge(),
+    area::tooltip_text(0x312A),
+    area::event(0, 30, 77, 23, Cursor::decrease, held, 0x102E6),
+    area::event(77, 30, 77, 23, Cursor::increase, held, 0x102E7),
+    area::close(),
+    area::end(),
+};
+
+}  // namespace
+
+GaugeHeader pitch_trim_wheel{.name = "Pitch_Trim_Wheel", .elements = pitch_trim_wheel_elements,
+                             .default_width_mm = 17, .mouse_areas = pitch_trim_wheel_areas};
+GaugeHeader aileron_trim_wheel{.name = "Aileron_Trim_Wheel",
+                               .elements = aileron_trim_wheel_elements, .default_width_mm = 17,
+                               .mouse_areas = aileron_trim_wheel_areas};
+GaugeHeader rudder_trim_wheel{.name = "Rudder_Trim_Wheel", .elements = rudder_trim_wheel_elements,
+                              .default_width_mm = 17, .mouse_areas = rudder_trim_wheel_areas};
+
+}  // namespace kestrel::gauges

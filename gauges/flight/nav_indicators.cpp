@@ -1,0 +1,725 @@
+// The navigation indicators: the two course indicators VOR1_Indicator and
+// VOR2_Indicator, the RMI, and the two pictures of the VOR1/ADF switch that
+// chooses what the RMI's single pointer shows.
+//
+// The receivers are the host's; whether each radio is switched on is the
+// module's (RadioPowerFlags), and these gauges park or blank their
+// indications while their radio is off. A parked pointer stands at 90, a
+// quarter turn from the top of its scale.
+//
+// The course indicators are twins, declared once with a table of their
+// differences; so are the two switch pictures. Course indicator pictures are
+// 320 x 320 compositions, the RMI's 300 x 300; positions, pivots and scale
+// points are pixels of that square, (0, 0) at the top left, y downwards. In
+// each gauge every element is the only child of the one before it.
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <iterator>
+
+#include "gauges/flight/knob_360.h"
+#include "gauges/flight/rmi_pointer_source.h"
+#include "gauges/radios/radio_power.h"
+#include "module/catalogue.h"
+#include "module/host_access.h"
+#include "module/numbers.h"
+#include "sound/sound.h"
+
+namespace kestrel::gauges {
+
+RmiPointerSource rmi_pointer_source;
+
+namespace {
+
+// What each picture of the VOR1/ADF switch holds from its installation to its
+// removal: the module's resource handle, the host window, and its own sound
+// device with the switch click loaded.
+struct SelectorSound {
+    ExtraWord module = 0;
+    sound::HostWindow window = nullptr;
+    sound::SoundDevice device{};
+    sound::SoundBuffer click{};
+};
+
+constexpr std::size_t horizontal = 0;
+constexpr std::size_t vertical = 1;
+
+SelectorSound selector_sounds[2];
+
+using numbers::to_int32;
+
+constexpr double parked = 90;
+constexpr std::int32_t heading_token = 84;
+
+constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
+constexpr std::uint32_t pointer_flags =
+    ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
+constexpr std::uint32_t knob_flags = ImageFlag::standard | ImageFlag::moves;
+constexpr std::uint32_t lamp_flags = ImageFlag::standard | ImageFlag::light_emitting;
+
+double read(std::int32_t token) { return host_access::read_variable(token); }
+
+// The value the host refreshed into the element's own source before the call.
+double own_value(const Element* element) {
+    switch (element->kind) {
+    case ElementKind::needle:
+        return reinterpret_cast<const NeedleElement*>(element)->source.current_value;
+    case ElementKind::icon:
+        return reinterpret_cast<const IconElement*>(element)->source.current_value;
+    default:
+        return 0;
+    }
+}
+
+// ---- The course indicators' differences
+
+struct CourseTwin {
+    GaugeHeader* gauge;
+    std::int32_t RadioPowerFlags::*power;  // the NAV receiver's switch
+    std::int32_t receiver_failure;         // the NAV receiver's failure key
+    std::int32_t signal_token;             // receiver signal, an integer; 0 = none
+    std::int32_t course_token;             // selected course, degrees
+    std::int32_t deviation_token;          // course deviation, -127 to 127
+    std::int32_t glide_slope_token;        // glide-slope deviation, -119 to 119
+    std::int32_t glide_slope_valid_token;  // 0 or 1
+    bool bars_blank_when_off;              // the bars centre while the receiver is off
+    bool glide_slope_bar_first;            // drawn under the course deviation bar
+    std::uint32_t course_digits_flags;
+    bool has_marker_lamp;  // between the bezel and the SET knob
+    std::int32_t face_box[4];
+    const char* face_tooltip;
+    const char* course_tooltip;
+    Knob360 course_knob;
+};
+
+constexpr std::size_t vor1 = 0;
+constexpr std::size_t vor2 = 1;
+
+extern IconElement marker_lamp;
+
+constexpr CourseTwin course_twins[] = {
+    {
+        .gauge = &vor1_indicator,
+        .power = &RadioPowerFlags::nav1,
+        .receiver_failure = 14,
+        .signal_token = 43,
+        .course_token = 45,
+        .deviation_token = 40,
+        .glide_slope_token = 41,
+        .glide_slope_valid_token = 44,
+        .bars_blank_when_off = true,
+        .glide_slope_bar_first = false,
+        .course_digits_flags = face_flags,
+        .has_marker_lamp = true,
+        .face_box = {28, 0, 176, 320},
+        .face_tooltip = "VOR 1 Indicator (%2!s!)",
+        .course_tooltip = "Selected VOR 1 course (%1!d!\xB0)",
+        .course_knob = {.token = 45, .event = 0x100B4},
+    },
+    {
+        .gauge = &vor2_indicator,
+        .power = &RadioPowerFlags::nav2,
+        .receiver_failure = 15,
+        .signal_token = 52,
+        .course_token = 54,
+        .deviation_token = 50,
+        .glide_slope_token = 882,
+        .glide_slope_valid_token = 53,
+        .bars_blank_when_off = false,
+        .glide_slope_bar_first = true,
+        .course_digits_flags = lamp_flags,
+        .has_marker_lamp = false,
+        .face_box = {0, 0, 320, 244},
+        .face_tooltip = "VOR 2 Indicator (%2!s!)",
+        .course_tooltip = "Selected VOR 2 course (%1!d!\xB0)",
+        .course_knob = {.token = 54, .event = 0x100B5},
+    },
+};
+
+template <std::size_t T>
+bool receiver_on() {
+    return radio_power.*course_twins[T].power != 0;
+}
+
+// ---- Course indicator callbacks
+
+// Stands up when the heading is the selected course and turns with their
+// difference; parked while the receiver is off or has no signal, and in the
+// two quarters either side of the heading. The difference is not brought into
+// a turn: 270 is drawn, -90 is parked.
+template <std::size_t T>
+double heading_pointer(Element*) {
+    const double heading = read(heading_token);
+    if (!receiver_on<T>()) return parked;
+    const double signal = read(course_twins[T].signal_token);
+    const double course = read(course_twins[T].course_token);
+    double result = heading - course;
+    if (to_int32(signal) == 0) return parked;
+    if (result > -135 && result < -45) result = parked;
+    if (result > 45 && result < 135) result = parked;
+    return result;
+}
+
+// The deviation bars centre and the glide-slope flag shows while the receiver
+// is off.
+template <std::size_t T>
+double receiver_gate(Element* element) {
+    return receiver_on<T>() ? own_value(element) : 0;
+}
+
+// Image 1 hides the course OFF flag: the receiver is on and has a signal.
+template <std::size_t T>
+double signal_flag(Element* element) {
+    return receiver_on<T>() && to_int32(own_value(element)) != 0 ? 1 : 0;
+}
+
+// The marker lamp lights only for the marker value 2, with NAV 1 on.
+double marker_light(Element* element) {
+    return radio_power.nav1 != 0 && own_value(element) == 2 ? 0 : -1;
+}
+
+// The selected course in three digits, rounded; never more than the field holds.
+double course_digits(Element* element) {
+    auto* digits = reinterpret_cast<StringElement*>(element);
+    const double course = digits->sources[0].current_value;
+    if (digits->text && digits->char_count > 0)
+        std::snprintf(digits->text, static_cast<std::size_t>(digits->char_count) + 1, "%03.0f",
+                      course);
+    return course;
+}
+
+template <std::size_t T>
+double course_argument(TooltipArgument*) {
+    return to_int32(read(course_twins[T].course_token));
+}
+
+template <std::size_t T>
+const char* status_argument(TooltipArgument*) {
+    return receiver_on<T>() ? "active" : "off";
+}
+
+// ---- RMI callbacks
+
+// Bit 0x80 of a receiver's bearing status means it has no usable bearing.
+constexpr std::int32_t no_bearing_bit = 0x80;
+
+bool no_bearing(std::int32_t status_token) {
+    return (to_int32(read(status_token)) & no_bearing_bit) != 0;
+}
+
+// The double pointer shows the VOR 2 bearing, parked while NAV 2 is off or
+// has no bearing.
+double vor2_bearing(Element* element) {
+    if (radio_power.nav2 == 0) return parked;
+    if (no_bearing(55)) return parked;
+    return own_value(element);
+}
+
+// The single pointer follows the bearing the selector chooses. It switches its
+// own host variable; the host reads the new one from the next update on.
+constexpr std::int32_t vor1_bearing_token = 550;
+constexpr std::int32_t adf_bearing_token = 39;
+
+double selected_bearing(Element* element) {
+    auto* pointer = reinterpret_cast<NeedleElement*>(element);
+    if (rmi_pointer_source.shows_vor1 == 0) {
+        pointer->source.token = adf_bearing_token;
+        return radio_power.adf == 0 ? parked : pointer->source.current_value;
+    }
+    pointer->source.token = vor1_bearing_token;
+    if (radio_power.nav1 == 0) return parked;
+    if (no_bearing(46)) return parked;
+    return pointer->source.current_value;
+}
+
+// ---- VOR1/ADF switch callbacks
+
+constexpr std::uint16_t switch_click_wave = 10;
+
+// Image 1: the lever towards ADF; image 0: towards VOR 1.
+double selector_picture(Element*) { return rmi_pointer_source.shows_vor1 == 0 ? 1 : 0; }
+
+template <std::size_t T>
+std::int32_t selector_click(ClickRecord*, std::uint32_t) {
+    rmi_pointer_source.shows_vor1 = rmi_pointer_source.shows_vor1 == 0 ? 1 : 0;
+    sound::play_sound(selector_sounds[T].click, 0);
+    return 0;
+}
+
+// Installing either picture points the RMI's single pointer at VOR 1.
+template <std::size_t T>
+void selector_service(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
+    SelectorSound& own = selector_sounds[T];
+    if (service_id == Service::install) {
+        rmi_pointer_source.shows_vor1 = 1;
+        own.module = extra;
+        own.window = sound::find_host_window();
+        sound::create_sound_device(own.window, own.device);
+        sound::load_wave_resource(own.window, own.device, own.click, switch_click_wave,
+                                  own.module);
+    } else if (service_id == Service::remove) {
+        sound::release_sound_buffer(own.click);
+        sound::release_sound_device(own.device);
+    }
+}
+
+// ---- Course indicator records
+
+struct CourseIndicator {
+    StaticImageElement face;
+    NeedleElement heading_pointer;
+    NeedleElement deviation_bar;
+    NeedleElement glide_slope_bar;
+    StaticImageElement course_scale;
+    IconElement glide_slope_flag;
+    IconElement course_flag;
+    StringElement course_digits;
+    StaticImageElement bezel;
+    NeedleElement set_knob;
+
+    // Each element's one-child list, in drawing order.
+    Element* face_children[2];
+    Element* heading_pointer_children[2];
+    Element* first_bar_children[2];
+    Element* second_bar_children[2];
+    Element* course_scale_children[2];
+    Element* glide_slope_flag_children[2];
+    Element* course_flag_children[2];
+    Element* course_digits_children[2];
+    Element* bezel_children[2];
+    Element* top[1];
+
+    FailureRecord face_failures[2];
+    FailureRecord receiver_failures[4];
+
+    NonlinearityEntry heading_scale[2];
+    NonlinearityEntry deviation_scale[2];
+    NonlinearityEntry glide_slope_scale[2];
+    NonlinearityEntry set_knob_scale[2];
+
+    // Argument 1: the selected course; argument 2: the receiver's status.
+    TooltipArgument arguments[2];
+    // The list ends at its first end entry; a twin without the marker lamp
+    // leaves the last slots as end entries.
+    std::array<MouseArea, 13> areas;
+};
+
+extern CourseIndicator course_indicators[2];
+
+constexpr FailureRecord display_failures[] = {
+    {.key = 21, .action = FailureAction::hide},
+    {},
+};
+
+template <std::size_t T>
+constexpr std::array<MouseArea, 13> course_areas() {
+    const CourseTwin& twin = course_twins[T];
+    const auto& box = twin.face_box;
+    std::array<MouseArea, 13> list{};
+    std::size_t n = 0;
+    list[n++] = area::whole_gauge();
+    list[n++] = area::group(box[0], box[1], box[2], box[3]);
+    list[n++] = area::tooltip_format(twin.face_tooltip, 2, course_indicators[T].arguments);
+    list[n++] = area::close();
+    list[n++] = area::group(3, 244, 74, 74);
+    list[n++] = area::tooltip_format(twin.course_tooltip, 2, course_indicators[T].arguments);
+    list[n++] = area::close();
+    if (twin.has_marker_lamp) {
+        list[n++] = area::group(253, 18, 56, 56, 0xAB48);  // the marker lamp
+        list[n++] = area::close();
+    }
+    list[n++] = area::routine(3, 244, 37, 74, Cursor::decrease, knob_click_flags,
+                              knob_click<twin.course_knob, KnobHalf::left>);
+    list[n++] = area::routine(40, 244, 37, 74, Cursor::increase, knob_click_flags,
+                              knob_click<twin.course_knob, KnobHalf::right>);
+    list[n++] = area::close();
+    list[n++] = area::end();
+    return list;
+}
+
+template <std::size_t T>
+constexpr CourseIndicator course_indicator() {
+    const CourseTwin& twin = course_twins[T];
+    CourseIndicator& self = course_indicators[T];
+    GaugeHeader* gauge = twin.gauge;
+    Element* first_bar = twin.glide_slope_bar_first ? &self.glide_slope_bar.element
+                                                    : &self.deviation_bar.element;
+    Element* second_bar = twin.glide_slope_bar_first ? &self.deviation_bar.element
+                                                     : &self.glide_slope_bar.element;
+    Element* after_bezel = twin.has_marker_lamp ? &marker_lamp.element : &self.set_knob.element;
+    UpdateCallback bar_callback = twin.bars_blank_when_off ? receiver_gate<T> : nullptr;
+    return {
+        .face = {.element = {.kind = ElementKind::static_image,
+                             .bitmap = 3400,
+                             .gauge = gauge,
+                             .children = self.face_children,
+                             .failures = self.face_failures,
+                             .image_flags = face_flags}},
+        .heading_pointer = {.element = {.kind = ElementKind::needle,
+                                        .bitmap = 3380,
+                                        .position = {159, 168},
+                                        .offset = {39, 12},
+                                        .gauge = gauge,
+                                        .children = self.heading_pointer_children,
+                                        .failures = self.receiver_failures,
+                                        .image_flags = pointer_flags},
+                            .table = self.heading_scale,
+                            .table_entries = 2,
+                            .callback = heading_pointer<T>},
+        .deviation_bar = {.element = {.kind = ElementKind::needle,
+                                      .bitmap = 3330,
+                                      .position = {158, 93},
+                                      .offset = {-7, 2},
+                                      .gauge = gauge,
+                                      .children = twin.glide_slope_bar_first
+                                                      ? self.second_bar_children
+                                                      : self.first_bar_children,
+                                      .failures = self.receiver_failures,
+                                      .image_flags = pointer_flags},
+                          .source = {.token = twin.deviation_token},
+                          .table = self.deviation_scale,
+                          .table_entries = 2,
+                          .callback = bar_callback},
+        .glide_slope_bar = {.element = {.kind = ElementKind::needle,
+                                        .bitmap = 3390,
+                                        .position = {77, 168},
+                                        .offset = {0, 2},
+                                        .gauge = gauge,
+                                        .children = twin.glide_slope_bar_first
+                                                        ? self.first_bar_children
+                                                        : self.second_bar_children,
+                                        .failures = self.receiver_failures,
+                                        .image_flags = pointer_flags},
+                            .source = {.token = twin.glide_slope_token},
+                            .table = self.glide_slope_scale,
+                            .table_entries = 2,
+                            .callback = bar_callback},
+        .course_scale = {.element = {.kind = ElementKind::static_image,
+                                     .bitmap = 3340,
+                                     .gauge = gauge,
+                                     .children = self.course_scale_children,
+                                     .image_flags = pointer_flags}},
+        .glide_slope_flag = {.element = {.kind = ElementKind::icon,
+                                         .bitmap = 3350,
+                                         .position = {75, 148},
+                                         .gauge = gauge,
+                                         .children = self.glide_slope_flag_children,
+                                         .failures = self.receiver_failures,
+                                         .image_flags = pointer_flags},
+                             .source = {.token = twin.glide_slope_valid_token},
+                             .factor = 1.0,
+                             .image_count = 2,
+                             .callback = receiver_gate<T>},
+        .course_flag = {.element = {.kind = ElementKind::icon,
+                                    .bitmap = 3370,
+                                    .position = {134, 232},
+                                    .gauge = gauge,
+                                    .children = self.course_flag_children,
+                                    .failures = self.receiver_failures,
+                                    .image_flags = pointer_flags},
+                        .source = {.token = twin.signal_token},
+                        .factor = 1.0,
+                        .image_count = 2,
+                        .callback = signal_flag<T>},
+        .course_digits = {.element = {.kind = ElementKind::string,
+                                      .position = {130, 43},
+                                      .gauge = gauge,
+                                      .children = self.course_digits_children,
+                                      .failures = display_failures,
+                                      .image_flags = twin.course_digits_flags},
+                          .sources = {{.token = twin.course_token}, {.token = twin.course_token}},
+                          .box_width = 66,
+                          .box_height = 26,
+                          .text_colour = 0xFFFFFF,
+                          .background_colour = 0x000000,
+                          .highlight_colour = 0xFFFFFF,
+                          .font_face = "Arial",
+                          .font_weight = 700,
+                          .charset = 1,
+                          .draw_flags = 0x25,
+                          .char_count = 3,
+                          .callback = course_digits},
+        .bezel = {.element = {.kind = ElementKind::static_image,
+                              .bitmap = 3320,
+                              .gauge = gauge,
+                              .children = self.bezel_children,
+                              .image_flags = ImageFlag::standard}},
+        // Half a knob turn per 30 degrees of course.
+        .set_knob = {.element = {.kind = ElementKind::needle,
+                                 .bitmap = 3410,
+                                 .position = {40, 281},
+                                 .offset = {37, 37},
+                                 .gauge = gauge,
+                                 .image_flags = knob_flags},
+                     .source = {.token = twin.course_token},
+                     .table = self.set_knob_scale,
+                     .table_entries = 2},
+
+        .face_children = {&self.heading_pointer.element, nullptr},
+        .heading_pointer_children = {first_bar, nullptr},
+        .first_bar_children = {second_bar, nullptr},
+        .second_bar_children = {&self.course_scale.element, nullptr},
+        .course_scale_children = {&self.glide_slope_flag.element, nullptr},
+        .glide_slope_flag_children = {&self.course_flag.element, nullptr},
+        .course_flag_children = {&self.course_digits.element, nullptr},
+        .course_digits_children = {&self.bezel.element, nullptr},
+        .bezel_children = {after_bezel, nullptr},
+        .top = {&self.face.element},
+
+        .face_failures = {{.key = twin.receiver_failure, .action = FailureAction::none}, {}},
+        .receiver_failures = {{.key = twin.receiver_failure, .action = FailureAction::zero},
+                              {.key = 21, .action = FailureAction::zero},
+                              {.key = 20, .action = FailureAction::freeze},
+                              {}},
+
+        // 0 up, 180 down: parked at 90, a quarter turn.
+        .heading_scale = {{.x = 159, .y = 88, .value = 0}, {.x = 159, .y = 248, .value = 180}},
+        .deviation_scale = {{.x = 221, .y = 168, .value = 127}, {.x = 98, .y = 168, .value = -127}},
+        .glide_slope_scale = {{.x = 160, .y = 107, .value = -119},
+                              {.x = 160, .y = 230, .value = 119}},
+        .set_knob_scale = {{.x = 40, .y = 261, .value = 0}, {.x = 40, .y = 301, .value = 30}},
+
+        .arguments = {{.number = course_argument<T>}, {.text = status_argument<T>}},
+        .areas = course_areas<T>(),
+    };
+}
+
+constinit CourseIndicator course_indicators[2] = {course_indicator<vor1>(),
+                                                  course_indicator<vor2>()};
+
+// VOR1_Indicator only: the marker lamp, between the bezel and the SET knob.
+Element* marker_lamp_children[] = {&course_indicators[vor1].set_knob.element, nullptr};
+IconElement marker_lamp{
+    .element = {.kind = ElementKind::icon,
+                .bitmap = 3310,
+                .position = {253, 18},
+                .gauge = &vor1_indicator,
+                .children = marker_lamp_children,
+                .failures = display_failures,
+                .image_flags = lamp_flags},
+    .source = {.token = 354},  // marker beacon
+    .factor = 1.0,
+    .image_count = 1,
+    .callback = marker_light,
+};
+
+// ---- RMI: the card turns with the heading under a double pointer (VOR 2)
+// and a single pointer (VOR 1 or the ADF).
+
+extern SpriteElement rmi_card;
+extern NeedleElement vor2_pointer;
+extern NeedleElement single_pointer;
+extern StaticImageElement rmi_bezel;
+
+Element* rmi_case_children[] = {&rmi_card.element, nullptr};
+StaticImageElement rmi_case{
+    .element = {.kind = ElementKind::static_image,
+                .bitmap = 280,
+                .gauge = &rmi,
+                .children = rmi_case_children,
+                .image_flags = face_flags},
+};
+
+constexpr FailureRecord rmi_card_failures[] = {
+    {.key = 20, .action = FailureAction::freeze},
+    {.key = 11, .action = FailureAction::none},
+    {},
+};
+Element* rmi_card_children[] = {&vor2_pointer.element, nullptr};
+SpriteElement rmi_card{
+    .element = {.kind = ElementKind::sprite,
+                .bitmap = 290,
+                .position = {44, 20},
+                .offset = {149, 150},
+                .gauge = &rmi,
+                .children = rmi_card_children,
+                .failures = rmi_card_failures,
+                .image_flags = pointer_flags},
+    .x = {.scale = 1},
+    .y = {.scale = 1},
+    .rotation = {.source = {.token = heading_token},
+                 .scale = 1},
+};
+
+// Both pointers: 0 up, to the top of the card; 90 a quarter turn from it.
+NonlinearityEntry bearing_scale[] = {
+    {.x = 149, .y = 50, .value = 0},
+    {.x = 149, .y = 250, .value = 180},
+};
+
+constexpr FailureRecord vor2_pointer_failures[] = {
+    {.key = 20, .action = FailureAction::freeze},
+    {.key = 15, .action = FailureAction::none},
+    {.key = 21, .action = FailureAction::none},
+    {},
+};
+Element* vor2_pointer_children[] = {&single_pointer.element, nullptr};
+NeedleElement vor2_pointer{
+    .element = {.kind = ElementKind::needle,
+                .bitmap = 310,
+                .position = {149, 150},
+                .offset = {94, 18},
+                .gauge = &rmi,
+                .children = vor2_pointer_children,
+                .failures = vor2_pointer_failures,
+                .image_flags = pointer_flags},
+    .source = {.token = 59},  // VOR 2 bearing, degrees from the nose
+    .table = bearing_scale,
+    .table_entries = std::size(bearing_scale),
+    .callback = vor2_bearing,
+};
+
+constexpr FailureRecord single_pointer_failures[] = {
+    {.key = 20, .action = FailureAction::freeze},
+    {.key = 5, .action = FailureAction::none},
+    {.key = 14, .action = FailureAction::none},
+    {.key = 21, .action = FailureAction::none},
+    {},
+};
+Element* single_pointer_children[] = {&rmi_bezel.element, nullptr};
+NeedleElement single_pointer{
+    .element = {.kind = ElementKind::needle,
+                .bitmap = 300,
+                .position = {149, 150},
+                .offset = {95, 13},
+                .gauge = &rmi,
+                .children = single_pointer_children,
+                .failures = single_pointer_failures,
+                .image_flags = pointer_flags},
+    .source = {.token = vor1_bearing_token},
+    .table = bearing_scale,
+    .table_entries = std::size(bearing_scale),
+    .callback = selected_bearing,
+};
+
+StaticImageElement rmi_bezel{
+    .element = {.kind = ElementKind::static_image,
+                .bitmap = 320,
+                .gauge = &rmi,
+                .image_flags = ImageFlag::standard},
+};
+
+Element* rmi_elements[] = {&rmi_case.element};
+
+MouseArea rmi_areas[] = {
+    area::whole_gauge(0xAB5A),
+    area::close(),
+    area::end(),
+};
+
+// ---- VOR1/ADF switch: two pictures of the one switch, each with its own
+// records and its own click sound, both flipping the one selector.
+
+struct SelectorTwin {
+    GaugeHeader* gauge;
+    std::int32_t plate;  // marked VOR 1 towards one end and ADF towards the other
+    std::int32_t lever;  // two images: towards VOR 1, towards ADF
+    Point lever_position;
+    std::int32_t click_box[4];
+};
+
+constexpr SelectorTwin selector_twins[] = {
+    {
+        .gauge = &vor1_adf_switch_h,
+        .plate = 350,
+        .lever = 360,
+        .lever_position = {17, 7},
+        .click_box = {5, 3, 70, 40},
+    },
+    {
+        .gauge = &vor1_adf_switch_v,
+        .plate = 330,
+        .lever = 340,
+        .lever_position = {3, 37},
+        .click_box = {0, 30, 37, 60},
+    },
+};
+
+struct SelectorSwitch {
+    StaticImageElement plate;
+    IconElement lever;
+    Element* plate_children[2];
+    Element* top[1];
+    MouseArea areas[4];
+};
+
+extern SelectorSwitch selector_switches[2];
+
+constexpr FailureRecord lever_failures[] = {
+    {.key = 20, .action = FailureAction::zero},
+    {},
+};
+
+template <std::size_t T>
+constexpr SelectorSwitch selector_switch() {
+    const SelectorTwin& twin = selector_twins[T];
+    SelectorSwitch& self = selector_switches[T];
+    const auto& box = twin.click_box;
+    return {
+        .plate = {.element = {.kind = ElementKind::static_image,
+                              .bitmap = twin.plate,
+                              .gauge = twin.gauge,
+                              .children = self.plate_children,
+                              .image_flags = ImageFlag::standard}},
+        .lever = {.element = {.kind = ElementKind::icon,
+                              .bitmap = twin.lever,
+                              .position = twin.lever_position,
+                              .gauge = twin.gauge,
+                              .failures = lever_failures,
+                              .image_flags = ImageFlag::standard},
+                  .factor = 1.0,
+                  .image_count = 2,
+                  .callback = selector_picture},
+        .plate_children = {&self.lever.element, nullptr},
+        .top = {&self.plate.element},
+        .areas = {area::whole_gauge(),
+                  area::routine(box[0], box[1], box[2], box[3], Cursor::hand, ClickFlag::left,
+                                selector_click<T>),
+                  area::close(),
+                  area::end()},
+    };
+}
+
+constinit SelectorSwitch selector_switches[2] = {selector_switch<horizontal>(),
+                                                 selector_switch<vertical>()};
+
+}  // namespace
+
+GaugeHeader rmi{
+    .name = "RMI",
+    .elements = rmi_elements,
+    .default_width_mm = 100,
+    .mouse_areas = rmi_areas,
+};
+
+GaugeHeader vor1_indicator{
+    .name = "VOR1_Indicator",
+    .elements = course_indicators[vor1].top,
+    .default_width_mm = 100,
+    .mouse_areas = course_indicators[vor1].areas.data(),
+};
+
+GaugeHeader vor2_indicator{
+    .name = "VOR2_Indicator",
+    .elements = course_indicators[vor2].top,
+    .default_width_mm = 100,
+    .mouse_areas = course_indicators[vor2].areas.data(),
+};
+
+GaugeHeader vor1_adf_switch_h{
+    .name = "VOR1_ADF_Switch_H",
+    .elements = selector_switches[horizontal].top,
+    .default_width_mm = 30,
+    .mouse_areas = selector_switches[horizontal].areas,
+    .callback = selector_service<horizontal>,
+};
+
+GaugeHeader vor1_adf_switch_v{
+    .name = "VOR1_ADF_Switch_V",
+    .elements = selector_switches[vertical].top,
+    .default_width_mm = 20,
+    .mouse_areas = selector_switches[vertical].areas,
+    .callback = selector_service<vertical>,
+};
+
+}  // namespace kestrel::gauges

@@ -1,0 +1,245 @@
+// Engine controls: the magneto selector and its stop at BOTH, the cowl flap
+// switch's motion countdowns, and the throttle quadrant: lever slots set by
+// the point clicked, the dive brake lever's detents, the flap scale, the
+// tooltip groups and the travel of every lever.
+#include <cstdint>
+#include <string>
+
+#include "controls_test_support.h"
+
+namespace {
+
+using namespace kestrel;
+using namespace kestrel::controls_test;
+
+TEST(MagnetosSwitch, ShowsBothMagnetosAndTurnsLeftOnlyUntilBoth) {
+    struct MagnetoCase {
+        double left, right;
+        int image;  // 0 OFF, 1 R, 2 L, 3 BOTH
+    };
+    const MagnetoCase cases[] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3}, {0, 0, 0}};
+    Host host(KESTREL_MODULE);
+    host.place("Magnetos_Switch");
+    // Before the first update the selector counts as OFF.
+    EXPECT_EQ(click(host, "Magnetos_Switch", 10, 50), (Events{{.id = 0x10063, .value = 0}}));
+    for (const MagnetoCase& magnetos : cases) {
+        SCOPED_TRACE("left " + std::to_string(magnetos.left) + ", right " +
+                     std::to_string(magnetos.right));
+        host.variables().set(399, magnetos.left);
+        host.variables().set(400, magnetos.right);
+        host.update();
+        EXPECT_EQ(image(host, "Magnetos_Switch", 2), magnetos.image);
+        const Events left = magnetos.image < 3 ? Events{{.id = 0x10063, .value = 0}} : Events{};
+        EXPECT_EQ(click(host, "Magnetos_Switch", 0, 20), left);
+        EXPECT_EQ(click(host, "Magnetos_Switch", 48, 94), left);
+        EXPECT_EQ(click(host, "Magnetos_Switch", 50, 20), (Events{{.id = 0x10062, .value = 0}}));
+        EXPECT_EQ(click(host, "Magnetos_Switch", 98, 94), (Events{{.id = 0x10062, .value = 0}}));
+    }
+    EXPECT_EQ(click(host, "Magnetos_Switch", 49, 50, false), Events{});
+    EXPECT_EQ(click(host, "Magnetos_Switch", 10, 19, false), Events{});
+    EXPECT_EQ(click(host, "Magnetos_Switch", 10, 95, false), Events{});
+    EXPECT_EQ(host.tooltip("Magnetos_Switch", 10, 5), host::host_text(0x3280));
+}
+
+const char* const cowl_flap_switches[] = {"Cowl_Flaps_Switch", "Cowl_Flaps_Switch_VC"};
+
+TEST(CowlFlapSwitch, ShowsEachMotionForTheUpdateItHappensAndFiveMore) {
+    struct Update {
+        double position;
+        int image;  // 0 middle, 1 toggle down (rising), 2 toggle up (falling)
+    };
+    const Update updates[] = {
+        {0.5, 1},  // above 0 at the first update: a rise
+        {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1},
+        {0.5, 0},  // the seventh update after the rise
+        {0.5, 0},
+        {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2},
+        {0.2, 0},
+        {0.1, 2},
+        {0.4, 1},  // a rise right after a fall shows at once
+        {0.4, 1},
+        {0.6, 1},  // a further rise starts the count again
+        {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1},
+        {0.6, 0},
+    };
+    for (const char* gauge : cowl_flap_switches) {
+        SCOPED_TRACE(gauge);
+        Host host(KESTREL_MODULE);
+        host.place(gauge);
+        int n = 0;
+        for (const Update& update : updates) {
+            host.variables().set(362, update.position);
+            host.update();
+            EXPECT_EQ(image(host, gauge, 2), update.image) << "update " << ++n;
+        }
+    }
+}
+
+TEST(CowlFlapSwitch, EachSwitchSeesTheMotionFromWhatItLastSawItself) {
+    Host host(KESTREL_MODULE);
+    host.place("Cowl_Flaps_Switch");
+    host.variables().set(362, 0.5);
+    host.update(7);
+    host.place("Cowl_Flaps_Switch_VC");
+    host.update();
+    EXPECT_EQ(image(host, "Cowl_Flaps_Switch", 2), 0);
+    EXPECT_EQ(image(host, "Cowl_Flaps_Switch_VC", 2), 1) << "its first look finds a rise";
+}
+
+TEST(CowlFlapSwitch, UpperHalfLowersAndLowerHalfRaisesThroughTheHost) {
+    struct AreaCase {
+        const char* gauge;
+        int x, y;
+        std::uint32_t event;  // 0: no area there
+    };
+    const AreaCase cases[] = {
+        {"Cowl_Flaps_Switch", 0, 0, 0x102C4},        {"Cowl_Flaps_Switch", 44, 21, 0x102C4},
+        {"Cowl_Flaps_Switch", 0, 22, 0x102C3},       {"Cowl_Flaps_Switch", 44, 43, 0x102C3},
+        {"Cowl_Flaps_Switch", 45, 10, 0},            {"Cowl_Flaps_Switch", 10, 44, 0},
+        {"Cowl_Flaps_Switch_VC", 105, 18, 0x102C4},  {"Cowl_Flaps_Switch_VC", 149, 49, 0x102C4},
+        {"Cowl_Flaps_Switch_VC", 105, 50, 0x102C3},  {"Cowl_Flaps_Switch_VC", 149, 81, 0x102C3},
+        {"Cowl_Flaps_Switch_VC", 104, 30, 0},        {"Cowl_Flaps_Switch_VC", 120, 17, 0},
+        {"Cowl_Flaps_Switch_VC", 120, 82, 0},
+    };
+    for (const AreaCase& area : cases) {
+        SCOPED_TRACE(std::string(area.gauge) + " at " + std::to_string(area.x) + "," +
+                     std::to_string(area.y));
+        Host host(KESTREL_MODULE);
+        host.place(area.gauge);
+        const Events expected =
+            area.event ? Events{{.id = area.event, .value = 0}} : Events{};
+        EXPECT_EQ(click(host, area.gauge, area.x, area.y, area.event != 0), expected);
+        EXPECT_EQ(host.tooltip(area.gauge, 20, 20), host::host_text(0xAB17));
+    }
+}
+
+TEST(ThrottleQuadrant, ALeverSlotSendsItsEventWithTheFractionOfTheSlotAboveThePoint) {
+    struct SlotCase {
+        int x, y;  // in the quadrant; the slot's box starts at its top
+        std::uint32_t event;
+        std::uint32_t value;
+    };
+    const SlotCase cases[] = {
+        {40, 0, 0x1011C, 16384},   {0, 150, 0x1011C, 8192},   {92, 75, 0x1011C, 12288},
+        {40, 299, 0x1011C, 54},    {120, 7, 0x10183, 16384},  {94, 152, 0x10183, 8220},
+        {149, 297, 0x10183, 56},   {158, 31, 0x1017F, 16384}, {211, 164, 0x1017F, 8222},
+        {180, 297, 0x1017F, 61},
+    };
+    Host host(KESTREL_MODULE);
+    host.place("Throttle_Quadrant");
+    host.update();
+    for (const SlotCase& slot : cases) {
+        SCOPED_TRACE("at " + std::to_string(slot.x) + "," + std::to_string(slot.y));
+        EXPECT_EQ(click(host, "Throttle_Quadrant", slot.x, slot.y),
+                  (Events{{.id = slot.event, .value = slot.value}}));
+    }
+}
+
+TEST(ThrottleQuadrant, DraggingDownTheThrottleSlotWalksTheThrottleBack) {
+    Host host(KESTREL_MODULE);
+    host.place("Throttle_Quadrant");
+    host.update();
+    host.take_events();
+    // The host has no drag of its own yet: a drag is a click at each point.
+    for (int y : {0, 75, 150, 225, 299}) EXPECT_TRUE(host.click("Throttle_Quadrant", 45, y));
+    EXPECT_EQ(host.take_events(), (Events{{.id = 0x1011C, .value = 16384},
+                                          {.id = 0x1011C, .value = 12288},
+                                          {.id = 0x1011C, .value = 8192},
+                                          {.id = 0x1011C, .value = 4096},
+                                          {.id = 0x1011C, .value = 54}}));
+}
+
+TEST(ThrottleQuadrant, DiveBrakeLeverStepsBetweenItsThreeDetents) {
+    const Events to_middle{{.id = 0x100FA, .value = 8192}};
+    const Events fully_on{{.id = 0x10210, .value = 0}};
+    const Events fully_off{{.id = 0x10211, .value = 0}};
+    struct DetentCase {
+        double lever;  // host variable 325
+        Events up, down;
+    };
+    const DetentCase cases[] = {
+        {0, to_middle, {}},          {100, to_middle, {}},      {-50, to_middle, {}},
+        {100.5, {}, {}},             {4000, {}, {}},            {8000, {}, {}},
+        {8000.5, fully_on, fully_off}, {8192, fully_on, fully_off}, {8599.9, fully_on, fully_off},
+        {8600, {}, {}},              {15999, {}, {}},           {16000, {}, to_middle},
+        {16384, {}, to_middle},
+    };
+    Host host(KESTREL_MODULE);
+    host.place("Throttle_Quadrant");
+    host.update();
+    for (const DetentCase& detent : cases) {
+        SCOPED_TRACE("lever " + std::to_string(detent.lever));
+        host.variables().set(325, detent.lever);
+        EXPECT_EQ(click(host, "Throttle_Quadrant", 249, 0), detent.up);
+        EXPECT_EQ(click(host, "Throttle_Quadrant", 299, 77), detent.up);
+        EXPECT_EQ(click(host, "Throttle_Quadrant", 249, 78), detent.down);
+        EXPECT_EQ(click(host, "Throttle_Quadrant", 299, 155), detent.down);
+    }
+}
+
+TEST(ThrottleQuadrant, FlapScaleHalvesMakeTheHostStepTheFlaps) {
+    Host host(KESTREL_MODULE);
+    host.place("Throttle_Quadrant");
+    host.update();
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 229, 156), (Events{{.id = 0x100DF, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 258, 210), (Events{{.id = 0x100DF, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 229, 211), (Events{{.id = 0x100DE, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 258, 265), (Events{{.id = 0x100DE, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 240, 266, false), Events{});
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 220, 200, false), Events{});
+}
+
+TEST(ThrottleQuadrant, EachLeverHasItsOwnTooltipGroup) {
+    struct TooltipCase {
+        int x, y;
+        std::uint32_t text;  // 0: no tooltip there
+    };
+    const TooltipCase cases[] = {
+        {0, 0, 0x31A0},     {92, 297, 0x31A0},  {94, 7, 0x3198},  {149, 297, 0x3198},
+        {158, 31, 0x3190},  {211, 297, 0x3190}, {249, 0, 0x3200}, {299, 155, 0x3200},
+        {229, 156, 0x3010}, {258, 265, 0x3010}, {120, 6, 0},      {220, 100, 0},
+        {240, 266, 0},
+    };
+    Host host(KESTREL_MODULE);
+    host.place("Throttle_Quadrant");
+    for (const TooltipCase& tooltip : cases) {
+        SCOPED_TRACE("at " + std::to_string(tooltip.x) + "," + std::to_string(tooltip.y));
+        const auto shown = host.tooltip("Throttle_Quadrant", tooltip.x, tooltip.y);
+        if (tooltip.text) {
+            EXPECT_EQ(shown, host::host_text(tooltip.text));
+        } else {
+            EXPECT_EQ(shown, std::nullopt);
+        }
+    }
+}
+
+TEST(ThrottleQuadrant, EveryLeverTravelsItsSlotFromEndToEnd) {
+    struct TravelCase {
+        int element;
+        std::int32_t token;
+        double full;    // the host value at the far end of the travel
+        double pixels;  // how far the picture moves down (negative: up)
+    };
+    const TravelCase cases[] = {
+        {2, 329, 16384, 73},    // flap handle, UP to DOWN
+        {3, 325, 16384, -105},  // dive brake knob, OFF to ON
+        {4, 560, 1, -202},      // mixture, CUT OFF to RICH
+        {5, 559, 1, -232},      // propeller, DEC to INC
+        {6, 558, 1, -228},      // throttle, CLOSED to OPEN
+    };
+    Host host(KESTREL_MODULE);
+    host.place("Throttle_Quadrant");
+    for (const TravelCase& travel : cases) host.variables().set(travel.token, travel.full);
+    host.update();
+    for (const TravelCase& travel : cases) {
+        SCOPED_TRACE("element " + std::to_string(travel.element));
+        const host::ElementDisplay& lever = element(host, "Throttle_Quadrant", travel.element);
+        const auto* slider = reinterpret_cast<const SliderElement*>(lever.element);
+        EXPECT_EQ(lever.depth, travel.element) << "each lever is the only child of the one before";
+        EXPECT_DOUBLE_EQ(lever.y.value, travel.full);
+        EXPECT_DOUBLE_EQ(lever.y.value * slider->y.scale, travel.pixels);
+        EXPECT_FALSE(lever.x.driven);
+    }
+}
+
+}  // namespace
