@@ -64,18 +64,19 @@ bool watch_direct_sound(HMODULE module) {
     return true;
 }
 
+// A device the module never released is let go here, after its buffers.
 WatchedDevice::~WatchedDevice() {
-    for (IDirectSoundBuffer* buffer : buffers_)
-        if (buffer) buffer->Release();
-    // A device the module never released is let go here, after its buffers.
+    for (std::size_t i = 0; i < buffers_.size(); ++i) let_go_of_buffer(i);
     if (references_ > 0) real_->Release();
 }
 
 ULONG WatchedDevice::let_go_of_buffer(std::size_t index) {
     IDirectSoundBuffer* buffer = buffers_.at(index);
-    if (!buffer) return 0;
-    buffers_[index] = nullptr;
-    return buffer->Release();
+    if (buffer) {
+        buffers_[index] = nullptr;
+        left_to_others_[index] = buffer->Release();
+    }
+    return left_to_others_[index];
 }
 
 HRESULT WatchedDevice::QueryInterface(REFIID, void** object) {
@@ -87,8 +88,10 @@ ULONG WatchedDevice::AddRef() { return ++references_; }
 
 ULONG WatchedDevice::Release() {
     if (references_ == 0) return 0;
-    if (--references_ == 0) real_->Release();
-    return references_;
+    if (--references_ > 0) return references_;
+    for (std::size_t i = 0; i < buffers_.size(); ++i) let_go_of_buffer(i);
+    real_->Release();
+    return 0;
 }
 
 HRESULT WatchedDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPLPDIRECTSOUNDBUFFER buffer,
@@ -97,6 +100,7 @@ HRESULT WatchedDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPLPDIRECT
     if (SUCCEEDED(result) && *buffer) {
         (*buffer)->AddRef();
         buffers_.push_back(*buffer);
+        left_to_others_.push_back(0);
     }
     return result;
 }

@@ -2,8 +2,11 @@
 // of DirectSoundCreate is pointed at a stand-in that makes the real device
 // and hands the module a device of the watch's own, which forwards every call
 // to it and keeps what the test wants to see: the window and level given, and
-// every buffer made (the watch holds a reference of its own to each, so that
-// the test can still look at one after the module has let it go).
+// every buffer made. The watch holds a reference of its own to each buffer,
+// so that the test can look at one after the module has let it go; it gives
+// them back when the module releases the device, before the real device goes
+// (a buffer must not outlive its device), noting how many references others
+// still held then.
 #pragma once
 
 #include <windows.h>
@@ -26,8 +29,9 @@ public:
     DWORD level() const { return level_; }
     // Every buffer made on the device, in order; null once let go of.
     const std::vector<IDirectSoundBuffer*>& buffers() const { return buffers_; }
-    // Gives back the watch's reference to buffer `index`: the references left
-    // to others, 0 when everything else has released it.
+    // Gives back the watch's reference to buffer `index` unless it has been
+    // given back already: the references others held to it then, 0 when
+    // everything else had released it.
     ULONG let_go_of_buffer(std::size_t index);
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override;
@@ -51,6 +55,7 @@ private:
     HWND window_ = nullptr;
     DWORD level_ = 0;
     std::vector<IDirectSoundBuffer*> buffers_;
+    std::vector<ULONG> left_to_others_;
 };
 
 // The devices made by watched modules since the last watch_direct_sound.
