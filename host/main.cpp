@@ -1,5 +1,6 @@
-// kestrel-host, the reference host's command line: lists a module's gauges and
-// runs scenario files against a module, each file on a freshly loaded one.
+// kestrel-host, the reference host's command line: lists a module's gauges,
+// runs scenario files against a module, each file on a freshly loaded one,
+// and renders a panel file into a PNG picture.
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -10,6 +11,9 @@
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_host.h"
+#if !defined(_WIN32)
+#include "host/render/render_command.h"
+#endif
 #include "host/scenario.h"
 
 namespace {
@@ -18,9 +22,9 @@ using kestrel::host::default_module_path;
 using kestrel::host::Host;
 using kestrel::host::HostError;
 
-// The Windows build has no audio capture (it needs OpenAL Soft): there the
-// gauges play on the machine's sound device, and a scenario's 'expect sound'
-// or 'expect silence' fails.
+// The Windows build has neither the audio capture (it needs OpenAL Soft) nor
+// the renderer: there the gauges play on the machine's sound device, a
+// scenario's 'expect sound' or 'expect silence' fails, and 'render' is refused.
 #if defined(_WIN32)
 constexpr bool has_audio_capture = false;
 #else
@@ -41,6 +45,15 @@ constexpr const char* usage_text =
     "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
     "      The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
     "      that of the last file run as a WAVE file.\n"
+    "  kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]\n"
+    "                      [--show-areas] [--module MODULE]\n"
+    "      Draws one frame of a panel file: places its gauges, sets the values\n"
+    "      (TOKEN a token number or NAME:INDEX), runs one update and draws every\n"
+    "      visible window onto one picture. --night draws night lighting;\n"
+    "      --show-areas outlines every click area with its cursor number and\n"
+    "      every tooltip group. A malformed panel line is reported as\n"
+    "      'FILE:LINE: what is wrong'; the picture is still written, with exit\n"
+    "      status 1.\n"
     "  kestrel-host --help\n"
     "      Shows this text.\n"
     "\n"
@@ -102,6 +115,19 @@ int run(const std::vector<std::string>& arguments) {
     return exit_ok;
 }
 
+#if defined(_WIN32)
+int render(const std::vector<std::string>&) {
+    return usage_error("'render' needs the renderer, which this build has not");
+}
+#else
+int render(const std::vector<std::string>& arguments) {
+    auto request = kestrel::host::render::parse_render_arguments(arguments);
+    if (auto* problem = std::get_if<std::string>(&request)) return usage_error(*problem);
+    return kestrel::host::render::run_render(std::get<kestrel::host::render::RenderRequest>(request),
+                                             std::cout, std::cerr);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +142,7 @@ int main(int argc, char** argv) {
         }
         if (command == "list") return list(arguments);
         if (command == "run") return run(arguments);
+        if (command == "render") return render(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();
