@@ -12,6 +12,7 @@
 #include "host/module_file.h"
 #include "host/panel_host.h"
 #if !defined(_WIN32)
+#include "host/demo/demo.h"
 #include "host/render/render_command.h"
 #endif
 #include "host/scenario.h"
@@ -24,7 +25,8 @@ using kestrel::host::HostError;
 
 // The Windows build has neither the audio capture (it needs OpenAL Soft) nor
 // the renderer: there the gauges play on the machine's sound device, a
-// scenario's 'expect sound' or 'expect silence' fails, and 'render' is refused.
+// scenario's 'expect sound' or 'expect silence' fails, and 'render' and 'demo'
+// are refused.
 #if defined(_WIN32)
 constexpr bool has_audio_capture = false;
 #else
@@ -37,6 +39,9 @@ constexpr int exit_usage = 2;
 
 constexpr const char* usage_text =
     "Usage:\n"
+    "  kestrel-host demo [--out DIR] [--module MODULE]\n"
+    "      Flies the whole cockpit through a short flight and writes pictures of the\n"
+    "      panel, the cockpit audio and the event log into DIR (kestrel-demo).\n"
     "  kestrel-host list [MODULE]\n"
     "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
     "      the gauge has a gauge callback (yes or no).\n"
@@ -116,10 +121,31 @@ int run(const std::vector<std::string>& arguments) {
 }
 
 #if defined(_WIN32)
+int demo(const std::vector<std::string>&) {
+    return usage_error("'demo' needs the renderer and the audio capture, which this build has not");
+}
+
 int render(const std::vector<std::string>&) {
     return usage_error("'render' needs the renderer, which this build has not");
 }
 #else
+int demo(const std::vector<std::string>& arguments) {
+    kestrel::host::demo::DemoRequest request;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if ((argument == "--out" || argument == "--module") && i + 1 == arguments.size())
+            return usage_error("'" + argument + "' needs a value");
+        if (argument == "--out")
+            request.out = arguments[++i];
+        else if (argument == "--module")
+            request.module = arguments[++i];
+        else
+            return usage_error("'demo' takes only --out DIR and --module MODULE, not '" + argument +
+                               "'");
+    }
+    return kestrel::host::demo::run_demo(request, std::cout);
+}
+
 int render(const std::vector<std::string>& arguments) {
     auto request = kestrel::host::render::parse_render_arguments(arguments);
     if (auto* problem = std::get_if<std::string>(&request)) return usage_error(*problem);
@@ -143,6 +169,7 @@ int main(int argc, char** argv) {
         if (command == "list") return list(arguments);
         if (command == "run") return run(arguments);
         if (command == "render") return render(arguments);
+        if (command == "demo") return demo(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();
