@@ -11,9 +11,12 @@
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_host.h"
+#if !defined(_WIN32)
+#include "host/demo/demo.h"
 #include "host/render/render_command.h"
-#include "host/scenario.h"
 #include "host/scenario_render.h"
+#endif
+#include "host/scenario.h"
 
 namespace {
 
@@ -21,12 +24,25 @@ using kestrel::host::default_module_path;
 using kestrel::host::Host;
 using kestrel::host::HostError;
 
+// The Windows build has neither the audio capture (it needs OpenAL Soft) nor
+// the renderer: there the gauges play on the machine's sound device, a
+// scenario's 'expect sound' or 'expect silence' fails, and 'render' and 'demo'
+// are refused.
+#if defined(_WIN32)
+constexpr bool has_audio_capture = false;
+#else
+constexpr bool has_audio_capture = true;
+#endif
+
 constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 
 constexpr const char* usage_text =
     "Usage:\n"
+    "  kestrel-host demo [--out DIR] [--module MODULE]\n"
+    "      Flies the whole cockpit through a short flight and writes pictures of the\n"
+    "      panel, the cockpit audio and the event log into DIR (kestrel-demo).\n"
     "  kestrel-host list [MODULE]\n"
     "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
     "      the gauge has a gauge callback (yes or no).\n"
@@ -83,6 +99,8 @@ int run(const std::vector<std::string>& arguments) {
             if (module) return usage_error("'--module' is given twice");
             module = argument.substr(std::string_view("--module=").size());
         } else if (argument == "--audio") {
+            if (!has_audio_capture)
+                return usage_error("'--audio' needs the audio capture, which this build has not");
             if (i + 1 == arguments.size()) return usage_error("'--audio' needs a file to write");
             audio = arguments[++i];
         } else if (argument.starts_with("--")) {
@@ -96,14 +114,42 @@ int run(const std::vector<std::string>& arguments) {
     for (const std::string& file : files) {
         Host host(module_path);
         // The host's own mix: gauges never open the machine's sound device.
-        host.capture_audio();
-        const kestrel::host::ScenarioServices services{
-            .render = kestrel::host::render_placed_gauges};
+        if (has_audio_capture) host.capture_audio();
+        kestrel::host::ScenarioServices services;
+#if !defined(_WIN32)
+        services.render = kestrel::host::render_placed_gauges;
+#endif
         if (!kestrel::host::run_scenario_file(file, host, std::cerr, services)) return exit_failed;
         std::cout << file << ": ok" << std::endl;
         if (audio && &file == &files.back()) host.audio()->write_wave(*audio);
     }
     return exit_ok;
+}
+
+#if defined(_WIN32)
+int demo(const std::vector<std::string>&) {
+    return usage_error("'demo' needs the renderer and the audio capture, which this build has not");
+}
+
+int render(const std::vector<std::string>&) {
+    return usage_error("'render' needs the renderer, which this build has not");
+}
+#else
+int demo(const std::vector<std::string>& arguments) {
+    kestrel::host::demo::DemoRequest request;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if ((argument == "--out" || argument == "--module") && i + 1 == arguments.size())
+            return usage_error("'" + argument + "' needs a value");
+        if (argument == "--out")
+            request.out = arguments[++i];
+        else if (argument == "--module")
+            request.module = arguments[++i];
+        else
+            return usage_error("'demo' takes only --out DIR and --module MODULE, not '" + argument +
+                               "'");
+    }
+    return kestrel::host::demo::run_demo(request, std::cout);
 }
 
 int render(const std::vector<std::string>& arguments) {
@@ -112,6 +158,7 @@ int render(const std::vector<std::string>& arguments) {
     return kestrel::host::render::run_render(std::get<kestrel::host::render::RenderRequest>(request),
                                              std::cout, std::cerr);
 }
+#endif
 
 }  // namespace
 
@@ -128,6 +175,7 @@ int main(int argc, char** argv) {
         if (command == "list") return list(arguments);
         if (command == "run") return run(arguments);
         if (command == "render") return render(arguments);
+        if (command == "demo") return demo(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();

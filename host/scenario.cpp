@@ -700,7 +700,7 @@ private:
             if (option) fail("'" + word + "' is given twice in 'render'");
             option = true;
         }
-        if (!render_) fail("this run draws no pictures: 'render' needs kestrel-host's renderer");
+        if (!render_) fail("this host draws no pictures: it was built without the renderer");
         if (host_.instances().empty()) fail("nothing is placed to render");
         render_(host_, shot);
     }

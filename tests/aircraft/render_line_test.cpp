@@ -109,7 +109,7 @@ TEST_F(RenderLine, WhatCannotBeDrawnStopsTheRunAtItsLine) {
          "update computed"},
         {"render \"" + file + "\"\n", true, "shot.scenario:1: nothing is placed to render"},
         {"place Gear_Lever\nupdate\nrender \"" + file + "\"\n", false,
-         "shot.scenario:3: this run draws no pictures: 'render' needs kestrel-host's renderer"},
+         "shot.scenario:3: this host draws no pictures: it was built without the renderer"},
         {"place Gear_Lever\nupdate\nrender\n", true,
          "shot.scenario:3: 'render' needs the PNG file to write"},
         {"place Gear_Lever\nupdate\nrender \"\"\n", true,
