@@ -1,8 +1,11 @@
 # kestrel_gauge_module(TARGET FILE_NAME SOURCES...)
 # A gauge module: a shared library named FILE_NAME.gau that exports only
-# Linkage and ImportTable. Every other symbol stays inside; no unique symbols,
-# so that unloading the library really unloads it and a new load starts from
-# the records' static values.
+# Linkage and ImportTable. Every other symbol stays inside.
+#
+# Linux: no unique symbols, so that unloading the library really unloads it and
+# a new load starts from the records' static values.
+# Windows: a 32-bit DLL whose only exports are the two records marked
+# dllexport (module/linkage.h); nothing is exported automatically.
 #
 # In the fuzz build the sanitizers' and libFuzzer's hooks are linked into the
 # programs only, and a module finds them in the program that loads it: every
@@ -18,10 +21,15 @@ function(kestrel_gauge_module target file_name)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
-    # GCC marks some symbols unique, which keeps a library loaded; clang never does.
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
-    target_link_options(${target} PRIVATE
-        -Wl,--version-script=${PROJECT_SOURCE_DIR}/module/exports.map
-        $<$<NOT:$<BOOL:${KESTREL_MODULE_HOOKS_FROM_PROGRAM}>>:-Wl,--no-undefined>)
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/module/exports.map)
+    if(WIN32)
+        target_link_options(${target} PRIVATE -Wl,--exclude-all-symbols $<$<CONFIG:Release>:-s>)
+    else()
+        # GCC marks some symbols unique, which keeps a library loaded; clang never does.
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+        target_link_options(${target} PRIVATE
+            -Wl,--version-script=${PROJECT_SOURCE_DIR}/module/exports.map
+            $<$<NOT:$<BOOL:${KESTREL_MODULE_HOOKS_FROM_PROGRAM}>>:-Wl,--no-undefined>)
+        set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+                     ${PROJECT_SOURCE_DIR}/module/exports.map)
+    endif()
 endfunction()

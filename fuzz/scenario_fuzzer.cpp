@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::Host host(KESTREL_MODULE);
     std::istringstream script(text);
     std::ostringstream errors, output;
-    const bool passed = host::run_scenario(script, "fuzz.scenario", host, errors, output);
+    // No render service: a 'render' line fails rather than write a file.
+    const bool passed =
+        host::run_scenario(script, "fuzz.scenario", host, errors, {.output = &output, .render = {}});
     const std::string message = errors.str();
     fuzz::require(passed == message.empty(), "a failed run says why, a passing one says nothing");
     fuzz::require(passed || message.rfind("fuzz.scenario:", 0) == 0,
