@@ -146,6 +146,9 @@ TEST(HostileIconValues, ACallbackPicksOneOfItsPicturesOrNone) {
         {"Rudder_Trim_Wheel", 2, 787, 0, not_numbers},
         {"VOR1_Indicator", 6, 44, 1, past_two},  // the glide slope is valid
         {"VOR2_Indicator", 6, 53, 1, past_two},
+        // The DH lamp, the radio altimeter on (no power switch placed): below
+        // the decision height.
+        {"Radio_Altimeter", 4, 616, 1, past_two},
     };
     for (const IconCase& icon : cases) {
         SCOPED_TRACE(std::string(icon.gauge) + " element " + std::to_string(icon.element) +
