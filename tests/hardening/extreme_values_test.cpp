@@ -153,15 +153,24 @@ TEST_F(ExtremeHostValues, TheGaugesReadTheHostValuesTheSweepSets) {
     EXPECT_TRUE(reads_.at("Directionnal_Gyro").tokens.count(855)) << "the heading knob's value";
 }
 
+// Twice for each value: with the panel as placed, then with every switch
+// flipped by a pass of clicks over every gauge (the radio altimeter on, which
+// its switch's installation turns off, the radios off), so that the values
+// reach what the switches gate either way.
 TEST_F(ExtremeHostValues, EachValueInTurnNeverUpsetsAGauge) {
     for (double value : extremes) {
         Host host(KESTREL_MODULE);
         place_everything(host);
-        for (const Variable& variable : variables_) {
-            const std::string what = variable_name(variable) + " = " + std::to_string(value);
-            set(host, variable, value);
-            exercise(host, &variable, what);
-            set(host, variable, 0);
+        for (const char* panel : {"as placed", "switches flipped"}) {
+            if (panel != std::string("as placed"))
+                for (const auto& gauge : host.instances()) click_every_area(host, *gauge);
+            for (const Variable& variable : variables_) {
+                const std::string what =
+                    variable_name(variable) + " = " + std::to_string(value) + ", " + panel;
+                set(host, variable, value);
+                exercise(host, &variable, what);
+                set(host, variable, 0);
+            }
         }
     }
 }

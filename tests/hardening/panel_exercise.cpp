@@ -64,8 +64,9 @@ void click_every_area(Host& host, const GaugeInstance& gauge) {
     // The tree is the instance's own and lives as long as it does; clicks do
     // not change it.
     for (const AreaNode& child : gauge.areas.children) {
-        const std::uint32_t buttons[] = {ClickFlag::left, ClickFlag::right,
-                                         child.area->click_flags};
+        std::vector<std::uint32_t> buttons = {ClickFlag::left, ClickFlag::right};
+        const std::uint32_t own = child.area->click_flags;
+        if (own != ClickFlag::left && own != ClickFlag::right) buttons.push_back(own);
         for (const Point& at : probe_points(child.box, whole))
             for (std::uint32_t button : buttons) host.click(gauge.name, at.x, at.y, button);
     }

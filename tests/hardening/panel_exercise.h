@@ -36,7 +36,9 @@ host::Box background_box(host::Host& host, const host::GaugeInstance& gauge);
 std::vector<Point> probe_points(const host::Box& box, const host::Box& whole);
 
 // Clicks every child area of the instance at each of its probe points with
-// the left button, the right button and the area's own flags.
+// the left button, the right button and the area's own flags (where they are
+// more than one button). Five clicks of a switch that one button flips leave
+// it flipped: a pass over the panel changes the state of its switches.
 void click_every_area(host::Host& host, const host::GaugeInstance& gauge);
 
 // Builds the tooltip of every group that shows one, at a point where it wins.
