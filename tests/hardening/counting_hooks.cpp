@@ -4,14 +4,17 @@
 #include "counting_hooks.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -28,8 +31,44 @@ namespace {
 thread_local bool counting = false;
 thread_local Counts counts{};
 
-void allocated() {
-    if (counting) ++counts.allocations;
+// Where OpenAL Soft's code lies in memory, found when counting starts.
+struct CodeRange {
+    std::uintptr_t low = 0, high = 0;
+    bool contains(const void* address) const {
+        auto at = reinterpret_cast<std::uintptr_t>(address);
+        return at >= low && at < high;
+    }
+};
+CodeRange sound_library;
+
+int find_sound_library(dl_phdr_info* info, std::size_t, void*) {
+    if (!info->dlpi_name || !std::strstr(info->dlpi_name, "libopenal")) return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t low = info->dlpi_addr + segment.p_vaddr;
+        const std::uintptr_t high = low + segment.p_memsz;
+        if (!sound_library.low || low < sound_library.low) sound_library.low = low;
+        if (high > sound_library.high) sound_library.high = high;
+    }
+    return 1;
+}
+
+// `caller`: the return address of the allocator's entry point.
+void allocated(const void* caller) {
+    if (!counting) return;
+    if (sound_library.contains(caller))
+        ++counts.sound_library_allocations;
+    else
+        ++counts.allocations;
+}
+
+void freed(const void* caller) {
+    if (!counting) return;
+    if (sound_library.contains(caller))
+        ++counts.sound_library_frees;
+    else
+        ++counts.frees;
 }
 
 void io(const char* name) {
@@ -47,6 +86,7 @@ Function next(Function& cached, const char* name) {
 }  // namespace
 
 void start_counting() {
+    if (!sound_library.high) dl_iterate_phdr(find_sound_library, nullptr);
     counts = {};
     counting = true;
 }
@@ -59,43 +99,44 @@ Counts stop_counting() {
 }  // namespace kestrel::hardening
 
 using kestrel::hardening::allocated;
+using kestrel::hardening::freed;
 using kestrel::hardening::io;
 using kestrel::hardening::next;
 
 // ---- The allocator
 
 extern "C" void* malloc(std::size_t size) {
-    allocated();
+    allocated(__builtin_return_address(0));
     return __libc_malloc(size);
 }
 
 extern "C" void free(void* pointer) {
-    if (pointer && kestrel::hardening::counting) ++kestrel::hardening::counts.frees;
+    if (pointer) freed(__builtin_return_address(0));
     __libc_free(pointer);
 }
 
 extern "C" void* calloc(std::size_t count, std::size_t size) {
-    allocated();
+    allocated(__builtin_return_address(0));
     return __libc_calloc(count, size);
 }
 
 extern "C" void* realloc(void* pointer, std::size_t size) {
-    allocated();
+    allocated(__builtin_return_address(0));
     return __libc_realloc(pointer, size);
 }
 
 extern "C" void* memalign(std::size_t alignment, std::size_t size) {
-    allocated();
+    allocated(__builtin_return_address(0));
     return __libc_memalign(alignment, size);
 }
 
 extern "C" void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    allocated();
+    allocated(__builtin_return_address(0));
     return __libc_memalign(alignment, size);
 }
 
 extern "C" int posix_memalign(void** pointer, std::size_t alignment, std::size_t size) {
-    allocated();
+    allocated(__builtin_return_address(0));
     void* block = __libc_memalign(alignment, size);
     if (!block) return ENOMEM;
     *pointer = block;

@@ -18,6 +18,10 @@ struct Counts {
     std::size_t frees = 0;
     std::size_t io_calls = 0;     // files opened, descriptors read or written, streams used
     const char* first_io = nullptr;  // the name of the first I/O call
+    // Made by OpenAL Soft itself, called straight from its code: counted apart
+    // from the above (see update_path_test.cpp).
+    std::size_t sound_library_allocations = 0;
+    std::size_t sound_library_frees = 0;
 };
 
 // Counting on this thread between the two calls; windows do not nest.
