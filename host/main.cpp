@@ -1,5 +1,6 @@
-// kestrel-host, the reference host's command line: lists a module's gauges and
-// runs scenario files against a module, each file on a freshly loaded one.
+// kestrel-host, the reference host's command line: lists a module's gauges,
+// runs scenario files against a module, each file on a freshly loaded one,
+// and renders a panel file into a PNG picture.
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_host.h"
+#include "host/demo/demo.h"
+#include "host/render/render_command.h"
 #include "host/scenario.h"
 
 namespace {
@@ -24,6 +27,9 @@ constexpr int exit_usage = 2;
 
 constexpr const char* usage_text =
     "Usage:\n"
+    "  kestrel-host demo [--out DIR] [--module MODULE]\n"
+    "      Flies the whole cockpit through a short flight and writes pictures of the\n"
+    "      panel, the cockpit audio and the event log into DIR (kestrel-demo).\n"
     "  kestrel-host list [MODULE]\n"
     "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
     "      the gauge has a gauge callback (yes or no).\n"
@@ -32,6 +38,15 @@ constexpr const char* usage_text =
     "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
     "      The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
     "      that of the last file run as a WAVE file.\n"
+    "  kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]\n"
+    "                      [--show-areas] [--module MODULE]\n"
+    "      Draws one frame of a panel file: places its gauges, sets the values\n"
+    "      (TOKEN a token number or NAME:INDEX), runs one update and draws every\n"
+    "      visible window onto one picture. --night draws night lighting;\n"
+    "      --show-areas outlines every click area with its cursor number and\n"
+    "      every tooltip group. A malformed panel line is reported as\n"
+    "      'FILE:LINE: what is wrong'; the picture is still written, with exit\n"
+    "      status 1.\n"
     "  kestrel-host --help\n"
     "      Shows this text.\n"
     "\n"
@@ -91,6 +106,30 @@ int run(const std::vector<std::string>& arguments) {
     return exit_ok;
 }
 
+int demo(const std::vector<std::string>& arguments) {
+    kestrel::host::demo::DemoRequest request;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if ((argument == "--out" || argument == "--module") && i + 1 == arguments.size())
+            return usage_error("'" + argument + "' needs a value");
+        if (argument == "--out")
+            request.out = arguments[++i];
+        else if (argument == "--module")
+            request.module = arguments[++i];
+        else
+            return usage_error("'demo' takes only --out DIR and --module MODULE, not '" + argument +
+                               "'");
+    }
+    return kestrel::host::demo::run_demo(request, std::cout);
+}
+
+int render(const std::vector<std::string>& arguments) {
+    auto request = kestrel::host::render::parse_render_arguments(arguments);
+    if (auto* problem = std::get_if<std::string>(&request)) return usage_error(*problem);
+    return kestrel::host::render::run_render(std::get<kestrel::host::render::RenderRequest>(request),
+                                             std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +144,8 @@ int main(int argc, char** argv) {
         }
         if (command == "list") return list(arguments);
         if (command == "run") return run(arguments);
+        if (command == "render") return render(arguments);
+        if (command == "demo") return demo(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();

@@ -1,5 +1,6 @@
 #include "host/panel_host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -203,6 +204,7 @@ void Host::update(int cycles) {
             update_elements(gauge);
             ++gauge.updates;
         }
+        if (simulation_) simulation_->after_update(*this);
         if (audio_) audio_->render(audio_frames_per_update_);
     }
 }
@@ -298,17 +300,40 @@ bool Host::click(std::string_view instance_name, int x, int y, std::uint32_t but
     GaugeInstance& gauge = instance(instance_name);
     const AreaNode* node = child_at(gauge.areas, x, y, button);
     if (!node) return false;
-    MouseArea* area = node->area;
+    press(gauge, *node, x, y, button);
+    return true;
+}
+
+bool Host::drag(std::string_view instance_name, std::span<const Point> points) {
+    GaugeInstance& gauge = instance(instance_name);
+    if (points.empty()) return false;
+    const AreaNode* node = child_at(gauge.areas, points[0].x, points[0].y, ClickFlag::left);
+    if (!node) return false;
+    press(gauge, *node, points[0].x, points[0].y, ClickFlag::left);
+    if (!(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click) return true;
+    for (const Point& point : points.subspan(1))
+        press(gauge, *node, point.x, point.y, ClickFlag::drag);
+    return true;
+}
+
+void Host::press(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags) {
+    MouseArea* area = node.area;
     if (area->routine.click) {
         bind(gauge);
-        ClickRecord record{.x = x - node->box.x, .y = y - node->box.y, .gauge = gauge.header,
-                           .area = area};
+        // A point dragged far outside the box stays within the record's range.
+        auto relative = [](int point, int origin) {
+            const std::int64_t offset = std::int64_t{point} - origin;
+            return static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(offset, INT32_MIN, INT32_MAX));
+        };
+        ClickRecord record{.x = relative(x, node.box.x), .y = relative(y, node.box.y),
+                           .gauge = gauge.header, .area = area};
         CallScope scope(*this);
-        area->routine.click(&record, button);
+        area->routine.click(&record, flags);
     } else if (area->event != 0) {
         on_trigger_key_event(area->event, 0);
     }
-    return true;
+    if (simulation_) simulation_->after_click(*this);
 }
 
 std::optional<std::string> Host::tooltip(std::string_view instance_name, int x, int y) {

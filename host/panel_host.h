@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,19 @@ struct GaugeInstance {
     std::uint64_t updates = 0;
 };
 
+class Host;
+
+// Plays the simulator's part beside the host (the simulated aircraft of
+// host/aircraft/ is one): the host tells it after every update cycle and after
+// every click or drag step, and it may read the events the gauges sent and
+// change the host's variables.
+class Simulation {
+public:
+    virtual ~Simulation() = default;
+    virtual void after_update(Host& host) = 0;
+    virtual void after_click(Host& host) = 0;
+};
+
 class Host {
 public:
     // Loads the module and fills its ImportTable; throws HostError.
@@ -94,6 +108,14 @@ public:
     // click area under the pointer takes that button.
     bool click(std::string_view instance_name, int x, int y,
                std::uint32_t button = ClickFlag::left);
+    // A drag with the left button: a press on the area under the first point,
+    // as a click there, then a call of that same area's routine for each
+    // following point, relative to that area's box even where the point lies
+    // outside it, with the flags ClickFlag::drag (the pointer moved with the
+    // left button down). Only an area with the drag flag and a routine is
+    // called again; any other gets the press alone. Returns false when no area
+    // under the first point takes the left button (or no point is given).
+    bool drag(std::string_view instance_name, std::span<const Point> points);
     // The tooltip at a pixel, UTF-8; none when no group there has one.
     std::optional<std::string> tooltip(std::string_view instance_name, int x, int y);
 
@@ -103,6 +125,11 @@ public:
     AudioCapture& capture_audio(double updates_per_second = 18.0);
     AudioCapture* audio() { return audio_.get(); }
     std::size_t audio_frames_per_update() const { return audio_frames_per_update_; }
+
+    // The simulation told after every update cycle and every click or drag
+    // step; null for none. The host does not own it.
+    void set_simulation(Simulation* simulation) { simulation_ = simulation; }
+    Simulation* simulation() const { return simulation_; }
 
     // Host failure systems.
     void set_failure(std::int32_t key, bool active);
@@ -129,6 +156,9 @@ private:
     void bind(GaugeInstance& gauge);
     void call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra);
     void update_elements(GaugeInstance& gauge);
+    // Calls the area's routine with the point relative to its box, or sends
+    // the event it names when it has no routine.
+    void press(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags);
 
     // Declared before the module so that it outlives the module's own sound.
     std::unique_ptr<AudioCapture> audio_;
@@ -141,6 +171,7 @@ private:
     std::size_t events_taken_ = 0;
     std::vector<std::int32_t> panel_toggles_;
     std::map<std::int32_t, bool> panel_windows_;
+    Simulation* simulation_ = nullptr;
 };
 
 }  // namespace kestrel::host

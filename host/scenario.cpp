@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -21,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/aircraft/aircraft.h"
 #include "host/host_error.h"
 #include "host/needle_angle.h"
 #include "host/tooltip_text.h"
@@ -474,7 +476,7 @@ ReadValue displayed_value(const ElementDisplay& shown, ElementKind kind, std::op
 
 class Runner {
 public:
-    explicit Runner(Host& host) : host_(host) {}
+    Runner(Host& host, std::ostream& output) : host_(host), output_(output) {}
 
     void run_line(std::string_view line) {
         check_encoding(line);
@@ -490,11 +492,17 @@ public:
         if (command.text == "set") return set(arguments);
         if (command.text == "fail") return set_failure(arguments);
         if (command.text == "update") return update(arguments);
+        if (command.text == "wait") return wait(arguments);
+        if (command.text == "ramp") return ramp(arguments);
         if (command.text == "request") return request(arguments);
         if (command.text == "click") return click(arguments);
+        if (command.text == "drag") return drag(arguments);
+        if (command.text == "hover") return hover(arguments);
+        if (command.text == "simulate") return simulate(arguments);
         if (command.text == "expect") return expect(arguments);
         fail("unknown command '" + command.text +
-             "' (place, remove, set, fail, update, request, click or expect)");
+             "' (place, remove, set, fail, update, wait, ramp, request, click, drag, hover, "
+             "simulate or expect)");
     }
 
 private:
@@ -602,6 +610,89 @@ private:
         if (!host_.click(name, at.x, at.y, button))
             fail("no click area at " + shown_position(at) + " of " + name +
                  (button == ClickFlag::right ? " takes the right button" : ""));
+    }
+
+    void drag(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        std::vector<Point> points;
+        while (!arguments.empty()) {
+            Position at = position(arguments.take_bare("a position X,Y"));
+            points.push_back({.x = at.x, .y = at.y});
+        }
+        if (points.size() < 2)
+            fail("'drag' needs at least two positions X,Y: where the press begins and where "
+                 "the pointer moves to");
+        GaugeInstance& instance = find_instance(name);
+        const Position first{.x = points[0].x, .y = points[0].y};
+        const AreaNode* node = child_at(instance.areas, first.x, first.y, ClickFlag::left);
+        if (!node) fail("no click area at " + shown_position(first) + " of " + name);
+        if (!(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click)
+            fail("the click area at " + shown_position(first) + " of " + name +
+                 " does not follow drags (its flags " + hex(node->area->click_flags) +
+                 " lack " + hex(ClickFlag::drag) + ")");
+        host_.drag(name, points);
+    }
+
+    void hover(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        Position at = position(arguments.take_bare("a position X,Y"));
+        arguments.finish();
+        find_instance(name);
+        std::optional<std::string> shown = host_.tooltip(name, at.x, at.y);
+        output_ << name << ' ' << shown_position(at) << ": "
+                << (shown ? quote(*shown) : "no tooltip") << std::endl;
+    }
+
+    void wait(Arguments& arguments) {
+        const auto cycles = static_cast<int>(
+            whole_number(arguments.take_bare("a count of updates"), "wait count", 1, 1'000'000));
+        arguments.finish();
+        host_.update(cycles);
+    }
+
+    // The variable on a straight line from its value to VALUE over the next N
+    // updates: set before each, VALUE itself before the last.
+    void ramp(Arguments& arguments) {
+        Variable target = variable(arguments);
+        const std::string& to = arguments.take_bare("'to' and the value to ramp to");
+        if (lower(to) != "to") fail("expected 'to' after the variable in 'ramp', not '" + to + "'");
+        const std::string& end_text = arguments.take_bare("the value to ramp to");
+        const double end = number(end_text, "value");
+        if (!std::isfinite(end)) fail("a ramp ends at a finite value, not '" + end_text + "'");
+        const std::string& over = arguments.take_bare("'over' and a count of updates");
+        if (lower(over) != "over")
+            fail("expected 'over' after the value in 'ramp', not '" + over + "'");
+        const auto cycles = static_cast<int>(
+            whole_number(arguments.take_bare("a count of updates"), "ramp count", 1, 1'000'000));
+        arguments.finish();
+        auto get = [&] {
+            return target.token ? host_.variables().get(*target.token)
+                                : host_.variables().get_named(target.name);
+        };
+        auto set = [&](double value) {
+            if (target.token)
+                host_.variables().set(*target.token, value);
+            else
+                host_.variables().set_named(target.name, value);
+        };
+        const double now = get();
+        const double start = std::isfinite(now) ? now : end;  // from nowhere: straight there
+        for (int cycle = 1; cycle <= cycles; ++cycle) {
+            set(cycle == cycles ? end : std::lerp(start, end, static_cast<double>(cycle) / cycles));
+            host_.update();
+        }
+    }
+
+    void simulate(Arguments& arguments) {
+        const std::string& state = arguments.take_bare("'on' or 'off'");
+        if (state != "on" && state != "off")
+            fail("the simulation is switched 'on' or 'off', not '" + state + "'");
+        arguments.finish();
+        if (state == "off") {
+            aircraft_.detach();
+        } else if (!aircraft_.attached()) {
+            aircraft_.attach(host_);
+        }
     }
 
     void expect(Arguments& arguments) {
@@ -742,6 +833,10 @@ private:
     }
 
     Host& host_;
+    std::ostream& output_;
+    // Flies while the scenario says 'simulate on'; declared after the host's
+    // reference and gone before the host.
+    aircraft::Aircraft aircraft_;
 };
 
 // A message goes out as exactly one line.
@@ -755,7 +850,12 @@ std::string one_line(std::string message) {
 
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
                   std::ostream& errors) {
-    Runner runner(host);
+    return run_scenario(script, file_name, host, errors, std::cout);
+}
+
+bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
+                  std::ostream& errors, std::ostream& output) {
+    Runner runner(host, output);
     std::string line;
     int line_number = 0;
     auto report = [&](const std::string& message) {
@@ -785,6 +885,11 @@ bool run_scenario(std::istream& script, const std::string& file_name, Host& host
 }
 
 bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors) {
+    return run_scenario_file(path, host, errors, std::cout);
+}
+
+bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors,
+                       std::ostream& output) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         errors << path << ": cannot open the scenario file (it is a directory)\n";
@@ -795,7 +900,7 @@ bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors
         errors << path << ": cannot open the scenario file (" << std::strerror(errno) << ")\n";
         return false;
     }
-    return run_scenario(script, path, host, errors);
+    return run_scenario(script, path, host, errors, output);
 }
 
 }  // namespace kestrel::host

@@ -8,8 +8,25 @@
 //   set TOKEN VALUE | set "NAME:INDEX" VALUE
 //   fail KEY on|off
 //   update [N]
+//   wait N                       N update cycles, a second for every 18
+//   ramp TOKEN to VALUE over N | ramp "NAME:INDEX" to VALUE over N
+//                                runs N updates, setting the variable before each on
+//                                a straight line from its value to VALUE (VALUE itself
+//                                before the last; from a value that is not finite,
+//                                VALUE throughout)
 //   request NAME SERVICE_ID
 //   click NAME X,Y [left|right]
+//   drag NAME X,Y X,Y ...        a left press at the first point, then the pointer moved
+//                                to each further one: the area pressed is called again
+//                                with each, relative to its box even outside it; the
+//                                area must follow drags (flag 0x00800000)
+//   hover NAME X,Y               prints the tooltip there to the output:
+//                                NAME X,Y: "TEXT" or NAME X,Y: no tooltip
+//   simulate on|off              the simulated aircraft (host/aircraft/) flies while on:
+//                                after every update and click it applies the events the
+//                                gauges sent since it last looked and, after every
+//                                update, moves its systems one step (18 a second);
+//                                events sent while it is off are never applied
 //   expect events none | EVENT[=VALUE] ...
 //   expect tooltip NAME X,Y "TEXT" | none
 //   expect element NAME N value [x|y|rotation] V | angle V | image K | hidden | shown
@@ -27,10 +44,15 @@ namespace kestrel::host {
 
 // Runs the script in `path` on `host`. Returns true when every line passed;
 // otherwise writes "FILE:LINE: what failed" to `errors` and returns false.
+// What 'hover' prints goes to `output`, standard output unless given.
 bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors);
+bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors,
+                       std::ostream& output);
 
 // The same over a script held in memory; `file_name` names it in messages.
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
                   std::ostream& errors);
+bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
+                  std::ostream& errors, std::ostream& output);
 
 }  // namespace kestrel::host

@@ -1,0 +1,56 @@
+// The simulated aircraft: it plays the simulator's part for the reference
+// host. Attached to a host, it applies after every update cycle and every
+// click the events the gauges sent since it last looked (each through its row
+// of the event table, event_table.h), and after every update cycle it runs
+// the systems one step (systems.h). An event without a row is recorded and
+// changes nothing.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "host/aircraft/event_table.h"
+#include "host/aircraft/systems.h"
+#include "host/panel_host.h"
+#include "host/variables.h"
+
+namespace kestrel::host::aircraft {
+
+class Aircraft final : public Simulation {
+public:
+    Aircraft() = default;
+    ~Aircraft() override;
+    Aircraft(const Aircraft&) = delete;
+    Aircraft& operator=(const Aircraft&) = delete;
+
+    // Starts flying on `host`: the events sent from now on are applied, none
+    // sent before. Leaves the host it flew on before.
+    void attach(Host& host);
+    // Stops; the aircraft keeps its state for a later attach. Destroying an
+    // attached aircraft detaches it, so it must not outlive its host.
+    void detach();
+    bool attached() const { return host_ != nullptr; }
+
+    // One event, as the simulator would take it; false (and the event
+    // recorded) when it has no row.
+    bool apply(const SentEvent& event, VariableStore& variables);
+    // One update cycle of the systems.
+    void step(VariableStore& variables) { step_systems(systems_, variables); }
+
+    // The events that had no row, in the order they came.
+    const std::vector<SentEvent>& ignored() const { return ignored_; }
+    const SystemsState& systems() const { return systems_; }
+
+    void after_update(Host& host) override;
+    void after_click(Host& host) override;
+
+private:
+    void apply_new_events(Host& host);
+
+    Host* host_ = nullptr;
+    std::size_t applied_ = 0;  // how many of the host's events have been applied
+    SystemsState systems_;
+    std::vector<SentEvent> ignored_;
+};
+
+}  // namespace kestrel::host::aircraft

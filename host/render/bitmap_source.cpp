@@ -1,0 +1,41 @@
+// The module's bitmaps, decoded once, and pictures held in memory.
+#include "host/render/bitmap_source.h"
+
+#include <limits>
+
+#include "platform/resources.h"
+
+namespace kestrel::host::render {
+namespace {
+
+bool resource_id(std::int32_t id) {
+    return id >= 0 && id <= std::numeric_limits<std::uint16_t>::max();
+}
+
+}  // namespace
+
+const Bitmap* ModuleBitmaps::find(std::int32_t id) {
+    auto found = decoded_.find(id);
+    if (found == decoded_.end()) {
+        std::optional<Bitmap> bitmap;
+        if (resource_id(id)) bitmap = load_module_bitmap(module_, static_cast<std::uint16_t>(id));
+        found = decoded_.emplace(id, std::move(bitmap)).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+std::string ModuleBitmaps::why_missing(std::int32_t id) {
+    if (resource_id(id) && platform::find_resource(module_, platform::resource_type::bitmap,
+                                                   static_cast<std::uint16_t>(id)))
+        return "cannot be decoded (" + path_ + " carries it, but not as a bitmap of 8 or 24 bits)";
+    return "is not in " + path_;
+}
+
+const Bitmap* MemoryBitmaps::find(std::int32_t id) {
+    auto found = bitmaps_.find(id);
+    return found == bitmaps_.end() ? nullptr : &found->second;
+}
+
+std::string MemoryBitmaps::why_missing(std::int32_t) { return "is not among the pictures given"; }
+
+}  // namespace kestrel::host::render

@@ -1,0 +1,82 @@
+// Drawing one placed gauge: its element tree, as the last Host::update left
+// it, at the size of its pictures. The renderer never calls into the module:
+// everything it draws comes from the ElementDisplay records and the records
+// the module declared.
+//
+// The rules of drawing:
+//   - Elements are drawn in the order of GaugeInstance::elements (depth
+//     first), so children lie over their parent and later siblings over
+//     earlier ones. An element whose display is hidden (a failure that hides
+//     it, an icon showing no image) is not drawn; its children still are.
+//   - The top element, the gauge's background, is drawn opaque and gives the
+//     gauge its size. In every picture drawn over another, pure black
+//     (0, 0, 0) is transparent: what lies under it shows through.
+//   - Static image: its bitmap with its top-left corner at `position`.
+//   - Needle: its bitmap as stored points right (three o'clock) from the
+//     pivot `offset`; the pivot is laid on `position` and the bitmap turned
+//     clockwise by the display's angle, sampled bilinearly.
+//   - Icon: bitmap id + the image index at `position`.
+//   - Moving image: the strip (bitmap id) is seen through its window (bitmap
+//     id + 1, top-left corner at `position`; only its non-black pixels show
+//     the strip). For each axis whose minimum and maximum differ, the value v
+//     moves the strip by (v - min) / (max - min) x (strip extent - window
+//     extent) pixels, the fraction held to [0, 1]; a fraction of a pixel is
+//     sampled bilinearly.
+//   - Slider: its bitmap at `position` + (x value x x scale, y value x y scale).
+//   - Sprite: the texture (bitmap id) turned clockwise by the display's angle
+//     (rotation value x rotation scale) and scaled by the texture scales
+//     about its own middle, which is laid on the background point `offset` +
+//     (x value x x scale, y value x y scale). The companion (bitmap id + 1)
+//     lies fixed with its top-left corner at `position`: the texture shows
+//     only over its non-black pixels.
+//   - String: the display's text (Windows-1252) in the text colour
+//     (0x00BBGGRR) in the box at `position` of the box's width and height,
+//     placed by the drawing flags (0x1 centred, 0x2 right; 0x4 middle, 0x8
+//     bottom), clipped to the box. The font (see fonts.h) has a line height
+//     equal to the box height and is bold from weight 600. A black background
+//     colour draws nothing (black is transparent); any other fills the box.
+//   - Failures: `hidden` says when nothing is drawn; frozen and zeroed
+//     values are already in the display.
+//   - Night lighting: every element is darkened to night_brightness of its
+//     colours, except elements whose flags carry ImageFlag::luminous, which
+//     are drawn as by day, like a backlit display.
+//   - A value that is not finite counts as 0; a picture moved very far away
+//     simply falls outside the gauge.
+//
+// A bitmap that an element names and the source does not have is an error
+// (HostError naming the gauge, the element number and the id), whether or not
+// the element is shown at the moment, never a silently blank gauge.
+#pragma once
+
+#include "host/panel_host.h"
+#include "host/render/bitmap_source.h"
+#include "host/render/fonts.h"
+#include "host/render/image.h"
+
+namespace kestrel::host::render {
+
+inline constexpr float night_brightness = 0.3f;
+
+struct DrawOptions {
+    bool night = false;
+};
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// The size of the gauge's pictures: that of its top element's bitmap.
+// Throws HostError when the gauge has no elements or the bitmap is missing.
+PictureSize gauge_picture_size(const GaugeInstance& gauge, BitmapSource& bitmaps);
+
+// Throws HostError when an element names a bitmap the source does not have.
+void check_gauge_bitmaps(const GaugeInstance& gauge, BitmapSource& bitmaps);
+
+// Draws the gauge at the size of its pictures. Pixels that nothing covers
+// (only where the background itself is hidden) stay transparent. Throws
+// HostError for a missing bitmap or a gauge that has not been updated yet.
+Image draw_gauge(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary& fonts,
+                 const DrawOptions& options = {});
+
+}  // namespace kestrel::host::render

@@ -1,0 +1,53 @@
+// The renderer's RGBA picture: allocation within limits and source-over blending.
+#include "host/render/image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "host/host_error.h"
+
+namespace kestrel::host::render {
+namespace {
+
+std::uint8_t channel(float value) {
+    if (!(value > 0)) return 0;
+    if (value >= 255) return 255;
+    return static_cast<std::uint8_t>(std::lround(value));
+}
+
+}  // namespace
+
+Image::Image(int width, int height, Rgba fill) {
+    if (width < 0 || height < 0 || width > max_image_side || height > max_image_side ||
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) > max_image_pixels)
+        throw HostError("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels is too large to draw (at most " + std::to_string(max_image_side) +
+                        " pixels a side and " + std::to_string(max_image_pixels) + " in all)");
+    width_ = width;
+    height_ = height;
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+}
+
+void Image::blend(int x, int y, const Coverage& colour) {
+    if (!contains(x, y) || !(colour.a > 0)) return;
+    Rgba& under = at(x, y);
+    float alpha = std::min(colour.a, 1.0f);
+    float under_alpha = under.a / 255.0f * (1 - alpha);
+    float out_alpha = alpha + under_alpha;
+    auto mix = [&](float over, std::uint8_t below) {
+        return channel((over + below * under_alpha) / out_alpha);
+    };
+    under = {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b),
+             channel(out_alpha * 255)};
+}
+
+void Image::fill(int x, int y, int width, int height, Rgba colour) {
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = static_cast<int>(std::min<long long>(static_cast<long long>(x) + width, width_));
+    int y1 = static_cast<int>(std::min<long long>(static_cast<long long>(y) + height, height_));
+    for (int row = y0; row < y1; ++row)
+        for (int column = x0; column < x1; ++column) at(column, row) = colour;
+}
+
+}  // namespace kestrel::host::render

@@ -1,0 +1,59 @@
+// An RGBA picture the renderer draws into: 8 bits a channel, straight (not
+// premultiplied) alpha, rows top-down. Alpha 0 is "nothing drawn here".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace kestrel::host::render {
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+// A colour with its coverage, premultiplied, in floats: what a sampler or a
+// glyph gives for one pixel before it is laid over the picture.
+struct Coverage {
+    float r = 0, g = 0, b = 0;  // premultiplied by `a`, 0 to 255
+    float a = 0;                // 0 (nothing) to 1 (opaque)
+};
+
+// The largest picture the renderer makes, in pixels a side and in all: a
+// panel or gauge bigger than this is refused with a HostError rather than
+// allocated.
+inline constexpr int max_image_side = 16384;
+inline constexpr std::size_t max_image_pixels = std::size_t(1) << 26;
+
+class Image {
+public:
+    Image() = default;
+    // Throws HostError when the size is negative or past the limits above.
+    Image(int width, int height, Rgba fill = {});
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+    Rgba& at(int x, int y) { return pixels_[index(x, y)]; }
+    const Rgba& at(int x, int y) const { return pixels_[index(x, y)]; }
+    const std::vector<Rgba>& pixels() const { return pixels_; }
+
+    // Lays `colour` over pixel (x, y) (source over); outside the picture it
+    // does nothing.
+    void blend(int x, int y, const Coverage& colour);
+    // Fills a rectangle, clipped to the picture, with an opaque colour.
+    void fill(int x, int y, int width, int height, Rgba colour);
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<Rgba> pixels_;
+};
+
+}  // namespace kestrel::host::render

@@ -1,0 +1,118 @@
+// kestrel-host render: arguments, then place, set, update, draw, write.
+#include "host/render/render_command.h"
+
+#include <charconv>
+#include <cstdint>
+#include <ostream>
+
+#include "host/module_file.h"
+#include "host/panel_config.h"
+#include "host/render/panel_drawing.h"
+#include "host/render/png_file.h"
+
+namespace kestrel::host::render {
+namespace {
+
+// A whole number (decimal, or hexadecimal after 0x) or a decimal fraction.
+std::optional<double> number(std::string_view text) {
+    const char* end = text.data() + text.size();
+    bool negative = text.starts_with('-');
+    std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) {
+        std::uint64_t whole = 0;
+        auto [stop, error] = std::from_chars(digits.data() + 2, end, whole, 16);
+        if (digits.size() == 2 || error != std::errc() || stop != end) return std::nullopt;
+        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
+    double value = 0;
+    auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> token_number(std::string_view text) {
+    std::int32_t token = 0;
+    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), token);
+    if (text.empty() || error != std::errc() || stop != text.data() + text.size())
+        return std::nullopt;
+    return token;
+}
+
+}  // namespace
+
+std::variant<RenderRequest, std::string> parse_render_arguments(
+    const std::vector<std::string>& arguments) {
+    RenderRequest request;
+    bool have_panel = false, have_output = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto next = [&]() -> std::optional<std::string> {
+            if (i + 1 == arguments.size()) return std::nullopt;
+            return arguments[++i];
+        };
+        if (argument == "-o" || argument == "--output") {
+            if (have_output) return std::string("'-o' is given twice");
+            std::optional<std::string> file = next();
+            if (!file) return std::string("'-o' needs the PNG file to write");
+            request.output = *file;
+            have_output = true;
+        } else if (argument == "--set") {
+            std::optional<std::string> setting = next();
+            if (!setting) return std::string("'--set' needs TOKEN=VALUE");
+            std::size_t equals = setting->rfind('=');
+            if (equals == std::string::npos || equals == 0)
+                return "'--set " + *setting + "' is not TOKEN=VALUE";
+            std::string target = setting->substr(0, equals);
+            std::optional<double> value = number(std::string_view(*setting).substr(equals + 1));
+            if (!value) return "the value of '--set " + *setting + "' is not a number";
+            VariableSetting parsed{.token = token_number(target), .name = target, .value = *value};
+            request.settings.push_back(std::move(parsed));
+        } else if (argument == "--night") {
+            request.night = true;
+        } else if (argument == "--show-areas") {
+            request.show_areas = true;
+        } else if (argument == "--module") {
+            if (request.module) return std::string("'--module' is given twice");
+            std::optional<std::string> module = next();
+            if (!module) return std::string("'--module' needs a module file");
+            request.module = *module;
+        } else if (argument.starts_with("-")) {
+            return "unknown option '" + argument + "'";
+        } else if (!have_panel) {
+            request.panel = argument;
+            have_panel = true;
+        } else {
+            return "'render' takes one panel file, not also '" + argument + "'";
+        }
+    }
+    if (!have_panel) return std::string("'render' needs a panel file");
+    if (!have_output) return std::string("'render' needs '-o FILE.png'");
+    return request;
+}
+
+int run_render(const RenderRequest& request, std::ostream& out, std::ostream& errors) {
+    Host host(request.module ? *request.module : default_module_path());
+    // The host's own mix: gauges never open the machine's sound device.
+    host.capture_audio();
+    PanelLayout panel = load_panel(read_panel_file(request.panel), host);
+    for (const PanelDiagnostic& diagnostic : panel.diagnostics) errors << diagnostic.text() << '\n';
+    for (const VariableSetting& setting : request.settings) {
+        if (setting.token)
+            host.variables().set(*setting.token, setting.value);
+        else
+            host.variables().set_named(setting.name, setting.value);
+    }
+    host.update();
+    panel.window_events.apply(host);
+    ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
+    FontLibrary fonts;
+    Image picture =
+        draw_panel(host, panel, bitmaps, fonts,
+                   {.gauges = {.night = request.night}, .show_areas = request.show_areas});
+    write_png(picture, request.output);
+    out << request.output << ": " << picture.width() << " x " << picture.height() << " pixels, "
+        << panel.gauges.size() << (panel.gauges.size() == 1 ? " gauge" : " gauges") << '\n';
+    return panel.diagnostics.empty() ? 0 : 1;
+}
+
+}  // namespace kestrel::host::render

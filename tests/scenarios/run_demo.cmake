@@ -1,0 +1,30 @@
+# Runs `kestrel-host demo` into a fresh folder and checks what it leaves
+# there: the pictures as PNG, the cockpit audio as a WAVE file, the event log.
+#   cmake -DHOST=... -DOUT=... -P run_demo.cmake
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${HOST} demo --out ${OUT} RESULT_VARIABLE status OUTPUT_VARIABLE output
+                ERROR_VARIABLE errors)
+message("${output}${errors}")
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the demo ended with status ${status}")
+endif()
+foreach(picture 01_cold_and_dark 02_engine_running 03_radios_tuned 04_approach 05_short_final
+                06_on_the_ground)
+    file(READ ${OUT}/${picture}.png signature LIMIT 8 HEX)
+    if(NOT signature STREQUAL "89504e470d0a1a0a")
+        message(FATAL_ERROR "${picture}.png is not a PNG picture")
+    endif()
+endforeach()
+file(READ ${OUT}/cockpit_audio.wav header LIMIT 4)
+if(NOT header STREQUAL "RIFF")
+    message(FATAL_ERROR "cockpit_audio.wav is not a WAVE file")
+endif()
+file(SIZE ${OUT}/cockpit_audio.wav audio_bytes)
+if(audio_bytes LESS 1000000)
+    message(FATAL_ERROR "cockpit_audio.wav holds less than the flight")
+endif()
+file(STRINGS ${OUT}/events.txt events REGEX "^0x[0-9A-F]+ [0-9]+$")
+list(LENGTH events event_count)
+if(event_count LESS 10)
+    message(FATAL_ERROR "events.txt lists only ${event_count} events")
+endif()
