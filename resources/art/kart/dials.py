@@ -184,15 +184,17 @@ def needle(width, height, pivot, tip=None, tail=None, blade=None, hub=None,
     cr = pic.cr
     pts = []
     if shape == "sword":
-        # A blade that narrows to a point, and a broader counterweight behind.
-        pts = [(tip, cy), (tip - min(14.0, (tip - cx) * 0.18), cy - blade * 0.8),
+        # A blade that narrows to a blunt point (it still covers the mark at
+        # its very end), and a broader counterweight behind.
+        end = min(1.0, blade * 0.4)
+        pts = [(tip, cy - end), (tip - min(14.0, (tip - cx) * 0.18), cy - blade * 0.8),
                (cx + hub * 0.6, cy - blade), (cx, cy - blade * 1.05)]
         if tail < cx - 1:
             tw = min(room - 0.5, blade * 1.7)
             pts += [(cx - hub * 0.6, cy - tw), (tail + 2.0, cy - tw), (tail, cy - tw + 1.5),
                     (tail, cy + tw - 1.5), (tail + 2.0, cy + tw), (cx - hub * 0.6, cy + tw)]
         pts += [(cx, cy + blade * 1.05), (cx + hub * 0.6, cy + blade),
-                (tip - min(14.0, (tip - cx) * 0.18), cy + blade * 0.8)]
+                (tip - min(14.0, (tip - cx) * 0.18), cy + blade * 0.8), (tip, cy + end)]
     elif shape == "bar":
         # A straight bar of even width with a square end.
         pts = [(tail, cy - blade), (tip, cy - blade), (tip, cy + blade), (tail, cy + blade)]
