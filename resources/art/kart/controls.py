@@ -487,11 +487,11 @@ def flaps_dial(job):
     d = Dial(pic, n)
     values = [r[2] for r in n.table]
     names = ["UP", "10", "20", "30", "DOWN"]
-    d.ticks(frange(0, 16382, 16382 / 12.0), 80, 6, 1.3)
-    d.ticks(values, 80, 13, 2.8)
+    d.ticks(frange(0, 16382, 16382 / 12.0), 66, 6, 1.3)
+    d.ticks(values, 66, 13, 2.8)
     for v, name in zip(values, names):
-        d.numeral(v, name, 58, 14 if len(name) > 2 else 15)
-    pic.text("FLAPS", 70, 100, MARK_DIM, 11, SANS, True)
+        d.numeral(v, name, 46 if len(name) <= 2 else 44, 12 if len(name) > 2 else 14)
+    pic.text("FLAPS", 62, 100, MARK_DIM, 11, SANS, True)
     return pic
 
 

@@ -167,49 +167,49 @@ def oil_temperature_dial(job):
 
 @draws(1250)
 def carb_temperature_dial(job):
-    s = Scale("Carb_Temperature", 1260, r_ticks=84, **SMALL)
-    s.bands = [(-15, 5, 78, 84, YELLOW)]
+    s = Scale("Carb_Temperature", 1260, r_ticks=80, **SMALL)
+    s.bands = [(-15, 5, 74, 80, YELLOW)]
     s.minor = [(frange(-40, 40, 5), 6, 1.3)]
     s.major = [(frange(-40, 40, 20), 12, 2.6)]
-    s.numbers = [(u, ("+%d" % u) if u > 0 else str(u), 62, 13) for u in range(-40, 41, 20)]
+    s.numbers = [(u, ("+%d" % u) if u > 0 else str(u), 58, 13) for u in range(-40, 41, 20)]
     s.texts = [("CARB", 150, 70, 10, MARK), ("AIR", 150, 82, 10, MARK), ("\u00b0C", 150, 126, 11, MARK)]
     return s.draw(job)
 
 
 @draws(2220)
 def oil_pressure_dial(job):
-    s = Scale("Oil_Pressure", 2230, r_ticks=84, to_host=lambda u: u * PSF_PER_PSI, **SMALL)
-    s.bands = [(60, 90, 78, 84, GREEN), (40, 60, 78, 84, YELLOW)]
-    s.lines = [(40, 70, 84, 3, RED), (100, 70, 84, 3, RED)]
+    s = Scale("Oil_Pressure", 2230, r_ticks=66, to_host=lambda u: u * PSF_PER_PSI, **SMALL)
+    s.bands = [(60, 90, 60, 66, GREEN), (40, 60, 60, 66, YELLOW)]
+    s.lines = [(40, 52, 66, 3, RED), (100, 52, 66, 3, RED)]
     s.minor = [(frange(0, 100, 5), 6, 1.3)]
     s.major = [(frange(0, 100, 20), 12, 2.6)]
-    s.numbers = [(u, str(u), 62, 15) for u in range(0, 101, 20)]
-    s.texts = [("OIL", 100, 138, 11, MARK), ("PSI", 100, 151, 10, MARK_DIM)]
+    s.numbers = [(u, str(u), 74 if u < 100 else 71, 13) for u in range(0, 101, 20)]
+    s.texts = [("OIL", 102, 130, 11, MARK), ("PSI", 102, 143, 10, MARK_DIM)]
     return s.draw(job)
 
 
 @draws(1030)
 def fuel_pressure_dial(job):
-    s = Scale("Fuel_Pressure", 1040, r_ticks=84, to_host=lambda u: u * PSF_PER_PSI, **SMALL)
-    s.bands = [(16, 18, 78, 84, GREEN)]
-    s.lines = [(14, 70, 84, 3, RED), (25, 70, 84, 3, RED)]
+    s = Scale("Fuel_Pressure", 1040, r_ticks=69, to_host=lambda u: u * PSF_PER_PSI, **SMALL)
+    s.bands = [(16, 18, 63, 69, GREEN)]
+    s.lines = [(14, 55, 69, 3, RED), (25, 55, 69, 3, RED)]
     s.minor = [(frange(0, 35, 1), 6, 1.3)]
     s.major = [(frange(0, 35, 5), 12, 2.6)]
-    s.numbers = [(u, str(u), 62, 15) for u in range(0, 31, 10)]
-    s.numbers += [(u, str(u), 64, 11) for u in (5, 15, 25)]
-    s.texts = [("FUEL", 100, 128, 11, MARK), ("PSI", 100, 141, 10, MARK_DIM)]
+    s.numbers = [(u, str(u), 48, 14) for u in range(0, 31, 10)]
+    s.numbers += [(u, str(u), 79, 10) for u in (5, 15, 25)]
+    s.texts = [("FUEL", 100, 122, 10, MARK), ("PSI", 100, 134, 9, MARK_DIM)]
     return s.draw(job)
 
 
 @draws(4090)
 def hydraulic_dial(job):
-    s = Scale("Hydraulic_Pressure", 4100, 148, 62, 71, 62, lambda u: u * PSF_PER_PSI)
-    s.bands = [(1000, 1500, 57, 62, GREEN)]
-    s.lines = [(1750, 52, 62, 2.6, RED)]
+    s = Scale("Hydraulic_Pressure", 4100, 148, 62, 71, 52, lambda u: u * PSF_PER_PSI)
+    s.bands = [(1000, 1500, 48, 52, GREEN)]
+    s.lines = [(1750, 42, 52, 2.6, RED)]
     s.minor = [(frange(0, 2000, 100), 5, 1.1)]
     s.major = [(frange(0, 2000, 500), 10, 2.2)]
-    s.numbers = [(u, str(u // 100), 44, 12) for u in range(0, 2001, 500)]
-    s.texts = [("HYD", 74, 96, 9, MARK), ("PSI X 100", 74, 108, 7, MARK_DIM)]
+    s.numbers = [(u, str(u // 100), 34, 10) for u in range(0, 2001, 500)]
+    s.texts = [("HYD", 74, 98, 9, MARK), ("PSI X 100", 74, 110, 7, MARK_DIM)]
     return s.draw(job)
 
 

@@ -87,24 +87,25 @@ def vor_course_scale(job):
         v = deg if deg <= 180 else deg - 360
         d.numeral(v, str(deg // 10), 108, 14)
     d.triangle(0, 96, 10, 6, ORANGE)
-    # Deviation dots: five each side, the fifth at full scale. The course bar
-    # hangs from its pivot; a dot lies where the bar crosses the dial's
-    # horizontal line for that deviation.
+    # Deviation dots: five each side, the fifth at full scale. Each bar turns
+    # about its pivot between its two table points, the short way round; a
+    # dot lies where the bar crosses the dial's middle line for its value.
+    def bar_angle(bar, value):
+        (x0, y0, v0), (x1, y1, v1) = bar.table
+        a0 = math.degrees(math.atan2(y0 - bar.pivot[1], x0 - bar.pivot[0]))
+        a1 = math.degrees(math.atan2(y1 - bar.pivot[1], x1 - bar.pivot[0]))
+        turn = (a1 - a0 + 180.0) % 360.0 - 180.0
+        return math.radians(a0 + (value - v0) / (v1 - v0) * turn)
+
     full = max(abs(r[2]) for r in cdi.table)
-    for k in range(-5, 6):
-        if k == 0:
-            continue
-        a = math.radians(cdi.angle(full * k / 5.0))
-        dy = c[1] - cdi.centre[1]
-        x = cdi.centre[0] + dy * math.cos(a) / math.sin(a)
+    for k in (-5, -4, -3, -2, -1, 1, 2, 3, 4, 5):
+        a = bar_angle(cdi, full * k / 5.0)
+        x = cdi.centre[0] + (c[1] - cdi.centre[1]) * math.cos(a) / math.sin(a)
         pic.ring(x, c[1], 3.2, 1.6, MARK)
     full_gs = max(abs(r[2]) for r in gs.table)
-    for k in range(-5, 6):
-        if k == 0:
-            continue
-        a = math.radians(gs.angle(full_gs * k / 5.0))
-        dx = c[0] - gs.centre[0]
-        y = gs.centre[1] + dx * math.tan(a)
+    for k in (-5, -4, -3, -2, -1, 1, 2, 3, 4, 5):
+        a = bar_angle(gs, full_gs * k / 5.0)
+        y = gs.centre[1] + (c[0] - gs.centre[0]) * math.tan(a)
         pic.ring(c[0], y, 3.2, 1.6, MARK)
     pic.ring(c[0], c[1], 7, 1.6, MARK)
     return pic
@@ -282,17 +283,17 @@ def radio_altimeter_dial(job):
     pic = face_plate(300, 300, *n.centre, 132, 146)
     d = Dial(pic, n)
     # The scale is compressed: fine to 500 ft, coarse above.
-    d.ticks([metres(f) for f in frange(0, 100, 10)], 126, 9, 1.5)
-    d.ticks([metres(f) for f in frange(100, 500, 50)], 126, 10, 1.6)
-    d.ticks([metres(f) for f in frange(500, 2500, 100)], 126, 9, 1.5)
+    d.ticks([metres(f) for f in frange(0, 100, 10)], 121, 9, 1.5)
+    d.ticks([metres(f) for f in frange(100, 500, 50)], 121, 10, 1.6)
+    d.ticks([metres(f) for f in frange(500, 2500, 100)], 121, 9, 1.5)
     majors = (0, 50, 100, 200, 300, 400, 500, 1000, 1500, 2000, 2500)
-    d.ticks([metres(f) for f in majors], 126, 17, 3.0)
+    d.ticks([metres(f) for f in majors], 121, 17, 3.0)
     sizes = {0: 16, 50: 11, 100: 14}
     for f in majors:
         label = str(f) if f < 1000 else "%g" % (f / 1000.0) + "K"
-        d.numeral(metres(f), label, 99, sizes.get(f, 16))
+        d.numeral(metres(f), label, 94, sizes.get(f, 16))
     # The range beyond 2500 ft, up to the stop.
-    d.band(metres(2500), n.table[-1][2], 120, 126, (90, 90, 90))
+    d.band(metres(2500), n.table[-1][2], 116, 121, (90, 90, 90))
     c = n.centre
     pic.disc(c[0], c[1], 7, (62, 62, 64))
     pic.disc(c[0], c[1], 3, (24, 24, 24))
@@ -394,13 +395,13 @@ def clock_face(job):
     d = Dial(pic, minute)
     for m in range(60):
         major = m % 5 == 0
-        d.tick(m * 60, 124, 12 if major else 7, 3.0 if major else 1.4)
+        d.tick(m * 60, 110, 12 if major else 7, 3.0 if major else 1.4)
     ds = Dial(pic, second)
     for s in range(5, 61, 5):
-        ds.numeral(s, str(s), 128 - 12 - 8, 8, MARK_DIM, CONDENSED, True)
+        ds.numeral(s, str(s), 121, 10, MARK_DIM, CONDENSED, True)
     dh = Dial(pic, hour)
     for h in range(1, 13):
-        dh.numeral(h * 3600, str(h), 88, 24)
+        dh.numeral(h * 3600, str(h), 80, 24)
     c = hour.centre
     pic.text("CLOCK", c[0], c[1] - 44, MARK_DIM, 10, SANS, True)
     # The setting knob at the lower left and the setting light's rim.
@@ -559,14 +560,14 @@ def g_meter_dial(job):
     pic = face_plate(200, 200, *n.centre, 84, 96)
     d = Dial(pic, n)
     g = 624.0
-    d.band(4 * g, 7.5 * g, 78, 83, GREEN)
-    d.band(7.5 * g, 10 * g, 78, 83, YELLOW)
-    d.radial_line(10 * g, 70, 83, 2.6, RED)
-    d.band(-4 * g, -2 * g, 78, 83, YELLOW)
-    d.ticks([v * g for v in frange(-5, 10, 0.5)], 83, 6, 1.2)
-    d.ticks([v * g for v in range(-5, 11)], 83, 11, 2.2)
+    d.band(4 * g, 7.5 * g, 63, 67, GREEN)
+    d.band(7.5 * g, 10 * g, 63, 67, YELLOW)
+    d.radial_line(10 * g, 56, 67, 2.6, RED)
+    d.band(-4 * g, -2 * g, 63, 67, YELLOW)
+    d.ticks([v * g for v in frange(-5, 10, 0.5)], 67, 6, 1.2)
+    d.ticks([v * g for v in range(-5, 11)], 67, 11, 2.2)
     for v in (-4, -2, 0, 2, 4, 6, 8, 10):
-        d.numeral(v * g, str(v), 62, 15)
+        d.numeral(v * g, str(v), 76, 13)
     c = n.centre
     pic.text("G UNITS", c[0] + 18, c[1] + 30, MARK_DIM, 8, SANS, True)
     pic.text("ACCEL", c[0] + 18, c[1] - 30, MARK_DIM, 8, SANS, True)
@@ -608,11 +609,11 @@ def oat_dial(job):
     n = job.layout.needle("OAT_Indicator", 4290)
     pic = face_plate(233, 233, *n.centre, 100, 112)
     d = Dial(pic, n)
-    d.ticks(frange(-70, 50, 2), 97, 6, 1.2)
-    d.ticks(frange(-70, 50, 10), 97, 12, 2.4)
+    d.ticks(frange(-70, 50, 2), 84, 6, 1.2)
+    d.ticks(frange(-70, 50, 10), 84, 12, 2.4)
     for v in range(-70, 51, 10):
-        d.numeral(v, str(v), 74 if abs(v) >= 10 else 76, 13)
-    d.band(-70, 0, 92, 97, (60, 120, 220))
+        d.numeral(v, str(v), 94, 12)
+    d.band(-70, 0, 80, 84, (60, 120, 220))
     c = n.centre
     pic.text("AIR TEMP", c[0], c[1] + 30, MARK_DIM, 9, SANS, True)
     pic.text("\u00b0C", c[0], c[1] + 44, MARK, 12, SANS, True)
