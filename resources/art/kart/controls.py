@@ -329,7 +329,7 @@ def lamp_picture(w, h, lit, colour, text=None, brightness=1.0, bezel=True, text_
 
 @draws(2490, 2491, 2492)
 def speed_brake_light(job):
-    level = {2490: None, 2491: 0.7, 2492: 1.0}[job.id]
+    level = {2490: None, 2491: 0.55, 2492: 1.0}[job.id]
     return lamp_picture(32, 32, level is not None, AMBER, "SB", level or 1.0)
 
 

@@ -42,10 +42,12 @@ class Scale:
         h = self.to_host
         for u0, u1, r_in, r_out, colour in self.bands:
             d.band(h(u0), h(u1), r_in, r_out, colour)
-        for values, length, width in self.minor + self.major:
-            d.ticks([h(u) for u in values], self.r_ticks, length, width)
+        # Limit lines under the graduations: a limit that falls on a
+        # graduation keeps its white mark, edged in red.
         for u, r_in, r_out, width, colour in self.lines:
             d.radial_line(h(u), r_in, r_out, width, colour)
+        for values, length, width in self.minor + self.major:
+            d.ticks([h(u) for u in values], self.r_ticks, length, width)
         for u, text, radius, size in self.numbers:
             d.numeral(h(u), text, radius, size)
         for text, x, y, size, colour in self.texts:

@@ -395,10 +395,10 @@ def clock_face(job):
     d = Dial(pic, minute)
     for m in range(60):
         major = m % 5 == 0
-        d.tick(m * 60, 110, 12 if major else 7, 3.0 if major else 1.4)
+        d.tick(m * 60, 108, 12 if major else 9, 3.0 if major else 1.4)
     ds = Dial(pic, second)
     for s in range(5, 61, 5):
-        ds.numeral(s, str(s), 121, 10, MARK_DIM, CONDENSED, True)
+        ds.numeral(s, str(s), 119, 10, MARK_DIM, CONDENSED, True)
     dh = Dial(pic, hour)
     for h in range(1, 13):
         dh.numeral(h * 3600, str(h), 80, 24)
