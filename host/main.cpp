@@ -1,6 +1,7 @@
 // kestrel-host, the reference host's command line: lists a module's gauges,
 // runs scenario files against a module, each file on a freshly loaded one,
-// and renders a panel file into a PNG picture.
+// renders a panel file into a PNG picture, and draws the contact sheet of
+// every gauge.
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "host/demo/demo.h"
 #include "host/render/render_command.h"
 #include "host/scenario.h"
+#include "host/sheet/contact_sheet.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ constexpr const char* usage_text =
     "      every tooltip group. A malformed panel line is reported as\n"
     "      'FILE:LINE: what is wrong'; the picture is still written, with exit\n"
     "      status 1.\n"
+    "  kestrel-host sheet [--out DIR] [--night] [--module MODULE]\n"
+    "      Draws every gauge of the catalogue alone at a few characteristic host\n"
+    "      values: one PNG a gauge, its states side by side and captioned, and\n"
+    "      DIR/index.html listing them all (DIR: kestrel-sheet).\n"
     "  kestrel-host --help\n"
     "      Shows this text.\n"
     "\n"
@@ -130,6 +136,13 @@ int render(const std::vector<std::string>& arguments) {
                                              std::cout, std::cerr);
 }
 
+int sheet(const std::vector<std::string>& arguments) {
+    kestrel::host::sheet::SheetRequest request;
+    std::string problem = kestrel::host::sheet::parse_sheet_arguments(arguments, request);
+    if (!problem.empty()) return usage_error(problem);
+    return kestrel::host::sheet::run_sheet(request, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,6 +159,7 @@ int main(int argc, char** argv) {
         if (command == "run") return run(arguments);
         if (command == "render") return render(arguments);
         if (command == "demo") return demo(arguments);
+        if (command == "sheet") return sheet(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();
