@@ -1,8 +1,12 @@
+// The cockpit audio capture over OpenAL Soft's loopback device. The Windows
+// build of the host has no capture: constructing one throws there.
 #include "host/audio_capture.h"
 
+#if !defined(_WIN32)
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +17,7 @@
 namespace kestrel::host {
 namespace {
 
+#if !defined(_WIN32)
 LPALCLOOPBACKOPENDEVICESOFT open_loopback = nullptr;
 LPALCRENDERSAMPLESSOFT render_samples = nullptr;
 
@@ -24,6 +29,7 @@ bool find_loopback() {
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     return open_loopback && render_samples;
 }
+#endif
 
 void put16(std::ofstream& out, std::uint16_t value) {
     char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
@@ -35,6 +41,18 @@ void put32(std::ofstream& out, std::uint32_t value) {
 }
 
 }  // namespace
+
+#if defined(_WIN32)
+
+AudioCapture::AudioCapture() {
+    throw HostError("audio capture: the Windows build of the host has no capture device");
+}
+
+AudioCapture::~AudioCapture() = default;
+
+void AudioCapture::render(std::size_t) {}
+
+#else
 
 AudioCapture::AudioCapture() {
     if (!find_loopback()) throw HostError("audio capture: OpenAL has no loopback device");
@@ -67,6 +85,8 @@ void AudioCapture::render(std::size_t frames) {
     render_samples(static_cast<ALCdevice*>(device_), block_.data(), static_cast<ALCsizei>(frames));
     samples_.insert(samples_.end(), block_.begin(), block_.end());
 }
+
+#endif
 
 double AudioCapture::peak(std::size_t from_frame, std::size_t to_frame) const {
     to_frame = std::min(to_frame, frames());

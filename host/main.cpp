@@ -12,16 +12,29 @@
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_host.h"
+#if !defined(_WIN32)
 #include "host/demo/demo.h"
 #include "host/render/render_command.h"
-#include "host/scenario.h"
+#include "host/scenario_render.h"
 #include "host/sheet/contact_sheet.h"
+#endif
+#include "host/scenario.h"
 
 namespace {
 
 using kestrel::host::default_module_path;
 using kestrel::host::Host;
 using kestrel::host::HostError;
+
+// The Windows build has neither the audio capture (it needs OpenAL Soft) nor
+// the renderer: there the gauges play on the machine's sound device, a
+// scenario's 'expect sound' or 'expect silence' fails, and 'render', 'demo'
+// and 'sheet' are refused.
+#if defined(_WIN32)
+constexpr bool has_audio_capture = false;
+#else
+constexpr bool has_audio_capture = true;
+#endif
 
 constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;
@@ -39,7 +52,8 @@ constexpr const char* usage_text =
     "      Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
     "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
     "      The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
-    "      that of the last file run as a WAVE file.\n"
+    "      that of the last file run as a WAVE file. A 'render FILE' line in a\n"
+    "      scenario draws the gauges it placed into the PNG file FILE.\n"
     "  kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]\n"
     "                      [--show-areas] [--module MODULE]\n"
     "      Draws one frame of a panel file: places its gauges, sets the values\n"
@@ -91,6 +105,8 @@ int run(const std::vector<std::string>& arguments) {
             if (module) return usage_error("'--module' is given twice");
             module = argument.substr(std::string_view("--module=").size());
         } else if (argument == "--audio") {
+            if (!has_audio_capture)
+                return usage_error("'--audio' needs the audio capture, which this build has not");
             if (i + 1 == arguments.size()) return usage_error("'--audio' needs a file to write");
             audio = arguments[++i];
         } else if (argument.starts_with("--")) {
@@ -104,14 +120,31 @@ int run(const std::vector<std::string>& arguments) {
     for (const std::string& file : files) {
         Host host(module_path);
         // The host's own mix: gauges never open the machine's sound device.
-        host.capture_audio();
-        if (!kestrel::host::run_scenario_file(file, host, std::cerr)) return exit_failed;
+        if (has_audio_capture) host.capture_audio();
+        kestrel::host::ScenarioServices services;
+#if !defined(_WIN32)
+        services.render = kestrel::host::render_placed_gauges;
+#endif
+        if (!kestrel::host::run_scenario_file(file, host, std::cerr, services)) return exit_failed;
         std::cout << file << ": ok" << std::endl;
         if (audio && &file == &files.back()) host.audio()->write_wave(*audio);
     }
     return exit_ok;
 }
 
+#if defined(_WIN32)
+int demo(const std::vector<std::string>&) {
+    return usage_error("'demo' needs the renderer and the audio capture, which this build has not");
+}
+
+int render(const std::vector<std::string>&) {
+    return usage_error("'render' needs the renderer, which this build has not");
+}
+
+int sheet(const std::vector<std::string>&) {
+    return usage_error("'sheet' needs the renderer, which this build has not");
+}
+#else
 int demo(const std::vector<std::string>& arguments) {
     kestrel::host::demo::DemoRequest request;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -142,6 +175,7 @@ int sheet(const std::vector<std::string>& arguments) {
     if (!problem.empty()) return usage_error(problem);
     return kestrel::host::sheet::run_sheet(request, std::cout);
 }
+#endif
 
 }  // namespace
 

@@ -476,7 +476,10 @@ ReadValue displayed_value(const ElementDisplay& shown, ElementKind kind, std::op
 
 class Runner {
 public:
-    Runner(Host& host, std::ostream& output) : host_(host), output_(output) {}
+    Runner(Host& host, const ScenarioServices& services)
+        : host_(host),
+          output_(services.output ? *services.output : std::cout),
+          render_(services.render) {}
 
     void run_line(std::string_view line) {
         check_encoding(line);
@@ -499,10 +502,11 @@ public:
         if (command.text == "drag") return drag(arguments);
         if (command.text == "hover") return hover(arguments);
         if (command.text == "simulate") return simulate(arguments);
+        if (command.text == "render") return render(arguments);
         if (command.text == "expect") return expect(arguments);
         fail("unknown command '" + command.text +
              "' (place, remove, set, fail, update, wait, ramp, request, click, drag, hover, "
-             "simulate or expect)");
+             "simulate, render or expect)");
     }
 
 private:
@@ -626,10 +630,12 @@ private:
         const Position first{.x = points[0].x, .y = points[0].y};
         const AreaNode* node = child_at(instance.areas, first.x, first.y, ClickFlag::left);
         if (!node) fail("no click area at " + shown_position(first) + " of " + name);
-        if (!(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click)
-            fail("the click area at " + shown_position(first) + " of " + name +
-                 " does not follow drags (its flags " + hex(node->area->click_flags) +
+        const std::string area = "the click area at " + shown_position(first) + " of " + name;
+        if (!(node->area->click_flags & ClickFlag::drag))
+            fail(area + " does not follow drags (its flags " + hex(node->area->click_flags) +
                  " lack " + hex(ClickFlag::drag) + ")");
+        if (!node->area->routine.click)
+            fail(area + " does not follow drags (it names an event, not a routine to call)");
         host_.drag(name, points);
     }
 
@@ -681,6 +687,22 @@ private:
             set(cycle == cycles ? end : std::lerp(start, end, static_cast<double>(cycle) / cycles));
             host_.update();
         }
+    }
+
+    void render(Arguments& arguments) {
+        RenderShot shot{.file = arguments.take("the PNG file to write").text};
+        if (shot.file.empty()) fail("the PNG file to write has an empty name");
+        while (!arguments.empty()) {
+            const std::string& word = arguments.take_bare("'night' or 'areas'");
+            bool& option = word == "night" ? shot.night : shot.show_areas;
+            if (word != "night" && word != "areas")
+                fail("unknown word '" + word + "' after the file in 'render' (night or areas)");
+            if (option) fail("'" + word + "' is given twice in 'render'");
+            option = true;
+        }
+        if (!render_) fail("this host draws no pictures: it was built without the renderer");
+        if (host_.instances().empty()) fail("nothing is placed to render");
+        render_(host_, shot);
     }
 
     void simulate(Arguments& arguments) {
@@ -834,6 +856,7 @@ private:
 
     Host& host_;
     std::ostream& output_;
+    std::function<void(Host&, const RenderShot&)> render_;
     // Flies while the scenario says 'simulate on'; declared after the host's
     // reference and gone before the host.
     aircraft::Aircraft aircraft_;
@@ -849,13 +872,8 @@ std::string one_line(std::string message) {
 }  // namespace
 
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
-                  std::ostream& errors) {
-    return run_scenario(script, file_name, host, errors, std::cout);
-}
-
-bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
-                  std::ostream& errors, std::ostream& output) {
-    Runner runner(host, output);
+                  std::ostream& errors, const ScenarioServices& services) {
+    Runner runner(host, services);
     std::string line;
     int line_number = 0;
     auto report = [&](const std::string& message) {
@@ -884,12 +902,8 @@ bool run_scenario(std::istream& script, const std::string& file_name, Host& host
     return true;
 }
 
-bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors) {
-    return run_scenario_file(path, host, errors, std::cout);
-}
-
 bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors,
-                       std::ostream& output) {
+                       const ScenarioServices& services) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
         errors << path << ": cannot open the scenario file (it is a directory)\n";
@@ -900,7 +914,7 @@ bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors
         errors << path << ": cannot open the scenario file (" << std::strerror(errno) << ")\n";
         return false;
     }
-    return run_scenario(script, path, host, errors, output);
+    return run_scenario(script, path, host, errors, services);
 }
 
 }  // namespace kestrel::host

@@ -22,6 +22,11 @@
 //                                area must follow drags (flag 0x00800000)
 //   hover NAME X,Y               prints the tooltip there to the output:
 //                                NAME X,Y: "TEXT" or NAME X,Y: no tooltip
+//   render FILE [night] [areas]  draws every placed gauge as the last update left it
+//                                into the PNG file FILE: in placing order, left to
+//                                right in rows, at the size of its pictures; night
+//                                lighting, and the outlines of the click areas and
+//                                tooltip groups, on request
 //   simulate on|off              the simulated aircraft (host/aircraft/) flies while on:
 //                                after every update and click it applies the events the
 //                                gauges sent since it last looked and, after every
@@ -35,6 +40,7 @@
 //   expect sound | expect silence      the cockpit audio since the previous one
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -42,17 +48,30 @@
 
 namespace kestrel::host {
 
+// The picture a 'render' line asks for.
+struct RenderShot {
+    std::string file;
+    bool night = false;
+    bool show_areas = false;
+};
+
+// What a run may use besides the host.
+struct ScenarioServices {
+    // Where 'hover' prints; standard output when null.
+    std::ostream* output = nullptr;
+    // Draws the placed gauges into the shot's file (host/scenario_render.h
+    // has the renderer's); throws HostError when it cannot. Without it a
+    // 'render' line fails.
+    std::function<void(Host& host, const RenderShot& shot)> render{};
+};
+
 // Runs the script in `path` on `host`. Returns true when every line passed;
 // otherwise writes "FILE:LINE: what failed" to `errors` and returns false.
-// What 'hover' prints goes to `output`, standard output unless given.
-bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors);
 bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors,
-                       std::ostream& output);
+                       const ScenarioServices& services = {});
 
 // The same over a script held in memory; `file_name` names it in messages.
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
-                  std::ostream& errors);
-bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
-                  std::ostream& errors, std::ostream& output);
+                  std::ostream& errors, const ScenarioServices& services = {});
 
 }  // namespace kestrel::host

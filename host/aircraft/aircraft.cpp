@@ -1,5 +1,6 @@
 #include "host/aircraft/aircraft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/aircraft/radio_steps.h"

@@ -21,7 +21,8 @@ RunResult run(Host& host, const std::string& script) {
     std::istringstream in(script);
     std::ostringstream errors, output;
     RunResult result;
-    result.passed = host::run_scenario(in, "flight.scenario", host, errors, output);
+    result.passed =
+        host::run_scenario(in, "flight.scenario", host, errors, {.output = &output});
     result.errors = errors.str();
     result.output = output.str();
     return result;

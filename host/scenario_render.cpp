@@ -1,0 +1,60 @@
+#include "host/scenario_render.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/render/area_overlay.h"
+#include "host/render/gauge_drawing.h"
+#include "host/render/png_file.h"
+
+namespace kestrel::host {
+namespace {
+
+constexpr render::Rgba ground{40, 40, 40, 255};
+
+// `picture` laid over `canvas` with its top-left corner at (x, y).
+void lay_over(render::Image& canvas, const render::Image& picture, int x, int y) {
+    for (int row = 0; row < picture.height(); ++row) {
+        for (int column = 0; column < picture.width(); ++column) {
+            const render::Rgba& pixel = picture.at(column, row);
+            const float alpha = pixel.a / 255.0f;
+            canvas.blend(
+                x + column, y + row,
+                {.r = pixel.r * alpha, .g = pixel.g * alpha, .b = pixel.b * alpha, .a = alpha});
+        }
+    }
+}
+
+}  // namespace
+
+void render_placed_gauges(Host& host, const RenderShot& shot) {
+    render::ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
+    render::FontLibrary fonts;
+    std::vector<render::Image> pictures;
+    std::vector<render::CanvasRect> places;
+    int x = gauge_gap, y = gauge_gap, row_height = 0, width = 0;
+    for (const auto& gauge : host.instances()) {
+        render::Image picture = render::draw_gauge(*gauge, bitmaps, fonts, {.night = shot.night});
+        if (x > gauge_gap && x + picture.width() > row_width) {
+            x = gauge_gap;
+            y += row_height + gauge_gap;
+            row_height = 0;
+        }
+        places.push_back({.x = x, .y = y, .width = picture.width(), .height = picture.height()});
+        x += picture.width() + gauge_gap;
+        width = std::max(width, x);
+        row_height = std::max(row_height, picture.height());
+        pictures.push_back(std::move(picture));
+    }
+    render::Image canvas(width, y + row_height + gauge_gap, ground);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        lay_over(canvas, pictures[i], places[i].x, places[i].y);
+        if (shot.show_areas)
+            render::draw_areas(canvas, *host.instances()[i], places[i], pictures[i].width(),
+                               pictures[i].height(), fonts);
+    }
+    render::write_png(canvas, shot.file);
+}
+
+}  // namespace kestrel::host

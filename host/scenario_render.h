@@ -1,0 +1,23 @@
+// The renderer's side of a scenario's 'render' line: every placed gauge drawn
+// as the last update left it, into one PNG picture.
+//
+// The gauges lie in placing order, left to right, each at the size of its
+// pictures, with a gap of `gauge_gap` pixels between them and around the
+// picture; a row that would grow wider than `row_width` pixels goes on below
+// the tallest gauge of the row before (a gauge wider than that has a row of
+// its own). The ground between them is a dark grey.
+#pragma once
+
+#include "host/panel_host.h"
+#include "host/scenario.h"
+
+namespace kestrel::host {
+
+inline constexpr int gauge_gap = 8;
+inline constexpr int row_width = 1600;
+
+// Throws HostError when a gauge has not been updated yet, names a bitmap the
+// module lacks, or the file cannot be written.
+void render_placed_gauges(Host& host, const RenderShot& shot);
+
+}  // namespace kestrel::host

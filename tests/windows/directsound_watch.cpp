@@ -1,0 +1,133 @@
+// The watch: an import-table patch of the loaded module, and a device that
+// forwards to DirectSound's own.
+#include "directsound_watch.h"
+
+#include <cstring>
+
+namespace kestrel::windows_test {
+
+namespace {
+
+using CreateFunction = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN);
+
+HRESULT WINAPI watched_create(LPCGUID guid, LPDIRECTSOUND* device, LPUNKNOWN outer) {
+    IDirectSound* real = nullptr;
+    HRESULT result = DirectSoundCreate(guid, &real, outer);
+    if (FAILED(result)) {
+        *device = nullptr;
+        return result;
+    }
+    watched_devices().push_back(std::make_unique<WatchedDevice>(real));
+    *device = watched_devices().back().get();
+    return result;
+}
+
+// The slot of `function` in the import address table of `module`'s imports
+// from `dll`, or null.
+void** import_slot(HMODULE module, const char* dll, const char* function) {
+    auto* base = reinterpret_cast<BYTE*>(module);
+    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) return nullptr;
+    auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+    for (; entry->Name; ++entry) {
+        if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++slots) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+            auto* named = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) == 0)
+                return reinterpret_cast<void**>(&slots->u1.Function);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<WatchedDevice>>& watched_devices() {
+    static std::vector<std::unique_ptr<WatchedDevice>> devices;
+    return devices;
+}
+
+bool watch_direct_sound(HMODULE module) {
+    watched_devices().clear();
+    void** slot = import_slot(module, "dsound.dll", "DirectSoundCreate");
+    if (!slot) return false;
+    DWORD previous = 0;
+    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &previous)) return false;
+    *slot = reinterpret_cast<void*>(&watched_create);
+    VirtualProtect(slot, sizeof *slot, previous, &previous);
+    return true;
+}
+
+// A device the module never released is let go here, after its buffers.
+WatchedDevice::~WatchedDevice() {
+    for (std::size_t i = 0; i < buffers_.size(); ++i) let_go_of_buffer(i);
+    if (references_ > 0) real_->Release();
+}
+
+ULONG WatchedDevice::let_go_of_buffer(std::size_t index) {
+    IDirectSoundBuffer* buffer = buffers_.at(index);
+    if (buffer) {
+        buffers_[index] = nullptr;
+        left_to_others_[index] = buffer->Release();
+    }
+    return left_to_others_[index];
+}
+
+HRESULT WatchedDevice::QueryInterface(REFIID, void** object) {
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG WatchedDevice::AddRef() { return ++references_; }
+
+ULONG WatchedDevice::Release() {
+    if (references_ == 0) return 0;
+    if (--references_ > 0) return references_;
+    for (std::size_t i = 0; i < buffers_.size(); ++i) let_go_of_buffer(i);
+    real_->Release();
+    return 0;
+}
+
+HRESULT WatchedDevice::CreateSoundBuffer(LPCDSBUFFERDESC description, LPLPDIRECTSOUNDBUFFER buffer,
+                                         IUnknown* outer) {
+    HRESULT result = real_->CreateSoundBuffer(description, buffer, outer);
+    if (SUCCEEDED(result) && *buffer) {
+        (*buffer)->AddRef();
+        buffers_.push_back(*buffer);
+        left_to_others_.push_back(0);
+    }
+    return result;
+}
+
+HRESULT WatchedDevice::GetCaps(LPDSCAPS caps) { return real_->GetCaps(caps); }
+
+HRESULT WatchedDevice::DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER original,
+                                            LPLPDIRECTSOUNDBUFFER duplicate) {
+    return real_->DuplicateSoundBuffer(original, duplicate);
+}
+
+HRESULT WatchedDevice::SetCooperativeLevel(HWND window, DWORD level) {
+    window_ = window;
+    level_ = level;
+    return real_->SetCooperativeLevel(window, level);
+}
+
+HRESULT WatchedDevice::Compact() { return real_->Compact(); }
+
+HRESULT WatchedDevice::GetSpeakerConfig(LPDWORD configuration) {
+    return real_->GetSpeakerConfig(configuration);
+}
+
+HRESULT WatchedDevice::SetSpeakerConfig(DWORD configuration) {
+    return real_->SetSpeakerConfig(configuration);
+}
+
+HRESULT WatchedDevice::Initialize(LPCGUID guid) { return real_->Initialize(guid); }
+
+}  // namespace kestrel::windows_test
