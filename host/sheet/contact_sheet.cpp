@@ -182,10 +182,11 @@ const std::map<std::string, std::vector<State>>& states() {
         {"Magnetos_Switch",
          {{"OFF", {{399, 0}, {400, 0}}}, {"R", {{399, 0}, {400, 1}}}, {"L", {{399, 1}, {400, 0}}},
           {"BOTH", {{399, 1}, {400, 1}}}}},
+        // A rising cowl flap position is the switch held towards CLOSE.
         {"Cowl_Flaps_Switch",
-         {{"at rest", {{362, 0}}}, {"opening", {{362, 0.3}}}, {"closing", {{362, 0.1}}}}},
+         {{"at rest", {{362, 0}}}, {"closing", {{362, 0.3}}}, {"opening", {{362, 0.1}}}}},
         {"Cowl_Flaps_Switch_VC",
-         {{"at rest", {{362, 0}}}, {"opening", {{362, 0.3}}}, {"closing", {{362, 0.1}}}}},
+         {{"at rest", {{362, 0}}}, {"closing", {{362, 0.3}}}, {"opening", {{362, 0.1}}}}},
         {"Canopy_Lever", {{"closed", {{868, 0}}}, {"open", {{868, 1}}, {}, {}, 40}}},
         {"Tail_Hook_Lever", {{"up", {{869, 0}}}, {"down", {{869, 1}}, {}, {}, 40}}},
         {"Speed_Brake_Light",

@@ -274,8 +274,8 @@ def magneto_plate(job):
     pic.disc(c[0], c[1], 44, (52, 53, 56))
     pic.text("MAGNETOS", 49.5, 10, LABEL, 9, SANS, True)
     for text, a in MAGNETO_ANGLES.items():
-        x, y = polar(c, a, 36 if len(text) > 1 else 33)
-        pic.text(text, x, y, LABEL, 9 if len(text) > 1 else 11, SANS, True)
+        x, y = polar(c, a, 35 if len(text) > 1 else 33)
+        pic.text(text, x, y, LABEL, 8 if len(text) > 1 else 11, SANS, True)
     pic.disc(c[0], c[1], 16, (26, 26, 28))
     return pic
 
@@ -287,12 +287,12 @@ def magneto_handle(job):
     a = MAGNETO_ANGLES[name]
     pic = Picture(76, 69, keyed=True, matte=(52, 53, 56))
     c = (38.0, 34.5)
-    tip = polar(c, a, 24)
-    back = polar(c, a + 180, 16)
+    tip = polar(c, a, 19)
+    back = polar(c, a + 180, 13)
     pic.line(back[0], back[1], tip[0], tip[1], 13, (24, 24, 26), cap=cairo.LINE_CAP_ROUND)
     pic.line(back[0], back[1], tip[0], tip[1], 10, (92, 94, 98), cap=cairo.LINE_CAP_ROUND)
     pic.disc(c[0], c[1], 10, (70, 72, 76))
-    x, y = polar(c, a, 18)
+    x, y = polar(c, a, 15)
     pic.line(c[0], c[1], x, y, 2.4, MARK, cap=cairo.LINE_CAP_ROUND)
     return pic
 
