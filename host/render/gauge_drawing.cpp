@@ -212,7 +212,7 @@ private:
         PictureDraw draw = picture(layer, texture, number, display);
         draw.to_target =
             Affine::translation(cx, cy)
-                .after(Affine::rotation(angle))
+                .after(Affine::rotation(-angle))  // a positive rotation turns a card anticlockwise
                 .after(Affine::scaling(sprite.texture_scale_x, sprite.texture_scale_y))
                 .after(Affine::translation(-texture.info.width / 2.0, -texture.info.height / 2.0));
         draw.mask = &companion;
