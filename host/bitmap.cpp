@@ -1,5 +1,7 @@
 #include "host/bitmap.h"
 
+#include <limits>
+
 namespace kestrel::host {
 namespace {
 
@@ -34,6 +36,8 @@ std::optional<Layout> read_layout(platform::ResourceBytes bytes) {
         return std::nullopt;
     Layout layout;
     layout.bottom_up = height > 0;
+    // A negative height is a top-down picture; -2^31 has no positive twin.
+    if (height == std::numeric_limits<std::int32_t>::min()) return std::nullopt;
     if (height < 0) height = -height;
     if (width <= 0 || height <= 0 || width > max_side || height > max_side) return std::nullopt;
     layout.info = {.width = width, .height = height, .bits_per_pixel = bits};

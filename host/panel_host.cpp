@@ -140,6 +140,9 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
     }
     gauge->header = header;
     gauge->has_parameters = parameters.has_value();
+    // A block of exactly the text and its terminator: under the sanitizers a
+    // gauge reading past the end of its text reads past the block.
+    gauge->parameters.reserve((parameters ? parameters->size() : 0) + 1);
     if (parameters) gauge->parameters.assign(parameters->begin(), parameters->end());
     gauge->parameters.push_back('\0');
     if (header->elements) collect_elements(header->elements[0], 1, gauge->elements);
@@ -278,6 +281,7 @@ void Host::update_elements(GaugeInstance& gauge) {
             next.rotation = axis(sprite->rotation.source, sprite->rotation.callback, element);
             double shown = next.failure_action == FailureAction::zero ? 0.0 : next.rotation.value;
             next.angle = shown * sprite->rotation.scale;
+            if (!std::isfinite(next.angle)) next.angle = 0;  // as a needle without a table
             break;
         }
         }
@@ -386,6 +390,7 @@ std::int32_t Host::on_trigger_key_event(std::uint32_t event_id, std::uint32_t va
 
 std::int32_t Host::on_lookup_var(HostVariable* variable) {
     if (!variable) return 0;
+    if (read_observer_.variable && variable->token != 0) read_observer_.variable(variable->token);
     variable->previous_value = variable->current_value;
     variable->current_value = variables_.get(variable->token);
     return 1;
@@ -393,7 +398,9 @@ std::int32_t Host::on_lookup_var(HostVariable* variable) {
 
 std::int32_t Host::on_execute_calculator_code(const char* code, double* number) {
     if (!code || !number) return 0;
-    *number = evaluate_calculator_code(std::string_view(code, strnlen(code, 4096)), variables_);
+    const std::string_view text(code, strnlen(code, 4096));
+    if (read_observer_.calculator_code) read_observer_.calculator_code(text);
+    *number = evaluate_calculator_code(text, variables_);
     return 1;
 }
 

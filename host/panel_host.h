@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +22,14 @@
 #include "kestrel/gauge_interface.h"
 
 namespace kestrel::host {
+
+// Watches what the module reads from the host: every token refreshed through
+// lookup_var (the host's own refresh of element sources included) and every
+// calculator code evaluated. Tests use it to learn which values a gauge reads.
+struct ReadObserver {
+    std::function<void(std::int32_t token)> variable;
+    std::function<void(std::string_view code)> calculator_code;
+};
 
 struct SentEvent {
     std::uint32_t id = 0;
@@ -144,6 +153,8 @@ public:
     void set_panel_window_visible(std::int32_t identifier, bool visible);
     // Service calls the module made outside any call from the host.
     int stray_service_calls() const;
+    // From now on the observer sees every read; an empty one sees none.
+    void observe_reads(ReadObserver observer) { read_observer_ = std::move(observer); }
 
     // The host's side of the services table.
     std::int32_t on_panel_window_toggle(std::int32_t identifier);
@@ -171,6 +182,7 @@ private:
     std::size_t events_taken_ = 0;
     std::vector<std::int32_t> panel_toggles_;
     std::map<std::int32_t, bool> panel_windows_;
+    ReadObserver read_observer_;
     Simulation* simulation_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "host/tooltip_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,16 +20,30 @@ long long truncated(double value) {
     return static_cast<long long>(value);  // towards zero
 }
 
+// The buffer one argument is printed into.
+constexpr std::size_t print_buffer_size = 512;
+
 // A printf conversion the host accepts: flags 0 - + blank, width, precision,
-// then d, s or f.
+// then d, s or f. A width or precision larger than the print buffer could
+// show is refused: printf would spend seconds and hundreds of megabytes on a
+// number of a million digits, to be cut at the buffer's end.
 bool valid_format(const std::string& format) {
     if (format.empty() || format.size() > max_format_length) return false;
     std::size_t i = 0;
+    auto digits_at_most = [&](std::size_t largest) {
+        std::size_t number = 0;
+        while (i < format.size() - 1 && std::isdigit(static_cast<unsigned char>(format[i]))) {
+            number = std::min<std::size_t>(number * 10 + static_cast<std::size_t>(format[i] - '0'),
+                                           largest + 1);
+            ++i;
+        }
+        return number <= largest;
+    };
     while (i < format.size() - 1 && std::strchr("0-+ ", format[i])) ++i;
-    while (i < format.size() - 1 && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
+    if (!digits_at_most(print_buffer_size)) return false;
     if (i < format.size() - 1 && format[i] == '.') {
         ++i;
-        while (i < format.size() - 1 && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
+        if (!digits_at_most(print_buffer_size)) return false;
     }
     return i == format.size() - 1 && std::strchr("dsf", format[i]);
 }
@@ -37,7 +52,7 @@ bool valid_format(const std::string& format) {
 bool print_argument(const std::string& format, TooltipArgument& argument, std::string& out) {
     char conversion = format.back();
     std::string spec = "%" + format;
-    char buffer[512];
+    char buffer[print_buffer_size];
     int written = -1;
     if (conversion == 's') {
         const char* text = argument.text ? argument.text(&argument) : nullptr;

@@ -17,7 +17,8 @@ std::string host_text(std::uint32_t text_id);
 // Fills the placeholders %N!FORMAT! of a format text (N from 1 to the
 // argument count; FORMAT a printf conversion: d, s, or a number format such as
 // 07.2f) from the argument callbacks. d truncates towards zero. A placeholder
-// that names no argument, or that cannot be read, stays as written.
+// that names no argument, that cannot be read, or whose width or precision is
+// more than 512 (more than one argument is shown with), stays as written.
 // Input and result are Windows-1252.
 std::string format_tooltip(const char* format, std::uint32_t argument_count,
                            TooltipArgument* arguments);

@@ -15,19 +15,26 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-// "name : 1" and "NAME:1" are one key.
-std::string named_key(std::string_view name_and_index) {
+// "name : 1" and "NAME:1" are one key: the name trimmed and upper-cased, then
+// ':' and the trimmed index when there is one; never longer than the text.
+// Each character is handed to `put` in turn.
+template <typename Put>
+void write_named_key(std::string_view name_and_index, Put put) {
     std::string_view name = name_and_index, index;
     if (auto colon = name_and_index.rfind(':'); colon != std::string_view::npos) {
         name = name_and_index.substr(0, colon);
         index = trim(name_and_index.substr(colon + 1));
     }
-    std::string key;
-    for (char c : trim(name)) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : trim(name)) put(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     if (!index.empty()) {
-        key += ':';
-        key += index;
+        put(':');
+        for (char c : index) put(c);
     }
+}
+
+std::string named_key(std::string_view name_and_index) {
+    std::string key;
+    write_named_key(name_and_index, [&](char c) { key += c; });
     return key;
 }
 
@@ -39,7 +46,17 @@ double VariableStore::get(std::int32_t token) const {
 }
 
 double VariableStore::get_named(std::string_view name_and_index) const {
-    auto found = named_.find(named_key(name_and_index));
+    // A key of the usual length is built on the stack: calculator code read on
+    // every update cycle allocates nothing.
+    char key[128];
+    std::size_t length = 0;
+    auto found = named_.end();
+    if (name_and_index.size() <= sizeof key) {
+        write_named_key(name_and_index, [&](char c) { key[length++] = c; });
+        found = named_.find(std::string_view(key, length));
+    } else {
+        found = named_.find(named_key(name_and_index));
+    }
     return found == named_.end() ? 0.0 : found->second;
 }
 
@@ -52,20 +69,23 @@ void VariableStore::clear() {
     named_.clear();
 }
 
-double evaluate_calculator_code(std::string_view code, const VariableStore& variables) {
+std::optional<std::string_view> calculator_code_value_name(std::string_view code) {
     code = trim(code);
-    if (code.size() > 4 && code.front() == '(' && code.back() == ')') {
-        std::string_view inside = trim(code.substr(1, code.size() - 2));
-        if (inside.size() > 2 && (inside[0] == 'A' || inside[0] == 'a') && inside[1] == ':') {
-            inside.remove_prefix(2);
-            if (inside.find_first_of("()") != std::string_view::npos) return 0.0;
-            if (auto comma = inside.find(','); comma != std::string_view::npos)
-                inside = inside.substr(0, comma);
-            return variables.get_named(inside);
-        }
-        return 0.0;
-    }
-    std::string number(code);
+    if (code.size() <= 4 || code.front() != '(' || code.back() != ')') return std::nullopt;
+    std::string_view inside = trim(code.substr(1, code.size() - 2));
+    if (inside.size() <= 2 || (inside[0] != 'A' && inside[0] != 'a') || inside[1] != ':')
+        return std::nullopt;
+    inside.remove_prefix(2);
+    if (inside.find_first_of("()") != std::string_view::npos) return std::nullopt;
+    if (auto comma = inside.find(','); comma != std::string_view::npos)
+        inside = inside.substr(0, comma);
+    return inside;
+}
+
+double evaluate_calculator_code(std::string_view code, const VariableStore& variables) {
+    if (std::optional<std::string_view> name = calculator_code_value_name(code))
+        return variables.get_named(*name);
+    std::string number(trim(code));
     char* end = nullptr;
     double value = std::strtod(number.c_str(), &end);
     return (!number.empty() && end && *end == '\0') ? value : 0.0;

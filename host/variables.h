@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,12 +25,16 @@ public:
 
 private:
     std::map<std::int32_t, double> tokens_;
-    std::map<std::string, double> named_;
+    std::map<std::string, double, std::less<>> named_;
 };
 
 // Evaluates calculator code: a number, or a simulation value in the form
 // (A:NAME:INDEX,unit) or (A:NAME,unit), read from the store in the unit the
 // scenario set it in. Anything else gives 0.
 double evaluate_calculator_code(std::string_view code, const VariableStore& variables);
+
+// The simulation value a calculator code reads, "NAME:INDEX" or "NAME" as
+// set_named takes it; none for a number or anything else.
+std::optional<std::string_view> calculator_code_value_name(std::string_view code);
 
 }  // namespace kestrel::host

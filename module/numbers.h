@@ -35,4 +35,12 @@ inline double clamp(double value, double low, double high) {
     return value > high ? high : value;
 }
 
+// An icon callback's value as the host is handed it (an icon of factor 1 and
+// offset 0): `value` when it picks one of the icon's `image_count` pictures,
+// else -1, no picture. Whatever host value it came from, a host is never
+// asked for a picture the icon does not have.
+inline double image_or_none(double value, std::int32_t image_count) {
+    return value >= 0 && value < image_count ? value : -1;
+}
+
 }  // namespace kestrel::numbers

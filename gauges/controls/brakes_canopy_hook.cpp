@@ -56,8 +56,10 @@ double speed_brake_picture(Element* light) {
     return 2;
 }
 
-// Lit while a test runs, else while the system's value is above `lit_above`.
-template <PressToTestLamp& lamp, double lit_above>
+// Lit while a test runs, else while the system's value is above `lit_above` (a
+// whole number: clang 14, which builds the fuzz targets, takes no floating-point
+// template arguments).
+template <PressToTestLamp& lamp, std::int32_t lit_above>
 double lamp_picture(Element* lens) {
     if (lamp.testing) {
         --lamp.test_countdown;
@@ -154,7 +156,7 @@ IconElement speed_brake_lens{
     .source = {.token = speed_brake_token},
     .factor = 1.0,
     .image_count = 2,
-    .callback = lamp_picture<speed_brake_test, 8000.0>,
+    .callback = lamp_picture<speed_brake_test, 8000>,
 };
 Element* speed_brake_panel_children[] = {&speed_brake_lens.element, nullptr};
 StaticImageElement speed_brake_panel{
@@ -177,7 +179,7 @@ IconElement canopy_lens{
     .source = {.token = canopy_token},
     .factor = 1.0,
     .image_count = 2,
-    .callback = lamp_picture<canopy_test, 0.0>,
+    .callback = lamp_picture<canopy_test, 0>,
 };
 Element* canopy_panel_children[] = {&canopy_lens.element, nullptr};
 StaticImageElement canopy_panel{

@@ -71,7 +71,8 @@ CowlFlapMotion vc_cowl_flaps;
 
 double magneto_position(Element* selector) {
     magnetos.position = icon_value(selector) + 2 * read_variable(left_magneto_token);
-    return magnetos.position;
+    return numbers::image_or_none(magnetos.position,
+                                  reinterpret_cast<IconElement*>(selector)->image_count);
 }
 
 std::int32_t turn_magnetos_left(ClickRecord*, std::uint32_t) {

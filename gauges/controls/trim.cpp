@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "gauges/controls/element_value.h"
+#include "module/numbers.h"
 #include "module/catalogue.h"
 
 namespace kestrel::gauges {
@@ -30,14 +31,17 @@ constexpr double rudder_wheel_step = 0.004363323129985824;  // pi / 720: 0.25 de
 
 // ---- Callbacks
 
+double wheel_frame(Element* wheel, double offset, double cycle, double step) {
+    return numbers::image_or_none(std::fmod(icon_value(wheel) + offset, cycle) / step,
+                                  reinterpret_cast<IconElement*>(wheel)->image_count);
+}
+
 double pitch_wheel_frame(Element* wheel) {
-    return std::fmod(icon_value(wheel) + pitch_wheel_offset, pitch_wheel_cycle) /
-           pitch_wheel_step;
+    return wheel_frame(wheel, pitch_wheel_offset, pitch_wheel_cycle, pitch_wheel_step);
 }
 
 double rudder_wheel_frame(Element* wheel) {
-    return std::fmod(icon_value(wheel) + rudder_wheel_offset, rudder_wheel_cycle) /
-           rudder_wheel_step;
+    return wheel_frame(wheel, rudder_wheel_offset, rudder_wheel_cycle, rudder_wheel_step);
 }
 
 double trim_degrees(Element* pointer) { return needle_value(pointer) * degrees_per_radian; }

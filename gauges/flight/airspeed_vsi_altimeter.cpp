@@ -8,6 +8,7 @@
 // pixels of that square, (0, 0) at the top left, y downwards. In each gauge
 // every element is the only child of the one before it, so each is drawn over
 // the one before.
+#include <cmath>
 #include <iterator>
 
 #include "module/catalogue.h"
@@ -18,7 +19,8 @@ namespace {
 // ---- Callbacks
 
 // The pressure setting (inches of mercury) brought into the disc's printed
-// range, 28.1 to 31.5, as its distance from the standard 29.92. The rotation
+// range, 28.1 to 31.5, as its distance from the standard 29.92; a setting
+// that is not a number shows the standard one. The rotation
 // scale of 100 turns the disc one degree per 0.01 inch.
 constexpr double lowest_setting = 28.1;
 constexpr double highest_setting = 31.5;
@@ -26,6 +28,7 @@ constexpr double standard_setting = 29.92;
 
 double pressure_disc_rotation(Element* element) {
     double setting = reinterpret_cast<SpriteElement*>(element)->rotation.source.current_value;
+    if (std::isnan(setting)) return 0;  // no setting: the disc rests at the standard one
     if (setting <= lowest_setting) setting = lowest_setting;
     if (setting >= highest_setting) setting = highest_setting;
     return setting - standard_setting;

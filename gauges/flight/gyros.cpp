@@ -9,6 +9,7 @@
 // Turn_Coordinator's 228 x 228: positions, pivots and scale points are pixels
 // of that square, (0, 0) at the top left, y downwards. In each gauge every
 // element is the only child of the one before it.
+#include <cmath>
 #include <iterator>
 
 #include "gauges/flight/knob_360.h"
@@ -31,6 +32,7 @@ constexpr double pitch_limit = 39;
 
 double limited_pitch(Element* element) {
     const double pitch = reinterpret_cast<SpriteElement*>(element)->y.source.current_value;
+    if (std::isnan(pitch)) return 0;  // no pitch: the bar stays level
     if (pitch > pitch_limit) return pitch_limit;
     if (pitch < -pitch_limit) return -pitch_limit;
     return pitch;
@@ -57,10 +59,15 @@ double desired_heading_marker(Element* element) {
            heading.current_value - 90;
 }
 
-// The ball climbs the curved tube with the square of its offset.
+// The ball climbs the curved tube with the square of its offset, up to the
+// tube's ends at 127 either way; an offset that is not a number lifts nothing.
+constexpr double ball_travel = 127;
+
 double ball_lift(Element* element) {
     const double ball = reinterpret_cast<SliderElement*>(element)->y.source.current_value;
-    return ball * ball;
+    if (std::isnan(ball)) return 0;
+    const double offset = std::fmin(std::fabs(ball), ball_travel);
+    return offset * offset;
 }
 
 // The host's turn rate is 256 times the needle's scale.

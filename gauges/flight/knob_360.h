@@ -23,8 +23,9 @@ enum class KnobHalf { left, right };
 // by 10. Clicks that are neither leave it as it is.
 std::int32_t step_knob(std::int32_t degrees, KnobHalf half, std::uint32_t click_flags);
 
-// One click: reads the knob's host variable, truncated towards zero, and sends
-// the stepped value; a click with neither button sends nothing.
+// One click: reads the knob's host variable, truncated towards zero and brought
+// into 0 to 359 (a value that is not a finite number reads 0), and sends the
+// stepped value, always 0 to 359; a click with neither button sends nothing.
 void turn_knob(const Knob360& knob, KnobHalf half, std::uint32_t click_flags);
 
 // The click routine of one half of a knob, for its MouseArea.

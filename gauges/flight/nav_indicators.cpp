@@ -167,6 +167,14 @@ double receiver_gate(Element* element) {
     return receiver_on<T>() ? own_value(element) : 0;
 }
 
+// The glide-slope flag: the validity's picture while the receiver is on, image
+// 0 while it is off; none for a validity that picks no picture of its two.
+template <std::size_t T>
+double glide_slope_flag(Element* element) {
+    return numbers::image_or_none(receiver_gate<T>(element),
+                                  reinterpret_cast<IconElement*>(element)->image_count);
+}
+
 // Image 1 hides the course OFF flag: the receiver is on and has a signal.
 template <std::size_t T>
 double signal_flag(Element* element) {
@@ -409,7 +417,7 @@ constexpr CourseIndicator course_indicator() {
                              .source = {.token = twin.glide_slope_valid_token},
                              .factor = 1.0,
                              .image_count = 2,
-                             .callback = receiver_gate<T>},
+                             .callback = glide_slope_flag<T>},
         .course_flag = {.element = {.kind = ElementKind::icon,
                                     .bitmap = 3370,
                                     .position = {134, 232},

@@ -14,6 +14,7 @@
 
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "module/numbers.h"
 #include "params/parameter_scanner.h"
 #include "sound/sound.h"
 
@@ -190,7 +191,8 @@ double height_pointer(Element* element) {
 
 double dh_lamp(Element* element) {
     if (!radio_altimeter_state.power) return -1;
-    return reinterpret_cast<IconElement*>(element)->source.current_value;
+    const auto* lamp = reinterpret_cast<IconElement*>(element);
+    return numbers::image_or_none(lamp->source.current_value, lamp->image_count);
 }
 
 // The number text holds at most 15 characters; a height beyond them shows the

@@ -225,7 +225,8 @@ struct MovingImageElement {
 };
 
 // A rotated and scaled texture; its mask is bitmap id + 1. Rotation in degrees
-// after scaling.
+// after scaling; a rotation that is not a finite number is drawn as 0 (the
+// host's rule, as for a needle without a table).
 struct SpriteElement {
     Element element{};
     ScaledAxis x{};

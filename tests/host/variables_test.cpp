@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/panel_host.h"
 #include "host/variables.h"
@@ -30,6 +34,18 @@ TEST(HostVariables, NamedValuesIgnoreCaseAndSurroundingBlanks) {
     EXPECT_EQ(store.get_named("  general eng rpm : 1 "), 2400);
     EXPECT_EQ(store.get_named("GENERAL ENG RPM:2"), 0) << "another index is another value";
     EXPECT_EQ(store.get_named("GENERAL ENG RPM"), 0) << "the bare name is another value";
+}
+
+// Keys of the usual length are built without allocating; a name longer than
+// that is read all the same.
+TEST(HostVariables, NamedValuesOfAnyLengthAreOneKeyWhateverTheirBlanksAndCase) {
+    VariableStore store;
+    const std::string long_name(300, 'x');
+    store.set_named(long_name + ":1", 7);
+    EXPECT_EQ(store.get_named("  " + std::string(300, 'X') + " : 1 "), 7);
+    store.set_named("recip carburetor temperature:1", -4);
+    EXPECT_EQ(store.get_named(" RECIP CARBURETOR TEMPERATURE : 1"), -4);
+    EXPECT_EQ(store.get_named(std::string(127, ' ') + "Recip Carburetor Temperature:1"), -4);
 }
 
 TEST(HostVariables, LookupFillsTheRecordFromItsToken) {
@@ -110,3 +126,47 @@ TEST(CalculatorCode, TheServiceStoresTheResultInTheCallersNumber) {
 }
 
 }  // namespace
+
+// The observer sees what the module reads: the element sources the host
+// refreshes, the tokens gauge code looks up itself and the calculator codes.
+TEST(ReadObserver, SeesEveryTokenAndCalculatorCodeTheModuleReads) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    host.place("Every_Kind");
+    std::set<std::int32_t> tokens;
+    std::vector<std::string> codes;
+    host.observe_reads({.variable = [&](std::int32_t token) { tokens.insert(token); },
+                        .calculator_code = [&](std::string_view code) { codes.emplace_back(code); }});
+    host.update();
+    EXPECT_TRUE(tokens.count(10)) << "the dial's source, refreshed by the host";
+    EXPECT_TRUE(tokens.count(11)) << "read by the marker's callback";
+    EXPECT_TRUE(tokens.count(16)) << "read by the icon's callback";
+    EXPECT_FALSE(tokens.count(0)) << "token 0 is none";
+    double number = 0;
+    host.on_execute_calculator_code("(A:GENERAL ENG RPM:1,rpm)", &number);
+    EXPECT_EQ(codes, std::vector<std::string>{"(A:GENERAL ENG RPM:1,rpm)"});
+
+    host.observe_reads({});
+    tokens.clear();
+    host.update();
+    EXPECT_TRUE(tokens.empty()) << "an empty observer sees nothing";
+}
+
+TEST(CalculatorCode, NamesTheSimulationValueItReads) {
+    struct NameCase {
+        const char* code;
+        std::optional<std::string_view> name;
+    };
+    const NameCase cases[] = {
+        {"(A:RECIP CARBURETOR TEMPERATURE:1,celsius)", "RECIP CARBURETOR TEMPERATURE:1"},
+        {" ( a:GENERAL ENG RPM , rpm ) ", "GENERAL ENG RPM "},
+        {"(A:NO UNIT:2)", "NO UNIT:2"},
+        {"42", std::nullopt},
+        {"(L:LOCAL VALUE,number)", std::nullopt},
+        {"(A:GENERAL ENG RPM:1,rpm) 2 *", std::nullopt},
+        {"(A:ONE,rpm) (A:TWO,rpm)", std::nullopt},
+    };
+    for (const NameCase& code : cases) {
+        SCOPED_TRACE(code.code);
+        EXPECT_EQ(calculator_code_value_name(code.code), code.name);
+    }
+}

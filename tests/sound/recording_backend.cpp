@@ -86,6 +86,7 @@ void* create_buffer(void* device, const WaveFormat& format, Bytes format_extra,
     void* buffer = test::new_handle();
     // The device the buffer is made on is the call's handle; the new buffer is noted apart.
     if (!record(Operation::create_buffer, device, size)) return nullptr;
+    recorder.calls.back().created = buffer;
     recorder.buffers.insert(buffer);
     return buffer;
 }
