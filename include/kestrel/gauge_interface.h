@@ -157,7 +157,8 @@ struct NonlinearityEntry {
 // the needle turns the way the table's scale runs, interpolated linearly in
 // the value: clockwise for a rising value, unless the other way round sweeps
 // the whole table shorter by more than a quarter turn; beyond the first and
-// last entry it goes on at the rate of the nearest two. A needle without a table shows its value as that angle.
+// last entry it goes on at the rate of the nearest two. A needle without a
+// table shows its value as that angle.
 struct NeedleElement {
     Element element{};
     HostVariable source{};
