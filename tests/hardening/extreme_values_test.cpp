@@ -100,7 +100,7 @@ protected:
 
     // A panel of every gauge, updated once with every host value at 0.
     static void place_everything(Host& host) {
-        for (const std::string& name : catalogue_names(host)) host.place(name);
+        place_catalogue(host);
         host.update();
     }
 

@@ -6,8 +6,6 @@
 // block lost or any bad read or write.
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string>
 
 #include "host/panel_host.h"
 #include "panel_exercise.h"
@@ -32,26 +30,14 @@ using namespace kestrel::hardening;
 
 constexpr int rounds = 20;
 
-std::optional<std::string> parameters_for(const std::string& gauge) {
-    if (gauge == "Radio_Altimeter") return "s1";  // with its call-outs
-    if (gauge == "Registration") return "tF-AZBC r255 g0 b0";
-    return std::nullopt;
-}
-
 void one_round() {
     Host host(KESTREL_MODULE);
-    const std::vector<std::string> names = catalogue_names(host);
-    for (const std::string& name : names) host.place(name, parameters_for(name));
-    host.click("Radio_Alti_Switch", 25, 50);
-    host.variables().set(755, 28);
-    host.variables().set(65, -5 * 256);
-    for (int cycle = 0; cycle < 40; ++cycle) {
-        host.variables().set(614, 400 - 10 * cycle);
-        host.update();
-    }
+    place_catalogue(host);
+    switch_radio_altimeter_on(host);
+    fly_descent(host, 40, 400, 10);
     for (const auto& gauge : host.instances()) build_every_tooltip(host, *gauge);
     while (!host.instances().empty()) host.remove(host.instances().back()->name);
-    for (const std::string& name : names) host.place(name, parameters_for(name));
+    place_catalogue(host);
     host.update(2);
 }  // the host removes every gauge, then the module is unloaded
 

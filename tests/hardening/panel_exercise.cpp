@@ -37,6 +37,29 @@ std::vector<std::string> catalogue_names(Host& host) {
     return names;
 }
 
+std::optional<std::string> panel_parameters(const std::string& gauge) {
+    if (gauge == "Radio_Altimeter") return "s1";
+    if (gauge == "Registration") return "tF-AZBC r255 g0 b0";
+    return std::nullopt;
+}
+
+void place_catalogue(Host& host) {
+    for (const std::string& name : catalogue_names(host)) host.place(name, panel_parameters(name));
+}
+
+bool switch_radio_altimeter_on(Host& host) { return host.click("Radio_Alti_Switch", 25, 50); }
+
+void fly_descent(Host& host, int cycles, double from, double step,
+                 const std::function<void(int cycle)>& after_cycle) {
+    host.variables().set(descent::supply_voltage_token, 28);
+    host.variables().set(descent::vertical_speed_token, -5 * 256);
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        host.variables().set(descent::radio_height_token, std::fmax(0, from - step * cycle));
+        host.update();
+        if (after_cycle) after_cycle(cycle);
+    }
+}
+
 Box background_box(Host& host, const GaugeInstance& gauge) {
     if (gauge.elements.empty() || gauge.elements[0].element->bitmap < 0) return fallback_whole;
     auto id = static_cast<std::uint16_t>(gauge.elements[0].element->bitmap);
@@ -102,7 +125,7 @@ std::map<std::string, GaugeReads> learn_reads(Host& host) {
     });
     for (const std::string& name : catalogue_names(host)) {
         current = &reads[name];
-        GaugeInstance& gauge = host.place(name);
+        GaugeInstance& gauge = host.place(name, panel_parameters(name));
         host.update(2);
         click_every_area(host, gauge);
         host.update(2);

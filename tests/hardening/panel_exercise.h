@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,14 +20,39 @@ namespace kestrel::hardening {
 // Every gauge name of the catalogue, in catalogue order.
 std::vector<std::string> catalogue_names(host::Host& host);
 
+// The parameter text a whole panel gives a gauge: the radio altimeter's
+// call-outs on ("s1"), a registration mark of its own; none for the others.
+std::optional<std::string> panel_parameters(const std::string& gauge);
+
+// Places the whole catalogue with its panel parameters, in catalogue order.
+void place_catalogue(host::Host& host);
+
+// The host values of a descent through the call-out heights.
+namespace descent {
+inline constexpr std::int32_t radio_height_token = 614;    // metres
+inline constexpr std::int32_t vertical_speed_token = 65;   // 1/256 m/s
+inline constexpr std::int32_t supply_voltage_token = 755;  // volts
+}  // namespace descent
+
+// Radio_Alti_Switch turns the radio altimeter off as it is installed: one
+// click turns it on again. Returns whether the click was taken.
+bool switch_radio_altimeter_on(host::Host& host);
+
+// A descent at 5 m/s on a 28 V supply, from `from` metres by `step` metres an
+// update cycle for `cycles` cycles (never below the ground), calling
+// `after_cycle` with the cycle's number after each.
+void fly_descent(host::Host& host, int cycles, double from, double step,
+                 const std::function<void(int cycle)>& after_cycle = {});
+
 // What a gauge reads from the host: tokens and simulation values.
 struct GaugeReads {
     std::set<std::int32_t> tokens;
     std::set<std::string> named;  // "NAME:INDEX" as set_named takes it
 };
 
-// Places each gauge of the catalogue alone, updates it, clicks every area and
-// builds every tooltip, and notes what it read. The gauges are removed again.
+// Places each gauge of the catalogue alone (with its panel parameters),
+// updates it, clicks every area and builds every tooltip, and notes what it
+// read. The gauges are removed again.
 std::map<std::string, GaugeReads> learn_reads(host::Host& host);
 
 // The background box of a placed gauge, from its first element's bitmap.

@@ -7,7 +7,6 @@
 // it has let go of, and let go of buffers before their device.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -35,10 +34,6 @@ using kestrel::sound::test::Operation;
 using kestrel::sound::test::operation_name;
 using kestrel::sound::test::recorder;
 using kestrel::sound::test::reset_recorder;
-
-constexpr std::int32_t radio_height_token = 614;  // metres
-constexpr std::int32_t vertical_speed_token = 65;  // 1/256 m/s
-constexpr std::int32_t supply_voltage_token = 755;
 
 // The operations that report failure (the releases cannot fail).
 constexpr Operation failing_operations[] = {
@@ -72,16 +67,11 @@ void snapshot(const Host& host, Observed& observed) {
 Observed fly_the_panel() {
     Observed observed;
     Host host(KESTREL_FAULT_MODULE);
-    for (const std::string& name : catalogue_names(host))
-        host.place(name, name == "Radio_Altimeter" ? std::optional<std::string>("s1") : std::nullopt);
-    host.click("Radio_Alti_Switch", 25, 50);
-    host.variables().set(supply_voltage_token, 28);
-    host.variables().set(vertical_speed_token, -5 * 256);
-    for (int cycle = 0; cycle < 80; ++cycle) {
-        host.variables().set(radio_height_token, std::fmax(0, 800 - 11 * cycle));
-        host.update();
+    place_catalogue(host);
+    switch_radio_altimeter_on(host);
+    fly_descent(host, 80, 800, 11, [&](int cycle) {
         if (cycle % 20 == 19) snapshot(host, observed);
-    }
+    });
     for (const auto& gauge : host.instances()) {
         const Box whole = background_box(host, *gauge);
         for (const AreaNode& child : gauge->areas.children) {

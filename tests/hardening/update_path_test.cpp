@@ -25,9 +25,9 @@ using namespace kestrel;
 using namespace kestrel::host;
 using namespace kestrel::hardening;
 
-constexpr std::int32_t radio_height_token = 614;  // metres
-constexpr std::int32_t vertical_speed_token = 65;  // 1/256 m/s
-constexpr std::int32_t supply_voltage_token = 755;
+using descent::radio_height_token;
+using descent::supply_voltage_token;
+using descent::vertical_speed_token;
 constexpr int cycles = 600;
 
 // Every token the panel reads, set for every cycle of the stretch before it
@@ -133,11 +133,9 @@ TEST(UpdatePath, TheFullPanelUpdatesWithoutAllocationOrIo) {
     Host host(KESTREL_MODULE);
     const std::map<std::string, GaugeReads> reads = learn_reads(host);
     const Stretch stretch = make_stretch(reads);
-    for (const std::string& name : catalogue_names(host))
-        host.place(name, name == "Radio_Altimeter" ? std::optional<std::string>("s1") : std::nullopt);
+    place_catalogue(host);
     ASSERT_EQ(host.instances().size(), 93u);
-    // Radio_Alti_Switch switches the radio altimeter off as it is installed.
-    ASSERT_TRUE(host.click("Radio_Alti_Switch", 25, 50));
+    ASSERT_TRUE(switch_radio_altimeter_on(host));
     host.update();
     ASSERT_EQ(host.instance("Radio_Alti_Switch").elements.at(1).image, 1) << "switched on";
 
