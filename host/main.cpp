@@ -1,6 +1,7 @@
 // kestrel-host, the reference host's command line: lists a module's gauges,
 // runs scenario files against a module, each file on a freshly loaded one,
-// and renders a panel file into a PNG picture.
+// renders a panel file into a PNG picture, and draws the contact sheet of
+// every gauge.
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "host/demo/demo.h"
 #include "host/render/render_command.h"
 #include "host/scenario_render.h"
+#include "host/sheet/contact_sheet.h"
 #endif
 #include "host/scenario.h"
 
@@ -26,8 +28,8 @@ using kestrel::host::HostError;
 
 // The Windows build has neither the audio capture (it needs OpenAL Soft) nor
 // the renderer: there the gauges play on the machine's sound device, a
-// scenario's 'expect sound' or 'expect silence' fails, and 'render' and 'demo'
-// are refused.
+// scenario's 'expect sound' or 'expect silence' fails, and 'render', 'demo'
+// and 'sheet' are refused.
 #if defined(_WIN32)
 constexpr bool has_audio_capture = false;
 #else
@@ -61,6 +63,10 @@ constexpr const char* usage_text =
     "      every tooltip group. A malformed panel line is reported as\n"
     "      'FILE:LINE: what is wrong'; the picture is still written, with exit\n"
     "      status 1.\n"
+    "  kestrel-host sheet [--out DIR] [--night] [--module MODULE]\n"
+    "      Draws every gauge of the catalogue alone at a few characteristic host\n"
+    "      values: one PNG a gauge, its states side by side and captioned, and\n"
+    "      DIR/index.html listing them all (DIR: kestrel-sheet).\n"
     "  kestrel-host --help\n"
     "      Shows this text.\n"
     "\n"
@@ -134,6 +140,10 @@ int demo(const std::vector<std::string>&) {
 int render(const std::vector<std::string>&) {
     return usage_error("'render' needs the renderer, which this build has not");
 }
+
+int sheet(const std::vector<std::string>&) {
+    return usage_error("'sheet' needs the renderer, which this build has not");
+}
 #else
 int demo(const std::vector<std::string>& arguments) {
     kestrel::host::demo::DemoRequest request;
@@ -158,6 +168,13 @@ int render(const std::vector<std::string>& arguments) {
     return kestrel::host::render::run_render(std::get<kestrel::host::render::RenderRequest>(request),
                                              std::cout, std::cerr);
 }
+
+int sheet(const std::vector<std::string>& arguments) {
+    kestrel::host::sheet::SheetRequest request;
+    std::string problem = kestrel::host::sheet::parse_sheet_arguments(arguments, request);
+    if (!problem.empty()) return usage_error(problem);
+    return kestrel::host::sheet::run_sheet(request, std::cout);
+}
 #endif
 
 }  // namespace
@@ -176,6 +193,7 @@ int main(int argc, char** argv) {
         if (command == "run") return run(arguments);
         if (command == "render") return render(arguments);
         if (command == "demo") return demo(arguments);
+        if (command == "sheet") return sheet(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();

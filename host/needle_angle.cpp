@@ -22,14 +22,34 @@ double shorter_turn(double from, double to) {
     return turn;
 }
 
-// The turn from one entry to the next: clockwise while the value rises,
-// anticlockwise while it falls, as a dial's scale runs.
-double scale_turn(double from, double to, double value_from, double value_to) {
-    double clockwise = std::fmod(to - from, 360.0);
-    if (clockwise < 0) clockwise += 360.0;
-    if (value_to > value_from) return clockwise;
-    if (value_to < value_from) return clockwise == 0 ? 0 : clockwise - 360.0;
-    return shorter_turn(from, to);
+// The turn from one entry to the next, the way the scale runs: for a rising
+// value clockwise on a clockwise scale, anticlockwise on the other.
+double scale_turn(double from, double to, double value_from, double value_to, bool clockwise);
+
+// The way a table's scale runs for a rising value: clockwise, as instrument
+// scales are drawn, unless the other way round sweeps the whole table shorter
+// by more than a quarter turn (a deviation bar listed from its right end to
+// its left). Clockwise, a segment may sweep more than half a turn, as the
+// tachometer's 500 to 2500 rpm does.
+bool scale_runs_clockwise(Point pivot, const NonlinearityEntry* table, int entries) {
+    double clockwise_sweep = 0, anticlockwise_sweep = 0;
+    for (int i = 0; i + 1 < entries; ++i) {
+        double from = point_angle(pivot, table[i]), to = point_angle(pivot, table[i + 1]);
+        clockwise_sweep += std::fabs(scale_turn(from, to, table[i].value, table[i + 1].value, true));
+        anticlockwise_sweep +=
+            std::fabs(scale_turn(from, to, table[i].value, table[i + 1].value, false));
+    }
+    return !(anticlockwise_sweep + 90.0 < clockwise_sweep);
+}
+
+// The turn from one entry to the next, the way the scale runs: for a rising
+// value clockwise on a clockwise scale, anticlockwise on the other.
+double scale_turn(double from, double to, double value_from, double value_to, bool clockwise) {
+    if (value_to == value_from) return shorter_turn(from, to);
+    double turn = std::fmod(to - from, 360.0);
+    if (turn < 0) turn += 360.0;  // clockwise, 0 to 360
+    const bool turns_clockwise = (value_to > value_from) == clockwise;
+    return turns_clockwise || turn == 0 ? turn : turn - 360.0;
 }
 
 double along(double value, double value_a, double angle_a, double value_b, double angle_b) {
@@ -56,13 +76,14 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
     // Only read for a value outside every entry's range: it lies beyond one end.
     const bool before_first = rising ? value < table[0].value : value > table[0].value;
 
+    const bool clockwise = scale_runs_clockwise(pivot, table, entries);
     // Walk the table, each entry's angle reached from the one before (unwrapped).
     double angle_a = first_angle;
     double raw_a = first_angle;
     double second_angle = first_angle;
     for (int i = 0; i < last; ++i) {
         double raw_b = point_angle(pivot, table[i + 1]);
-        double angle_b = angle_a + scale_turn(raw_a, raw_b, table[i].value, table[i + 1].value);
+        double angle_b = angle_a + scale_turn(raw_a, raw_b, table[i].value, table[i + 1].value, clockwise);
         if (i == 0) second_angle = angle_b;
         double low = std::fmin(table[i].value, table[i + 1].value);
         double high = std::fmax(table[i].value, table[i + 1].value);

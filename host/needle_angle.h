@@ -7,10 +7,12 @@ namespace kestrel::host {
 
 // The needle's angle in degrees, clockwise from three o'clock, for `value`.
 // Each entry's point gives an angle about the pivot; from one entry to the next
-// the needle turns clockwise where the value rises and anticlockwise where it
-// falls, as a dial's scale runs (a segment may sweep more than half a turn;
-// two entries at one point hold the needle), and the angle is interpolated
-// linearly in the value; beyond the first and last entry it goes on at the
+// the needle turns the way the table's scale runs, and the angle is
+// interpolated linearly in the value. A scale runs clockwise for a rising
+// value, as instrument scales are drawn (a segment may then sweep more than
+// half a turn), unless the other way round sweeps the whole table shorter by
+// more than a quarter turn (a deviation bar listed from its right end to its
+// left); two entries at one point hold the needle; beyond the first and last entry it goes on at the
 // rate of the nearest two. The result is not wrapped, so a needle may turn more
 // than once. Without a table the value itself is the angle. A NaN value
 // stands at the first entry, an infinite one at the end it points past.

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/element_kind.h"
 #include "host/aircraft/aircraft.h"
 #include "host/host_error.h"
 #include "host/needle_angle.h"
@@ -307,27 +308,6 @@ SentEvent expected_event(const std::string& text) {
 // ---------------------------------------------------------------------------
 // Elements
 
-// The kind of an element with its article, as messages name it.
-const char* a_kind(ElementKind kind) {
-    switch (kind) {
-    case ElementKind::static_image:
-        return "a static image";
-    case ElementKind::needle:
-        return "a needle";
-    case ElementKind::string:
-        return "a string";
-    case ElementKind::slider:
-        return "a slider";
-    case ElementKind::icon:
-        return "an icon";
-    case ElementKind::moving_image:
-        return "a moving image";
-    case ElementKind::sprite:
-        return "a sprite";
-    }
-    return "an element of unknown kind";
-}
-
 bool has_axes(ElementKind kind) {
     return kind == ElementKind::slider || kind == ElementKind::moving_image ||
            kind == ElementKind::sprite;
@@ -433,7 +413,7 @@ struct ReadValue {
 
 ReadValue displayed_value(const ElementDisplay& shown, ElementKind kind, std::optional<Axis> axis,
                           const std::string& element) {
-    const std::string kind_text = a_kind(kind);
+    const std::string kind_text = element_kind_name(kind);
     if (!has_axes(kind)) {
         if (axis) fail(element + " is " + kind_text + ": it has no " + axis_name(*axis) + " axis");
         if (kind == ElementKind::static_image)
@@ -806,14 +786,14 @@ private:
         }
         case ElementCheck::What::angle:
             if (kind != ElementKind::needle && kind != ElementKind::sprite)
-                fail(element + " is " + a_kind(kind) + ": it has no angle");
+                fail(element + " is " + element_kind_name(kind) + ": it has no angle");
             if (!angles_match(check.number, shown.angle))
                 fail(expected + "angle " + format_number(check.number) + " but got " +
                      shown_angle(shown.angle));
             return;
         case ElementCheck::What::image:
             if (kind != ElementKind::icon)
-                fail(element + " is " + a_kind(kind) + ": it has no images to choose from");
+                fail(element + " is " + element_kind_name(kind) + ": it has no images to choose from");
             if (shown.image != check.image)
                 fail(expected + "image " + shown_image(check.image) + " but got " +
                      shown_image(shown.image));
@@ -826,7 +806,7 @@ private:
             return;
         case ElementCheck::What::text: {
             if (kind != ElementKind::string)
-                fail(element + " is " + a_kind(kind) + ": it has no text");
+                fail(element + " is " + element_kind_name(kind) + ": it has no text");
             std::string text = windows1252_to_utf8(shown.text);
             if (text != check.text)
                 fail(expected + "text " + quote(check.text) + " but got " + quote(text));

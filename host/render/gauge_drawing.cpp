@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/element_kind.h"
 #include "host/host_error.h"
 #include "host/render/picture_drawing.h"
 
@@ -16,26 +17,6 @@ namespace {
 constexpr std::int32_t max_icon_images = 256;
 // Offsets beyond this many pixels put a picture far outside any gauge.
 constexpr double max_offset = 1e6;
-
-const char* kind_name(ElementKind kind) {
-    switch (kind) {
-    case ElementKind::static_image:
-        return "a static image";
-    case ElementKind::needle:
-        return "a needle";
-    case ElementKind::string:
-        return "a string";
-    case ElementKind::slider:
-        return "a slider";
-    case ElementKind::icon:
-        return "an icon";
-    case ElementKind::moving_image:
-        return "a moving image";
-    case ElementKind::sprite:
-        return "a sprite";
-    }
-    return "an element of an unknown kind";
-}
 
 // The id after `id`: a moving image's window, a sprite's companion. The
 // largest id has none; it names itself again, and is found or not as such.
@@ -78,7 +59,7 @@ const Bitmap& element_bitmap(const GaugeInstance& gauge, BitmapSource& bitmaps, 
     if (const Bitmap* found = bitmaps.find(id)) return *found;
     const Element& element = *gauge.elements[number].element;
     throw HostError(gauge.name + ", element " + std::to_string(number + 1) + " (" +
-                    kind_name(element.kind) + "): bitmap " + std::to_string(id) + " " +
+                    element_kind_name(element.kind) + "): bitmap " + std::to_string(id) + " " +
                     bitmaps.why_missing(id));
 }
 
@@ -212,7 +193,7 @@ private:
         PictureDraw draw = picture(layer, texture, number, display);
         draw.to_target =
             Affine::translation(cx, cy)
-                .after(Affine::rotation(angle))
+                .after(Affine::rotation(-angle))  // a positive rotation turns a card anticlockwise
                 .after(Affine::scaling(sprite.texture_scale_x, sprite.texture_scale_y))
                 .after(Affine::translation(-texture.info.width / 2.0, -texture.info.height / 2.0));
         draw.mask = &companion;

@@ -23,8 +23,10 @@
 //     extent) pixels, the fraction held to [0, 1]; a fraction of a pixel is
 //     sampled bilinearly.
 //   - Slider: its bitmap at `position` + (x value x x scale, y value x y scale).
-//   - Sprite: the texture (bitmap id) turned clockwise by the display's angle
-//     (rotation value x rotation scale) and scaled by the texture scales
+//   - Sprite: the texture (bitmap id) turned anticlockwise by the display's
+//     angle (rotation value x rotation scale), as a compass card turns against
+//     the heading (the module's heading marker and RMI pointers are placed on
+//     the card that way), and scaled by the texture scales
 //     about its own middle, which is laid on the background point `offset` +
 //     (x value x x scale, y value x y scale). The companion (bitmap id + 1)
 //     lies fixed with its top-left corner at `position`: the texture shows

@@ -154,9 +154,11 @@ struct NonlinearityEntry {
 
 // Needle angles, the host's rule: an entry's point gives an angle about the
 // pivot, 0 at three o'clock, increasing clockwise. From one entry to the next
-// the needle turns clockwise where the value rises and anticlockwise where it
-// falls, as a dial's scale runs, interpolated linearly in the value; beyond
-// the first and last entry it goes on at the rate of the nearest two. A needle without a table shows its value as that angle.
+// the needle turns the way the table's scale runs, interpolated linearly in
+// the value: clockwise for a rising value, unless the other way round sweeps
+// the whole table shorter by more than a quarter turn; beyond the first and
+// last entry it goes on at the rate of the nearest two. A needle without a
+// table shows its value as that angle.
 struct NeedleElement {
     Element element{};
     HostVariable source{};

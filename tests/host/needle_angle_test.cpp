@@ -38,9 +38,10 @@ const Dial three_points{"three points", {100, 100},
 // Straight up to straight down: half a turn, taken clockwise.
 const Dial half_turn{"half turn", {151, 151},
                      {{.x = 151, .y = 101, .value = 0}, {.x = 151, .y = 201, .value = 500}}};
-// Three o'clock to twelve as the value rises: three quarters of a turn
-// clockwise, not the shorter quarter back.
-const Dial back_quarter{"three quarters", {0, 0},
+// Three o'clock to twelve as the value rises: a quarter turn back, half a
+// turn shorter than three quarters clockwise, so the scale runs anticlockwise
+// (a deviation bar listed from one end to the other).
+const Dial back_quarter{"back quarter", {0, 0},
                         {{.x = 100, .y = 0, .value = 0}, {.x = 0, .y = -100, .value = 10}}};
 // Half past seven to half past ten through nine o'clock: across the 180/-180 seam.
 const Dial across_nine{"across nine", {0, 0},
@@ -55,10 +56,15 @@ const Dial held_start{"held start", {0, 0},
                       {{.x = 0, .y = 100, .value = 0},
                        {.x = 0, .y = 100, .value = 50},
                        {.x = 100, .y = 0, .value = 100}}};
-// Values listed from high to low: from 0 at six o'clock the needle turns
-// clockwise round to 100 at three o'clock.
+// Values listed from high to low: from 0 at six o'clock back a quarter turn to
+// 100 at three o'clock (half a turn shorter than the way round clockwise).
 const Dial falling{"falling values", {0, 0},
                    {{.x = 100, .y = 0, .value = 100}, {.x = 0, .y = 100, .value = 0}}};
+// Nine o'clock to just below three as the value rises: a little more than half
+// a turn clockwise, over the top, as a dial's scale runs; not the little less
+// than half a turn anticlockwise.
+const Dial past_half{"just past half a turn", {0, 0},
+                     {{.x = -100, .y = 0, .value = 0}, {.x = 100, .y = 2, .value = 100}}};
 const Dial single{"single entry", {0, 0}, {{.x = 0, .y = 100, .value = 10}}};
 
 struct AngleCase {
@@ -67,22 +73,23 @@ struct AngleCase {
     double expected;  // compared turns aside
 };
 
-TEST(NeedleAngle, FollowsTheTableClockwiseAsTheValueRisesAndBeyondItsEnds) {
+TEST(NeedleAngle, FollowsTheTableTheWayItsScaleRunsAndBeyondItsEnds) {
     const AngleCase cases[] = {
         {three_points, 0, 270},   {three_points, 50, 0},     {three_points, 100, 90},
         {three_points, 25, 315},  {three_points, 150, 180},  {three_points, -25, 225},
         {half_turn, 0, 270},      {half_turn, 250, 0},       {half_turn, 500, 90},
-        {back_quarter, 5, 135},   {back_quarter, 20, 180},   {back_quarter, -10, 90},
+        {back_quarter, 5, 315},   {back_quarter, 20, 180},   {back_quarter, -10, 90},
         {across_nine, 5, 180},    {across_nine, 2.5, 157.5},
         {held_end, 25, 45},       {held_end, 75, 90},        {held_end, 1000, 90},
-        {held_start, 25, 90},     {held_start, -1000, 90},   {held_start, 75, 225},
-        {falling, 50, 225},       {falling, -50, 315},       {falling, 150, 135},
+        {held_start, 25, 90},     {held_start, -1000, 90},   {held_start, 75, 45},
+        {falling, 50, 45},        {falling, -50, 135},       {falling, 150, -45},
+        {past_half, 50, 270.572881}, {past_half, 100, 1.145763},
         {single, 10, 90},         {single, -500, 90},        {single, 500, 90},
     };
     for (const AngleCase& needle : cases) {
         SCOPED_TRACE(std::string(needle.dial.what) + ", value " + std::to_string(needle.value));
         double angle = needle.dial.at(needle.value);
-        EXPECT_NEAR(angle_gap(angle, needle.expected), 0, 1e-9) << angle;
+        EXPECT_NEAR(angle_gap(angle, needle.expected), 0, 1e-6) << angle;
     }
 }
 

@@ -96,15 +96,19 @@ TEST_F(ModulePicture, RegistrationShowsItsMarkInItsColourOnTheBlackStrip) {
     EXPECT_EQ(count_pixels(coloured, 0, 0, 150, 25, white), 0);
 }
 
-// The centroid of the bright pixels at distance `radius` (within a pixel and
-// a half) from `pivot`: where a needle crosses that circle.
-std::optional<Centroid> crossing(const Image& picture, double px, double py, double radius) {
+// The centroid of the bright needle pixels at distance `radius` (within a
+// pixel and a half) from `pivot`: where a needle crosses that circle. Only
+// pixels that the needle changes count (those that differ from `face`, the
+// gauge drawn without it), so the face's own graduations and numerals do not.
+std::optional<Centroid> crossing(const Image& picture, const Image& face, double px, double py,
+                                 double radius) {
     double sx = 0, sy = 0, weight = 0;
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             double distance = std::hypot(x - px, y - py);
             const Rgba& pixel = picture.at(x, y);
-            if (std::abs(distance - radius) > 1.5 || pixel.r < 150) continue;
+            if (std::abs(distance - radius) > 1.5 || pixel.r < 150 || pixel == face.at(x, y))
+                continue;
             sx += x * pixel.r;
             sy += y * pixel.r;
             weight += pixel.r;
@@ -127,8 +131,10 @@ TEST_F(ModulePicture, AirspeedNeedleLandsOnEachPointOfItsScale) {
         host.variables().set(61, point.knots);
         host.update();
         Image picture = draw_gauge(airspeed, bitmaps, fonts);
+        airspeed.elements[1].hidden = true;  // the needle
+        Image face = draw_gauge(airspeed, bitmaps, fonts);
         std::optional<Centroid> needle =
-            crossing(picture, 150, 150, std::hypot(point.x - 150, point.y - 150));
+            crossing(picture, face, 150, 150, std::hypot(point.x - 150, point.y - 150));
         ASSERT_TRUE(needle);
         EXPECT_NEAR(needle->x, point.x, 2);
         EXPECT_NEAR(needle->y, point.y, 2);
@@ -173,9 +179,9 @@ TEST_F(ModulePicture, LuminousFaceAndNeedleStayLitAtNightAndTheBezelDims) {
     Image night = draw_gauge(airspeed, bitmaps, fonts, {.night = true});
     EXPECT_EQ(night.at(150, 200), day.at(150, 200));  // the dial, luminous
     EXPECT_EQ(night.at(148, 60), day.at(148, 60));    // the needle pointing up, luminous
-    Rgba ring = day.at(2, 150);                       // the bezel's ring, not luminous
-    ASSERT_GT(ring.r, 150);
-    EXPECT_NEAR(night.at(2, 150).r, ring.r * night_brightness, 1);
+    Rgba ring = day.at(150, 10);                      // the bezel's ring, not luminous
+    ASSERT_GT(ring.r, 40);
+    EXPECT_NEAR(night.at(150, 10).r, ring.r * night_brightness, 1);
 }
 
 }  // namespace

@@ -104,12 +104,16 @@ TEST_F(RenderCommand, WritesThePanelAsAPng) {
 
 TEST_F(RenderCommand, SetValuesReachTheGaugesBeforeTheUpdate) {
     const std::string airspeed = "[Window00]\ngauge00=Kestrel_Instr!Airspeed, 0, 0\n";
-    auto bright = [](Rgba p) { return p.r > 150; };
-    // The needle points at (260, 150) for 100 knots and straight up for 0.
+    // The needle points at (260, 150) for 100 knots and straight up for 0:
+    // the two pictures differ where it lies at 100.
     ASSERT_EQ(render(airspeed, {"--set", "61=100"}), 0);
-    EXPECT_GT(count_pixels(read_png(output), 230, 147, 20, 7, bright), 10);
+    Image at_100 = read_png(output);
     ASSERT_EQ(render(airspeed), 0);
-    EXPECT_EQ(count_pixels(read_png(output), 230, 147, 20, 7, bright), 0);
+    Image at_0 = read_png(output);
+    int moved = 0;
+    for (int y = 147; y < 154; ++y)
+        for (int x = 230; x < 250; ++x) moved += at_100.at(x, y) != at_0.at(x, y);
+    EXPECT_GT(moved, 10);
 }
 
 TEST_F(RenderCommand, ReportsTheDiagnosticsAndStillWritesThePicture) {

@@ -1,0 +1,1 @@
+"""The drawing kit of the Kestrel Instruments artwork (see ../draw_bitmaps)."""
