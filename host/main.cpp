@@ -48,12 +48,13 @@ constexpr const char* usage_text =
     "  kestrel-host list [MODULE]\n"
     "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
     "      the gauge has a gauge callback (yes or no).\n"
-    "  kestrel-host run FILE... [--module MODULE] [--audio WAVE]\n"
+    "  kestrel-host run FILE... [--module MODULE] [--audio WAVE] [--out DIR]\n"
     "      Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
     "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
     "      The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
     "      that of the last file run as a WAVE file. A 'render FILE' line in a\n"
-    "      scenario draws the gauges it placed into the PNG file FILE.\n"
+    "      scenario draws the gauges it placed into the PNG file FILE, a relative\n"
+    "      FILE inside DIR when --out is given.\n"
     "  kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]\n"
     "                      [--show-areas] [--module MODULE]\n"
     "      Draws one frame of a panel file: places its gauges, sets the values\n"
@@ -94,6 +95,7 @@ int list(const std::vector<std::string>& arguments) {
 int run(const std::vector<std::string>& arguments) {
     std::optional<std::string> module;
     std::optional<std::string> audio;
+    std::optional<std::string> out;
     std::vector<std::string> files;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -104,6 +106,15 @@ int run(const std::vector<std::string>& arguments) {
         } else if (argument.starts_with("--module=")) {
             if (module) return usage_error("'--module' is given twice");
             module = argument.substr(std::string_view("--module=").size());
+        } else if (argument == "--out" || argument.starts_with("--out=")) {
+            if (out) return usage_error("'--out' is given twice");
+            if (argument == "--out") {
+                if (i + 1 == arguments.size()) return usage_error("'--out' needs a folder");
+                out = arguments[++i];
+            } else {
+                out = argument.substr(std::string_view("--out=").size());
+            }
+            if (out->empty()) return usage_error("'--out' needs a folder");
         } else if (argument == "--audio") {
             if (!has_audio_capture)
                 return usage_error("'--audio' needs the audio capture, which this build has not");
@@ -125,6 +136,7 @@ int run(const std::vector<std::string>& arguments) {
 #if !defined(_WIN32)
         services.render = kestrel::host::render_placed_gauges;
 #endif
+        if (out) services.output_folder = *out;
         if (!kestrel::host::run_scenario_file(file, host, std::cerr, services)) return exit_failed;
         std::cout << file << ": ok" << std::endl;
         if (audio && &file == &files.back()) host.audio()->write_wave(*audio);

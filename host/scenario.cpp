@@ -18,12 +18,15 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/element_kind.h"
 #include "host/aircraft/aircraft.h"
+#include "host/aircraft/event_table.h"
+#include "host/audio_match.h"
+#include "host/element_kind.h"
 #include "host/host_error.h"
 #include "host/needle_angle.h"
 #include "host/tooltip_text.h"
@@ -290,6 +293,8 @@ std::string shown_events(const std::vector<SentEvent>& events) {
         std::snprintf(id, sizeof id, "0x%X", event.id);
         shown += id;
         if (event.value != 0) shown += "=" + std::to_string(event.value);
+        if (const aircraft::EventRow* row = aircraft::find_event(event.id))
+            shown += std::string(" (") + row->name + ")";
     }
     return shown;
 }
@@ -328,11 +333,55 @@ const char* axis_name(Axis axis) {
 }
 
 // What an 'expect element' line checks.
+// A value expected: one number, or a range with both ends included.
+struct Expected {
+    double number = 0;
+    std::optional<double> upto{};  // the range's upper end; `number` is its lower
+};
+
+// "V" or "between A B". An angle's range may run through 0 (350 to 10), so
+// its ends come in either order.
+Expected expected_value(Arguments& arguments, const std::string& first, std::string_view what,
+                        bool angle = false) {
+    if (first != "between") return {.number = number(first, what)};
+    const std::string& low = arguments.take_bare("the range's lower end after 'between'");
+    const std::string& high = arguments.take_bare("the range's upper end after 'between'");
+    Expected range{.number = number(low, "lower end"), .upto = number(high, "upper end")};
+    if (!std::isfinite(range.number) || !std::isfinite(*range.upto))
+        fail("a range has finite ends, not '" + low + "' and '" + high + "'");
+    if (!angle && range.number > *range.upto)
+        fail("the range " + low + " to " + high + " is empty: put the lower end first");
+    return range;
+}
+
+std::string shown_expected(const Expected& expected) {
+    if (!expected.upto) return format_number(expected.number);
+    return "between " + format_number(expected.number) + " and " + format_number(*expected.upto);
+}
+
+bool value_matches(const Expected& expected, double actual) {
+    if (!expected.upto) return values_match(expected.number, actual);
+    return actual >= expected.number && actual <= *expected.upto;  // NaN is in no range
+}
+
+// An angle's range is the clockwise arc from its lower end to its upper one.
+bool angle_matches(const Expected& expected, double actual) {
+    if (!expected.upto) return angles_match(expected.number, actual);
+    if (!std::isfinite(actual)) return false;
+    if (*expected.upto - expected.number >= 360) return true;
+    const double from = wrap_degrees(expected.number);
+    double span = wrap_degrees(*expected.upto) - from;
+    if (span < 0) span += 360;
+    double along = wrap_degrees(actual) - from;
+    if (along < 0) along += 360;
+    return along <= span + 1e-9 || along >= 360 - 1e-9;
+}
+
 struct ElementCheck {
     enum class What { value, angle, image, hidden, shown, text, flag };
     What what = What::value;
     std::optional<Axis> axis;
-    double number = 0;
+    Expected number{};
     int image = -1;
     std::string text;
     std::uint32_t bits = 0;
@@ -348,13 +397,15 @@ ElementCheck element_check(Arguments& arguments) {
         const std::string& word = arguments.take_bare("the value expected");
         if (word == "x" || word == "y" || word == "rotation") {
             check.axis = word == "x" ? Axis::x : word == "y" ? Axis::y : Axis::rotation;
-            check.number = number(arguments.take_bare("the value expected"), "value");
+            check.number =
+                expected_value(arguments, arguments.take_bare("the value expected"), "value");
         } else {
-            check.number = number(word, "value");
+            check.number = expected_value(arguments, word, "value");
         }
     } else if (property == "angle") {
         check.what = ElementCheck::What::angle;
-        check.number = number(arguments.take_bare("the angle expected"), "angle");
+        check.number =
+            expected_value(arguments, arguments.take_bare("the angle expected"), "angle", true);
     } else if (property == "image") {
         check.what = ElementCheck::What::image;
         const std::string& word = arguments.take_bare("the image expected");
@@ -456,10 +507,16 @@ ReadValue displayed_value(const ElementDisplay& shown, ElementKind kind, std::op
 
 class Runner {
 public:
-    Runner(Host& host, const ScenarioServices& services)
+    Runner(Host& host, const ScenarioServices& services, const std::string& file_name)
         : host_(host),
           output_(services.output ? *services.output : std::cout),
-          render_(services.render) {}
+          services_(services),
+          scenario_folder_(std::filesystem::path(file_name).parent_path()) {}
+
+    // Panel windows follow the window events the gauges sent during the line.
+    void after_line() {
+        if (panel_) panel_->window_events.apply(host_);
+    }
 
     void run_line(std::string_view line) {
         check_encoding(line);
@@ -483,10 +540,12 @@ public:
         if (command.text == "hover") return hover(arguments);
         if (command.text == "simulate") return simulate(arguments);
         if (command.text == "render") return render(arguments);
+        if (command.text == "panel") return place_panel(arguments);
+        if (command.text == "scene") return scene(arguments);
         if (command.text == "expect") return expect(arguments);
         fail("unknown command '" + command.text +
              "' (place, remove, set, fail, update, wait, ramp, request, click, drag, hover, "
-             "simulate, render or expect)");
+             "simulate, render, panel, scene or expect)");
     }
 
 private:
@@ -673,16 +732,69 @@ private:
         RenderShot shot{.file = arguments.take("the PNG file to write").text};
         if (shot.file.empty()) fail("the PNG file to write has an empty name");
         while (!arguments.empty()) {
-            const std::string& word = arguments.take_bare("'night' or 'areas'");
+            const Word& next = arguments.take("'night', 'areas' or a caption in quotes");
+            if (next.quoted) {
+                if (!shot.caption.empty()) fail("'render' takes one caption");
+                shot.caption = next.text;
+                continue;
+            }
+            const std::string& word = next.text;
             bool& option = word == "night" ? shot.night : shot.show_areas;
             if (word != "night" && word != "areas")
                 fail("unknown word '" + word + "' after the file in 'render' (night or areas)");
             if (option) fail("'" + word + "' is given twice in 'render'");
             option = true;
         }
-        if (!render_) fail("this host draws no pictures: it was built without the renderer");
+        if (!services_.render)
+            fail("this host draws no pictures: it was built without the renderer");
         if (host_.instances().empty()) fail("nothing is placed to render");
-        render_(host_, shot);
+        shot.file = output_path(shot.file).string();
+        shot.scene = scenes_;
+        shot.panel = panel_ ? &*panel_ : nullptr;
+        services_.render(host_, shot);
+        if (services_.on_shot) services_.on_shot(shot);
+    }
+
+    // A relative output file lands in the output folder, made when missing.
+    std::filesystem::path output_path(const std::string& file) const {
+        const std::filesystem::path path(file);
+        if (services_.output_folder.empty() || path.is_absolute()) return path;
+        const std::filesystem::path placed = std::filesystem::path(services_.output_folder) / path;
+        std::error_code error;
+        std::filesystem::create_directories(placed.parent_path(), error);
+        if (error)
+            fail("cannot make the folder " + placed.parent_path().string() + " (" +
+                 error.message() + ")");
+        return placed;
+    }
+
+    void place_panel(Arguments& arguments) {
+        const std::string& file = arguments.take("the panel file to place").text;
+        arguments.finish();
+        if (file.empty()) fail("the panel file has an empty name");
+        if (panel_) fail("a panel is placed already (" + panel_->file + "): one panel a run");
+        PanelConfig config;
+        if (auto built_in = services_.built_in_files.find(file);
+            built_in != services_.built_in_files.end()) {
+            std::istringstream text(built_in->second);
+            config = parse_panel(text, file);
+        } else {
+            std::filesystem::path path(file);
+            if (path.is_relative() && !scenario_folder_.empty()) path = scenario_folder_ / path;
+            config = read_panel_file(path.string());
+        }
+        PanelLayout layout = load_panel(config, host_);
+        if (!layout.diagnostics.empty()) fail("panel " + layout.diagnostics.front().text());
+        panel_ = std::move(layout);
+    }
+
+    void scene(Arguments& arguments) {
+        const Word& title = arguments.take("the scene's title, in quotes");
+        if (!title.quoted) fail("the scene's title goes in quotes: \"" + title.text + "\"");
+        arguments.finish();
+        const SceneTitle shown{.number = ++scenes_, .title = title.text};
+        output_ << '[' << shown.number << "] " << shown.title << std::endl;
+        if (services_.on_scene) services_.on_scene(shown);
     }
 
     void simulate(Arguments& arguments) {
@@ -705,8 +817,30 @@ private:
         if (what == "element") return expect_element(arguments);
         if (what == "var") return expect_var(arguments);
         if (what == "sound" || what == "silence") return expect_audio(arguments, what == "sound");
+        if (what == "heard") return expect_heard(arguments);
         fail("unknown expectation '" + what +
-             "' (events, tooltip, element, var, sound or silence)");
+             "' (events, tooltip, element, var, sound, silence or heard)");
+    }
+
+    // The audio since the previous audio expectation holds exactly these
+    // recordings, in order.
+    void expect_heard(Arguments& arguments) {
+        std::vector<ExpectedRecording> expected;
+        if (arguments.empty()) fail("'expect heard' needs the WAVE ids of the recordings expected");
+        while (!arguments.empty()) {
+            const std::string& word = arguments.take_bare("a WAVE id");
+            const auto id = static_cast<std::uint16_t>(whole_number(word, "WAVE id", 1, 65535));
+            std::optional<std::vector<float>> samples =
+                module_recording(host_.module().resource_handle(), id);
+            if (!samples) fail("the module has no PCM recording WAVE " + word);
+            expected.push_back({.wave_id = id, .samples = std::move(*samples)});
+        }
+        AudioCapture* audio = host_.audio();
+        if (!audio) fail("this run captures no audio");
+        const std::size_t from = heard_until_;
+        heard_until_ = audio->frames();
+        std::string problem = check_heard(*audio, from, heard_until_, expected);
+        if (!problem.empty()) fail(problem);
     }
 
     // Whether anything was heard in the cockpit audio mixed since the previous
@@ -779,16 +913,16 @@ private:
         switch (check.what) {
         case ElementCheck::What::value: {
             ReadValue read = displayed_value(shown, kind, check.axis, element);
-            if (!values_match(check.number, read.value))
-                fail(expected + read.name + " " + format_number(check.number) + " but got " +
+            if (!value_matches(check.number, read.value))
+                fail(expected + read.name + " " + shown_expected(check.number) + " but got " +
                      format_number(read.value));
             return;
         }
         case ElementCheck::What::angle:
             if (kind != ElementKind::needle && kind != ElementKind::sprite)
                 fail(element + " is " + element_kind_name(kind) + ": it has no angle");
-            if (!angles_match(check.number, shown.angle))
-                fail(expected + "angle " + format_number(check.number) + " but got " +
+            if (!angle_matches(check.number, shown.angle))
+                fail(expected + "angle " + shown_expected(check.number) + " but got " +
                      shown_angle(shown.angle));
             return;
         case ElementCheck::What::image:
@@ -825,18 +959,22 @@ private:
 
     void expect_var(Arguments& arguments) {
         Variable target = variable(arguments);
-        double expected = number(arguments.take_bare("the value expected"), "value");
+        Expected expected =
+            expected_value(arguments, arguments.take_bare("the value expected"), "value");
         arguments.finish();
         double actual = target.token ? host_.variables().get(*target.token)
                                      : host_.variables().get_named(target.name);
-        if (!values_match(expected, actual))
-            fail("expected var " + target.shown() + " value " + format_number(expected) +
+        if (!value_matches(expected, actual))
+            fail("expected var " + target.shown() + " value " + shown_expected(expected) +
                  " but got " + format_number(actual));
     }
 
     Host& host_;
     std::ostream& output_;
-    std::function<void(Host&, const RenderShot&)> render_;
+    const ScenarioServices& services_;
+    std::filesystem::path scenario_folder_;
+    std::optional<PanelLayout> panel_;
+    int scenes_ = 0;
     // Flies while the scenario says 'simulate on'; declared after the host's
     // reference and gone before the host.
     aircraft::Aircraft aircraft_;
@@ -853,7 +991,7 @@ std::string one_line(std::string message) {
 
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
                   std::ostream& errors, const ScenarioServices& services) {
-    Runner runner(host, services);
+    Runner runner(host, services, file_name);
     std::string line;
     int line_number = 0;
     auto report = [&](const std::string& message) {
@@ -867,6 +1005,7 @@ bool run_scenario(std::istream& script, const std::string& file_name, Host& host
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
             runner.run_line(line);
+            runner.after_line();
         } catch (const LineFailure& failure) {
             return report(failure.message);
         } catch (const HostError& error) {

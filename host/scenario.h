@@ -22,11 +22,22 @@
 //                                area must follow drags (flag 0x00800000)
 //   hover NAME X,Y               prints the tooltip there to the output:
 //                                NAME X,Y: "TEXT" or NAME X,Y: no tooltip
-//   render FILE [night] [areas]  draws every placed gauge as the last update left it
-//                                into the PNG file FILE: in placing order, left to
-//                                right in rows, at the size of its pictures; night
-//                                lighting, and the outlines of the click areas and
-//                                tooltip groups, on request
+//   render FILE [night] [areas] ["CAPTION"]
+//                                draws the gauges as the last update left it into the
+//                                PNG file FILE: after 'panel', the panel's visible
+//                                windows laid out as the panel file says (as
+//                                kestrel-host render does); otherwise every placed
+//                                gauge in placing order, left to right in rows, at the
+//                                size of its pictures. Night lighting, and the outlines
+//                                of the click areas and tooltip groups, on request; the
+//                                caption names the picture in the run's list of shots
+//   panel FILE                   places every gauge of a panel file, in file order, as
+//                                kestrel-host render does; window events the gauges
+//                                send from then on open and close its windows. A
+//                                malformed panel line fails here with the panel's
+//                                FILE:LINE. At most one panel a run
+//   scene "TITLE"                prints "[N] TITLE" and starts a new scene: the renders
+//                                that follow belong to it in the run's list of shots
 //   simulate on|off              the simulated aircraft (host/aircraft/) flies while on:
 //                                after every update and click it applies the events the
 //                                gauges sent since it last looked and, after every
@@ -36,23 +47,50 @@
 //   expect tooltip NAME X,Y "TEXT" | none
 //   expect element NAME N value [x|y|rotation] V | angle V | image K | hidden | shown
 //                         | text "T" | flag 0xBITS set|clear
+//   expect element NAME N value [x|y|rotation] between A B | angle between A B
+//                                a range, both ends included; an angle's range is the
+//                                clockwise arc from A to B (350 and 10: through 0)
 //   expect var TOKEN VALUE | expect var "NAME:INDEX" VALUE
+//   expect var TOKEN between A B | expect var "NAME:INDEX" between A B
 //   expect sound | expect silence      the cockpit audio since the previous one
+//   expect heard WAVE [WAVE ...]       the cockpit audio since the previous audio
+//                                expectation holds exactly these recordings of the
+//                                module (WAVE resource ids), in this order, each whole
+//                                and each one itself (normalised correlation with the
+//                                recording as the mixer plays it at least 0.8), and
+//                                silence around and between them
+//
+// Files: a relative FILE of 'panel' is found beside the scenario file (or in
+// the services' built-in files); a relative FILE of 'render' lands in the
+// services' output folder (the working folder when none is given).
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <string>
 
+#include "host/panel_config.h"
 #include "host/panel_host.h"
 
 namespace kestrel::host {
 
 // The picture a 'render' line asks for.
 struct RenderShot {
-    std::string file;
+    std::string file;  // where the PNG goes, the output folder already applied
     bool night = false;
     bool show_areas = false;
+    std::string caption{};
+    int scene = 0;  // the 'scene' it belongs to, 0 before the first
+    // The panel placed by 'panel', laid out as its file says; null when the
+    // gauges were placed one by one.
+    const PanelLayout* panel = nullptr;
+};
+
+// A 'scene' line.
+struct SceneTitle {
+    int number = 0;  // from 1
+    std::string title;
 };
 
 // What a run may use besides the host.
@@ -63,6 +101,16 @@ struct ScenarioServices {
     // has the renderer's); throws HostError when it cannot. Without it a
     // 'render' line fails.
     std::function<void(Host& host, const RenderShot& shot)> render{};
+    // Where a relative 'render' file lands; empty for the working folder. It
+    // is made when missing.
+    std::string output_folder{};
+    // Files a 'panel' line may name that need no file on disk (the
+    // demonstration carries its panel inside the program): path as written in
+    // the scenario -> the file's text.
+    std::map<std::string, std::string, std::less<>> built_in_files{};
+    // Told of every 'scene' line and of every picture written, in order.
+    std::function<void(const SceneTitle& scene)> on_scene{};
+    std::function<void(const RenderShot& shot)> on_shot{};
 };
 
 // Runs the script in `path` on `host`. Returns true when every line passed;

@@ -6,6 +6,7 @@
 #include "host/host_error.h"
 #include "host/render/area_overlay.h"
 #include "host/render/gauge_drawing.h"
+#include "host/render/panel_drawing.h"
 #include "host/render/png_file.h"
 
 namespace kestrel::host {
@@ -30,7 +31,14 @@ void lay_over(render::Image& canvas, const render::Image& picture, int x, int y)
 
 void render_placed_gauges(Host& host, const RenderShot& shot) {
     render::ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
-    render::FontLibrary fonts;
+    static render::FontLibrary fonts;  // loaded once a run: a scenario may draw many pictures
+    if (shot.panel) {
+        render::write_png(render::draw_panel(host, *shot.panel, bitmaps, fonts,
+                                             {.gauges = {.night = shot.night},
+                                              .show_areas = shot.show_areas}),
+                          shot.file);
+        return;
+    }
     std::vector<render::Image> pictures;
     std::vector<render::CanvasRect> places;
     int x = gauge_gap, y = gauge_gap, row_height = 0, width = 0;

@@ -1,5 +1,7 @@
 // The renderer's side of a scenario's 'render' line: every placed gauge drawn
-// as the last update left it, into one PNG picture.
+// as the last update left it, into one PNG picture. After a 'panel' line the
+// panel is drawn as kestrel-host render draws it (host/render/panel_drawing.h);
+// otherwise:
 //
 // The gauges lie in placing order, left to right, each at the size of its
 // pictures, with a gap of `gauge_gap` pixels between them and around the
