@@ -12,10 +12,14 @@ namespace {
 // Sound left once the recordings heard are taken out: far below any
 // recording, far above what the mixer's dither and rounding leave.
 constexpr double residual_silence = 0.01;
-// How far before and after the first sound a recording may start: what
-// quiet lead-in a recording has, and the mixer's latency.
-constexpr std::size_t lead_in = 512;  // frames
-constexpr std::size_t latency = 128;  // frames
+// How far before and after the first sound a recording may start: the quiet
+// lead-in of a recording (the voices begin some 700 frames in below the
+// silence level), and the mixer's latency.
+constexpr std::size_t lead_in = 2048;  // frames
+constexpr std::size_t latency = 128;   // frames
+// Where a recording starts is found on its first frames alone; it is then
+// compared whole there.
+constexpr std::size_t alignment_frames = 4096;
 
 std::uint32_t u16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
 std::uint32_t u32(const std::uint8_t* p) { return u16(p) | (u16(p + 2) << 16); }
@@ -93,9 +97,9 @@ std::size_t first_sound(const std::vector<float>& sound, std::size_t from) {
 // the recording's whole length (what lies past the sound's end counts as
 // silence).
 double correlation(const std::vector<float>& sound, std::size_t frame,
-                   const std::vector<float>& recording) {
+                   const std::vector<float>& recording, std::size_t length) {
     double both = 0, heard = 0, played = 0;
-    for (std::size_t i = 0; i < recording.size(); ++i) {
+    for (std::size_t i = 0; i < length; ++i) {
         const double s = frame + i < sound.size() ? sound[frame + i] : 0.0;
         both += s * recording[i];
         heard += s * s;
@@ -164,13 +168,15 @@ std::string check_heard(const AudioCapture& capture, std::size_t from, std::size
         const std::size_t latest = std::min(onset + latency, sound.size() - 1);
         double best = -1;
         std::size_t best_frame = onset;
+        const std::size_t prefix = std::min(alignment_frames, wanted.samples.size());
         for (std::size_t frame = earliest; frame <= latest; ++frame) {
-            const double c = correlation(sound, frame, wanted.samples);
+            const double c = correlation(sound, frame, wanted.samples, prefix);
             if (c > best) {
                 best = c;
                 best_frame = frame;
             }
         }
+        best = correlation(sound, best_frame, wanted.samples, wanted.samples.size());
         if (best < least_heard_correlation)
             return "expected " + which + " at " + seconds(onset) + " but heard another sound there" +
                    " (correlation " + fixed(best) + ", at least " +

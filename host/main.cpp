@@ -43,8 +43,10 @@ constexpr int exit_usage = 2;
 constexpr const char* usage_text =
     "Usage:\n"
     "  kestrel-host demo [--out DIR] [--module MODULE]\n"
-    "      Flies the whole cockpit through a short flight and writes pictures of the\n"
-    "      panel, the cockpit audio and the event log into DIR (kestrel-demo).\n"
+    "      Flies the whole cockpit through examples/demo.scenario (carried inside\n"
+    "      the program), checking every caption on the gauges, and writes each\n"
+    "      scene's pictures, the cockpit audio, the event log and index.html into\n"
+    "      DIR (kestrel-demo). Exit status 1 when a caption does not hold.\n"
     "  kestrel-host list [MODULE]\n"
     "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
     "      the gauge has a gauge callback (yes or no).\n"
@@ -171,7 +173,7 @@ int demo(const std::vector<std::string>& arguments) {
             return usage_error("'demo' takes only --out DIR and --module MODULE, not '" + argument +
                                "'");
     }
-    return kestrel::host::demo::run_demo(request, std::cout);
+    return kestrel::host::demo::run_demo(request, std::cout, std::cerr);
 }
 
 int render(const std::vector<std::string>& arguments) {

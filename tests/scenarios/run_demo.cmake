@@ -1,5 +1,7 @@
-# Runs `kestrel-host demo` into a fresh folder and checks what it leaves
-# there: the pictures as PNG, the cockpit audio as a WAVE file, the event log.
+# Runs `kestrel-host demo` into a fresh folder; it must end with status 0
+# (every caption of the flight held) and leave what it says it leaves: each
+# picture its index.html shows, as PNG; the cockpit audio as a WAVE file of
+# the whole flight; the event log, every line an event with its name.
 #   cmake -DHOST=... -DOUT=... -P run_demo.cmake
 file(REMOVE_RECURSE ${OUT})
 execute_process(COMMAND ${HOST} demo --out ${OUT} RESULT_VARIABLE status OUTPUT_VARIABLE output
@@ -8,23 +10,53 @@ message("${output}${errors}")
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "the demo ended with status ${status}")
 endif()
-foreach(picture 01_cold_and_dark 02_engine_running 03_radios_tuned 04_approach 05_short_final
-                06_on_the_ground)
-    file(READ ${OUT}/${picture}.png signature LIMIT 8 HEX)
+
+file(READ ${OUT}/index.html page)
+string(REGEX MATCHALL "<img src=\"[^\"]+\"" images "${page}")
+list(LENGTH images image_count)
+if(image_count LESS 9)
+    message(FATAL_ERROR "index.html shows ${image_count} pictures, not every scene's")
+endif()
+foreach(image ${images})
+    string(REGEX REPLACE "<img src=\"([^\"]+)\"" "\\1" picture "${image}")
+    if(NOT EXISTS ${OUT}/${picture})
+        message(FATAL_ERROR "index.html shows ${picture}, which is not there")
+    endif()
+    file(READ ${OUT}/${picture} signature LIMIT 8 HEX)
     if(NOT signature STREQUAL "89504e470d0a1a0a")
-        message(FATAL_ERROR "${picture}.png is not a PNG picture")
+        message(FATAL_ERROR "${picture} is not a PNG picture")
     endif()
 endforeach()
-file(READ ${OUT}/cockpit_audio.wav header LIMIT 4)
-if(NOT header STREQUAL "RIFF")
+if(NOT page MATCHES "<audio controls src=\"cockpit_audio.wav\">")
+    message(FATAL_ERROR "index.html does not link the cockpit audio")
+endif()
+
+# RIFF....WAVE, then at least a minute of 16-bit stereo at 22050 Hz.
+file(READ ${OUT}/cockpit_audio.wav header LIMIT 12 HEX)
+string(SUBSTRING "${header}" 0 8 riff)
+string(SUBSTRING "${header}" 16 8 wave)
+if(NOT riff STREQUAL "52494646" OR NOT wave STREQUAL "57415645")
     message(FATAL_ERROR "cockpit_audio.wav is not a WAVE file")
 endif()
 file(SIZE ${OUT}/cockpit_audio.wav audio_bytes)
-if(audio_bytes LESS 1000000)
-    message(FATAL_ERROR "cockpit_audio.wav holds less than the flight")
+if(audio_bytes LESS 5292000)
+    message(FATAL_ERROR "cockpit_audio.wav holds less than the flight (${audio_bytes} bytes)")
 endif()
-file(STRINGS ${OUT}/events.txt events REGEX "^0x[0-9A-F]+ [0-9]+$")
-list(LENGTH events event_count)
-if(event_count LESS 10)
+
+file(STRINGS ${OUT}/events.txt lines)
+list(FILTER lines EXCLUDE REGEX "^#")
+list(LENGTH lines event_count)
+if(event_count LESS 50)
     message(FATAL_ERROR "events.txt lists only ${event_count} events")
 endif()
+foreach(line ${lines})
+    if(NOT line MATCHES "^0x[0-9A-F]+ [0-9]+ [A-Za-z0-9]")
+        message(FATAL_ERROR "events.txt: '${line}' is not an event with its id, value and name")
+    endif()
+endforeach()
+foreach(named "COM1 whole MHz up" "gear lever up or down" "flaps one detent down"
+              "starter pressed" "clock minutes set")
+    if(NOT ";${lines};" MATCHES "${named}")
+        message(FATAL_ERROR "events.txt does not name the event '${named}'")
+    endif()
+endforeach()
