@@ -15,6 +15,8 @@ class VariableStore {
 public:
     double get(std::int32_t token) const;
     void set(std::int32_t token, double value) { tokens_[token] = value; }
+    // Whether the token has been set since the store was made or cleared.
+    bool has(std::int32_t token) const { return tokens_.contains(token); }
 
     // Named values are keyed "NAME:INDEX" (or "NAME" without an index);
     // names compare without regard to case and surrounding blanks.

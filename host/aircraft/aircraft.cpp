@@ -60,8 +60,15 @@ void set_altimeter(VariableStore& variables, const EventRow& row) {
 
 Aircraft::~Aircraft() { detach(); }
 
+void Aircraft::start(VariableStore& variables) {
+    for (const StartValue& start : start_values())
+        if (!variables.has(start.token)) variables.set(start.token, start.value);
+}
+
 void Aircraft::attach(Host& host) {
     detach();
+    if (!started_) start(host.variables());
+    started_ = true;
     host_ = &host;
     applied_ = host.events().size();
     host.set_simulation(this);

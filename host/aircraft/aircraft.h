@@ -4,6 +4,15 @@
 // of the event table, event_table.h), and after every update cycle it runs
 // the systems one step (systems.h). An event without a row is recorded and
 // changes nothing.
+//
+// The first time it is attached it puts the aircraft in its start state
+// (start(), systems.h's start_values): full tanks, COM1 118.300, COM2
+// 121.900, NAV1 110.50, NAV2 113.90, ADF 385.0 kHz, transponder 7000, the
+// altimeter at 29.92 inHg, the clock at 10:00:00, the engine cold and stopped
+// with the propeller and mixture forward. A variable already set on the
+// host (by a scenario or a test before attaching) keeps its value; a later
+// attach starts nothing again, so a detached aircraft flies on from where it
+// was.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +40,10 @@ public:
     void detach();
     bool attached() const { return host_ != nullptr; }
 
+    // Writes the start values into `variables`, each only where its token is
+    // not set yet. attach() does this on the first attach.
+    static void start(VariableStore& variables);
+
     // One event, as the simulator would take it; false (and the event
     // recorded) when it has no row.
     bool apply(const SentEvent& event, VariableStore& variables);
@@ -49,6 +62,7 @@ private:
 
     Host* host_ = nullptr;
     std::size_t applied_ = 0;  // how many of the host's events have been applied
+    bool started_ = false;     // the start values have been written on a host
     SystemsState systems_;
     std::vector<SentEvent> ignored_;
 };

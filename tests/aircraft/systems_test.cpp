@@ -1,7 +1,7 @@
 // The systems between events, one step an update at 18 a second: gear legs,
 // flaps, dive brakes, canopy and hook moving over time; spring-loaded
-// buttons; the engine, which follows the throttle only once the starter has
-// run with a magneto on; the bus voltage; the fuel burnt; the clock.
+// buttons; the clock; the values the aircraft starts with. The engine, the
+// electrical system and the radio altimeter's flag are in engine_test.cpp.
 #include <cmath>
 
 #include "aircraft_testing.h"
@@ -25,8 +25,7 @@ struct Systems : testing::Test {
 constexpr std::uint32_t gear_toggle = 0x10022, flaps_down = 0x100DE, flaps_up = 0x100DF;
 constexpr std::uint32_t canopy_toggle = 0x10355, hook_toggle = 0x10357;
 constexpr std::uint32_t dive_brakes_on = 0x10210;
-constexpr std::uint32_t starter = 0x102FC, magnetos_to_both = 0x10063, magnetos_to_off = 0x10062;
-constexpr std::uint32_t throttle_set = 0x1011C, battery = 0x102C1, generator = 0x102C2;
+constexpr std::uint32_t starter = 0x102FC;
 
 // Legs: 332 nose, 333 left, 334 right, 0 up to 16384 down.
 TEST_F(Systems, GearNoseLegTravelsInFiveSecondsTheMainLegsInSix) {
@@ -60,7 +59,9 @@ TEST_F(Systems, GearRaisedInTransitTurnsBackFromWhereItIs) {
     EXPECT_EQ(var(332), 0);
 }
 
-TEST_F(Systems, FlapsFollowTheirLeverAtTenSecondsForTheWholeTravel) {
+// The flap position dial's DOWN mark is 16382: the flaps stop there, while
+// the lever's last detent is 16384.
+TEST_F(Systems, FlapsFollowTheirLeverAtTenSecondsForTheWholeTravelAndStopAtTheDownMark) {
     send(flaps_down);
     steps(44);
     EXPECT_LT(var(330), 4096);
@@ -70,11 +71,19 @@ TEST_F(Systems, FlapsFollowTheirLeverAtTenSecondsForTheWholeTravel) {
     send(flaps_down);
     send(flaps_down);
     EXPECT_EQ(var(329), 16384);
-    steps(135);
-    EXPECT_EQ(var(330), 16384);
+    steps(134);
+    EXPECT_LT(var(330), 16382);
+    steps(1);
+    EXPECT_EQ(var(330), 16382);
+    steps(20);
+    EXPECT_EQ(var(330), 16382);  // and stays
     send(flaps_up);
     steps(45);
     EXPECT_EQ(var(330), 12288);
+    variables.set(330, 16384);  // set beyond the mark: brought back to it
+    variables.set(329, 16384);
+    steps(1);
+    EXPECT_EQ(var(330), 16382);
 }
 
 TEST_F(Systems, DiveBrakesCanopyAndHookTakeTheirOwnTimes) {
@@ -128,120 +137,6 @@ TEST_F(Systems, AButtonSpringsBackOneSecondAfterItsLastPress) {
     EXPECT_EQ(var(401), 0);
 }
 
-// With fuel in the tanks and the manifold at the ambient 29.92 inHg.
-struct Engine : Systems {
-    static constexpr double psf_per_inch = 70.7328;
-    void SetUp() override {
-        variables.set(291, 8388608);
-        variables.set(297, 8388608);
-        variables.set(391, 29.92 * psf_per_inch);
-    }
-    double inches() const { return var(391) / psf_per_inch; }
-};
-
-TEST_F(Engine, ThrottleAloneDoesNothingTheStarterAloneOnlyCranks) {
-    send(throttle_set, 16384);
-    steps(40);
-    EXPECT_EQ(var(390), 0);
-    send(starter);  // magnetos off
-    steps(10);
-    EXPECT_EQ(var(390), 300);
-    EXPECT_EQ(var(364), 0);
-    steps(30);  // the starter let go after a second
-    EXPECT_EQ(var(390), 0);
-    EXPECT_NEAR(inches(), 29.92, 1e-9);
-}
-
-TEST_F(Engine, CatchesAfterHalfASecondOfCrankingWithAMagnetoOnThenFollowsTheThrottle) {
-    send(magnetos_to_both);  // R only is enough
-    send(starter);
-    steps(8);
-    EXPECT_EQ(var(364), 0);
-    steps(1);
-    EXPECT_EQ(var(364), 1);
-    steps(34);
-    EXPECT_EQ(var(390), 700);  // idle
-    EXPECT_GT(inches(), 12);   // 29.92 down to 12 at 0.5 a step: 36 steps from catching
-    steps(1);
-    EXPECT_NEAR(inches(), 12, 1e-9);
-    send(throttle_set, 8192);
-    steps(17);
-    EXPECT_EQ(var(390), 1650);  // half way from idle to full
-    EXPECT_NEAR(inches(), 20.25, 1e-9);
-    send(throttle_set, 16384);
-    steps(9);
-    EXPECT_EQ(var(390), 2550);  // 100 rpm a step
-    steps(1);
-    EXPECT_EQ(var(390), 2600);
-    steps(7);
-    EXPECT_NEAR(inches(), 28.5, 1e-9);
-}
-
-TEST_F(Engine, StopsWhenTheMagnetosGoOffOrTheTanksRunDry) {
-    send(magnetos_to_both);
-    send(starter);
-    steps(40);
-    ASSERT_EQ(var(364), 1);
-    send(magnetos_to_off);  // R to OFF
-    steps(1);
-    EXPECT_EQ(var(364), 0);
-    EXPECT_EQ(var(390), 600);
-    steps(6);
-    EXPECT_EQ(var(390), 0);
-
-    send(magnetos_to_both);
-    send(starter);
-    steps(40);
-    ASSERT_EQ(var(364), 1);
-    variables.set(291, 0);
-    variables.set(297, 0);
-    steps(1);
-    EXPECT_EQ(var(364), 0);
-}
-
-TEST_F(Engine, BurnsFortyPoundsAnHourAtIdleHalfFromEachTankThenFromTheOther) {
-    constexpr double level_per_pound = 8388608.0 / 531;
-    send(magnetos_to_both);
-    send(starter);
-    steps(18);
-    const double left = var(291), right = var(297);
-    steps(18 * 3600);
-    EXPECT_NEAR((left - var(291)) / level_per_pound, 20, 1e-6);
-    EXPECT_NEAR((right - var(297)) / level_per_pound, 20, 1e-6);
-
-    variables.set(291, 0);
-    const double only = var(297);
-    send(throttle_set, 16384);
-    steps(18 * 60);  // a minute at full throttle: 160 lb/h
-    EXPECT_EQ(var(291), 0);
-    EXPECT_NEAR((only - var(297)) / level_per_pound, 160.0 / 60, 0.01);
-}
-
-TEST_F(Engine, BusVoltageFollowsTheBatteryThenTheGenerator) {
-    send(battery);
-    steps(11);
-    EXPECT_EQ(var(753), 22);
-    steps(1);
-    EXPECT_EQ(var(753), 24);
-    EXPECT_EQ(var(755), 24);
-    EXPECT_EQ(var(751), -5);
-    send(generator);  // the engine is not running: nothing from the generator
-    steps(5);
-    EXPECT_EQ(var(753), 24);
-    EXPECT_EQ(var(565), 0);
-    send(magnetos_to_both);
-    send(starter);
-    steps(12);  // running at 700 rpm
-    EXPECT_EQ(var(565), 28);
-    EXPECT_EQ(var(753), 28);
-    EXPECT_EQ(var(751), 5);
-    send(battery);
-    send(generator);
-    steps(14);
-    EXPECT_EQ(var(753), 0);
-    EXPECT_EQ(var(751), 0);
-}
-
 TEST_F(Systems, ClockRunsASecondEveryEighteenStepsAndRoundMidnight) {
     variables.set(557, 86399);
     steps(18);
@@ -272,6 +167,42 @@ TEST(SystemsOnThePanel, GearLeverSendsTheLegsDownAndTheIndicatorsFollow) {
     flight.host.update(10);
     EXPECT_EQ(flight.element("Gear_Lamp_Left", 2).image, 2);
     EXPECT_FALSE(flight.element("Gear_Light", 2).hidden);
+}
+
+// The first attach starts the aircraft: the radio heads and the fuel dial
+// show the start values; what was set on the host before is kept, a tank set
+// empty too.
+TEST(StartValues, TheFirstAttachStartsTheAircraftAndKeepsWhatWasSetBefore) {
+    Host host(KESTREL_MODULE);
+    for (const char* gauge : {"Radio_COM1", "Radio_COM2", "Radio_NAV1", "Radio_NAV2", "Radio_ADF",
+                              "Radio_IFF_XPDR", "Fuel_Quantity"})
+        host.place(gauge);
+    host.variables().set(870, 0x1800);
+    host.variables().set(291, 0);
+    Aircraft aircraft;
+    aircraft.attach(host);
+    host.update();
+    auto tooltip = [&](const char* gauge) {
+        return host.tooltip(gauge, 10, 10).value_or("(none)");
+    };
+    EXPECT_EQ(tooltip("Radio_COM1"), "Communications Radio COM1 - 118.300 MHz");
+    EXPECT_EQ(tooltip("Radio_COM2"), "Communications Radio COM2 - 118.000 MHz");
+    EXPECT_EQ(tooltip("Radio_NAV1"), "Navigation Radio NAV1 - 110.500 MHz");
+    EXPECT_EQ(tooltip("Radio_NAV2"), "Navigation Radio NAV2 - 113.900 MHz");
+    EXPECT_EQ(tooltip("Radio_ADF"), "Navigation Radio ADF - 0385.00 MHz");
+    const auto& xpdr = host.instance("Radio_IFF_XPDR").elements;
+    EXPECT_EQ(xpdr.at(4).y.value * 1000 + xpdr.at(3).y.value * 100 + xpdr.at(2).y.value * 10 +
+                  xpdr.at(1).y.value,
+              7000);
+    EXPECT_EQ(host.instance("Fuel_Quantity").elements.at(1).value, 531);
+    const VariableStore& variables = host.variables();
+    EXPECT_EQ(variables.get(297), 8388608);
+    EXPECT_EQ(variables.get(76), 29.92);
+    EXPECT_NEAR(variables.get(75), 1013.21, 0.01);
+    EXPECT_NEAR(variables.get(557), 10 * 3600 + 1.0 / 18, 1e-9);  // and one update run
+    EXPECT_EQ(variables.get(560), 1);                             // mixture RICH
+    EXPECT_EQ(variables.get(364), 0);                             // the engine stopped
+    EXPECT_NEAR(variables.get(416) / 1.8 - 273.15, 15, 1e-9);     // oil at 15 C
 }
 
 }  // namespace
