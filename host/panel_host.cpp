@@ -63,14 +63,30 @@ void collect_elements(Element* element, int depth, std::vector<ElementDisplay>& 
         collect_elements(element->children[i], depth + 1, out);
 }
 
+// How far an action takes the element over: not drawn, then zero, then
+// freeze, then nothing. A code the host does not know ranks with nothing.
+int failure_strength(std::int32_t action) {
+    switch (action) {
+    case FailureAction::hide: return 3;
+    case FailureAction::zero: return 2;
+    case FailureAction::freeze: return 1;
+    default: return 0;
+    }
+}
+
+// Of the records whose failure is active, the strongest action applies,
+// wherever it stands in the list.
 int failure_action(const Element& element, const Host& host) {
-    if (!element.failures) return FailureAction::none;
+    int chosen = FailureAction::none;
+    if (!element.failures) return chosen;
     for (std::size_t i = 0; i < max_failure_records; ++i) {
         const FailureRecord& record = element.failures[i];
         if (record.key == 0 && record.action == 0 && record.reserved == 0) break;
-        if (host.failure_active(record.key)) return record.action;
+        if (host.failure_active(record.key) &&
+            failure_strength(record.action) > failure_strength(chosen))
+            chosen = record.action;
     }
-    return FailureAction::none;
+    return chosen;
 }
 
 bool driven(const HostVariable& source, UpdateCallback callback) {

@@ -23,6 +23,8 @@ std::string host_text(std::uint32_t text_id);
 std::string format_tooltip(const char* format, std::uint32_t argument_count,
                            TooltipArgument* arguments);
 
+// A module text in UTF-8. The five bytes Windows-1252 leaves undefined (0x81,
+// 0x8D, 0x8F, 0x90 and 0x9D) become U+FFFD.
 std::string windows1252_to_utf8(std::string_view text);
 
 // The other way, for texts handed to the module (parameter texts): a

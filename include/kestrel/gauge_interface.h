@@ -104,8 +104,14 @@ inline constexpr std::uint32_t host_redraw = 0x80000000u;  // cleared by radio d
 // Failure actions; their effect is the host's rule:
 //   none   the failure has no visible effect
 //   freeze the element keeps what it showed on the update before the failure
-//   zero   the element is drawn as if its value were 0 (an icon: image 0)
+//   zero   the element is drawn as if its value were 0: a needle where its
+//          table puts 0, a sprite unturned, the driven axes of a slider, moving
+//          image or sprite at 0, an icon with image 0; a string keeps the text
+//          its callback wrote, and a static image is drawn as ever
 //   hide   the element is not drawn
+// When several failures an element lists are active at once, the strongest of
+// their actions applies, wherever it stands in the list: hide, then zero, then
+// freeze, then none. An action code other than these four has no effect.
 namespace FailureAction {
 inline constexpr std::int32_t none = 0;
 inline constexpr std::int32_t freeze = 1;

@@ -397,7 +397,7 @@ TEST(ElectricalDials, TheAmmeterMovesDownToMinusFifteenButNotPastPlusTen) {
               needle_angle_at(host, "Ammeter", set, -12.5) - 1);
 }
 
-TEST(ElectricalDials, AnElectricalFailureDrawsTheNeedleAtZeroUnlessKeyTwoIsAlsoActive) {
+TEST(ElectricalDials, AnElectricalFailureDrawsTheNeedleAtZeroEvenWithKeyTwoActive) {
     expect_key_two_then_key_twenty(KESTREL_MODULE, "Voltmeter", token_setter(753), 28);
     expect_key_two_then_key_twenty(KESTREL_MODULE, "Ammeter", token_setter(751), -8);
 }

@@ -176,7 +176,7 @@ TEST(EngineDials, HydraulicPressureHasNoTooltipEntryOnlyItsHelpId) {
     EXPECT_EQ(gauge.areas.groups[0].area->text_id, 0xA41Bu);
 }
 
-TEST(EngineDials, AnElectricalFailureDrawsTheNeedleAtZeroUnlessKeyTwoIsAlsoActive) {
+TEST(EngineDials, AnElectricalFailureDrawsTheNeedleAtZeroEvenWithKeyTwoActive) {
     for (const EngineDial& dial : engine_dials())
         expect_key_two_then_key_twenty(KESTREL_MODULE, dial.gauge, dial.setter(),
                                        dial.rows[dial.rows.size() - 2].value);  // the upper stop

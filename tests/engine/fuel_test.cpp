@@ -156,7 +156,7 @@ TEST(FuelQuantity, TheTooltipBeforeTheFirstUpdateShowsZero) {
     EXPECT_EQ(host.tooltip("Fuel_Quantity", 0, 0), "Fuel quantity both tanks (0 lbs)");
 }
 
-// Key 20 is listed before key 2: the first listed key that is active decides.
+// Key 20 (freeze) and key 2 (no visible effect): with both active, freeze applies.
 TEST(FuelQuantity, AnElectricalFailureFreezesTheNeedle) {
     struct FailureCase {
         bool key_2, key_20;

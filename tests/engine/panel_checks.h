@@ -59,8 +59,8 @@ inline void expect_needle_meets_rows(host::Host& host, const std::string& gauge,
 }
 
 // The needle's failures: key 2 (no visible effect) listed before key 20
-// (drawn as if at 0), so the first listed key that is active decides. Each
-// case on a freshly loaded module, the needle at `value`.
+// (drawn as if at 0); with both active the stronger, zero, applies. Each case
+// on a freshly loaded module, the needle at `value`.
 inline void expect_key_two_then_key_twenty(const char* module, const std::string& gauge,
                                            const SetValue& set, double value) {
     struct FailureCase {
@@ -71,7 +71,7 @@ inline void expect_key_two_then_key_twenty(const char* module, const std::string
         {false, false, false},
         {true, false, false},
         {false, true, true},
-        {true, true, false},
+        {true, true, true},
     };
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(gauge + (failure.key_2 ? " key 2" : "") + (failure.key_20 ? " key 20" : ""));

@@ -261,6 +261,134 @@ TEST_F(EveryKindDisplay, HideHidesOnlyTheElementThatListsTheKey) {
     }
 }
 
+// What an element shows, as far as a failure can change it: a needle's angle
+// (turns aside), a string's text, a slider's x, an icon's image, a moving
+// image's y, a sprite's x and angle; "hidden" when nothing is drawn.
+struct Look {
+    bool hidden = false;
+    double first = 0;
+    double second = 0;
+    std::string text{};
+};
+
+Look look_of(const ElementDisplay& shown) {
+    if (shown.hidden) return {.hidden = true};
+    switch (shown.element->kind) {
+    case ElementKind::needle: return {.first = std::remainder(shown.angle, 360.0)};
+    case ElementKind::string: return {.text = shown.text};
+    case ElementKind::slider: return {.first = shown.x.value};
+    case ElementKind::icon: return {.first = static_cast<double>(shown.image)};
+    case ElementKind::moving_image: return {.first = shown.y.value};
+    case ElementKind::sprite: return {.first = shown.x.value, .second = shown.angle};
+    case ElementKind::static_image: break;
+    }
+    return {};
+}
+
+void expect_look(const Look& shown, const Look& expected) {
+    EXPECT_EQ(shown.hidden, expected.hidden);
+    EXPECT_NEAR(shown.first, expected.first, 1e-9);
+    EXPECT_NEAR(shown.second, expected.second, 1e-9);
+    EXPECT_EQ(shown.text, expected.text);
+}
+
+// Every kind lists keys 30 (none), 31 (freeze), 32 (zero) and 33 (hide). Each
+// element is updated with its "before" values, the failure is switched on, and
+// it is updated with its "now" values.
+TEST_F(EveryKindDisplay, EachFailureActionOnEveryKind) {
+    struct Setting {
+        std::int32_t token;
+        double before, now;
+    };
+    struct KindCase {
+        const char* kind;
+        int number;
+        std::vector<Setting> settings;
+        Look before, now, zeroed;
+    };
+    const KindCase kinds[] = {
+        {"needle", 2, {{10, 50, 100}}, {.first = 0}, {.first = 90}, {.first = -90}},
+        {"string", 4, {{12, 7, 42}}, {.text = "7\xB0"}, {.text = "42\xB0"}, {.text = "42\xB0"}},
+        {"slider", 5, {{13, 3, 7}}, {.first = 3}, {.first = 7}, {.first = 0}},
+        {"icon", 6, {{14, 1, 2}}, {.first = 1}, {.first = 2}, {.first = 0}},
+        {"moving image", 9, {{17, 4, 8}}, {.first = 2}, {.first = 4}, {.first = 0}},
+        {"sprite", 10, {{19, 3, 12}, {18, 20, 90}},
+         {.first = 3, .second = 10}, {.first = 12, .second = 45}, {.first = 0, .second = 0}},
+        {"static image", 11, {}, {}, {}, {}},
+    };
+    struct ActionCase {
+        std::int32_t key;
+        std::int32_t action;
+    };
+    const ActionCase actions[] = {{30, FailureAction::none}, {31, FailureAction::freeze},
+                                  {32, FailureAction::zero}, {33, FailureAction::hide}};
+    for (const KindCase& kind : kinds) {
+        for (const ActionCase& failure : actions) {
+            SCOPED_TRACE(std::string(kind.kind) + ", failure " + std::to_string(failure.key));
+            Host fresh(KESTREL_FIXTURE_MODULE);
+            GaugeInstance& placed = fresh.place("Every_Kind");
+            for (const Setting& setting : kind.settings)
+                fresh.variables().set(setting.token, setting.before);
+            fresh.update();
+            fresh.set_failure(failure.key, true);
+            for (const Setting& setting : kind.settings)
+                fresh.variables().set(setting.token, setting.now);
+            fresh.update(2);
+            const ElementDisplay& shown = placed.elements.at(kind.number - 1);
+            EXPECT_EQ(shown.failure_action, failure.action);
+            const Look expected = failure.action == FailureAction::freeze ? kind.before
+                                  : failure.action == FailureAction::zero ? kind.zeroed
+                                  : failure.action == FailureAction::hide ? Look{.hidden = true}
+                                                                          : kind.now;
+            expect_look(look_of(shown), expected);
+            fresh.set_failure(failure.key, false);
+            fresh.update();
+            expect_look(look_of(shown), kind.now);
+        }
+    }
+}
+
+// Keys 30 to 34 stand in each list in the order 32 zero, 30 none, 34 (a code
+// the host does not know), 33 hide, 31 freeze: neither the first nor the last
+// active record decides, but the strongest.
+TEST_F(EveryKindDisplay, OfSeveralActiveFailuresTheStrongestActionApplies) {
+    struct CombinationCase {
+        std::vector<std::int32_t> keys;
+        std::int32_t action;
+    };
+    const CombinationCase cases[] = {
+        {{}, FailureAction::none},
+        {{30}, FailureAction::none},
+        {{34}, FailureAction::none},
+        {{30, 31}, FailureAction::freeze},
+        {{30, 32}, FailureAction::zero},
+        {{30, 33}, FailureAction::hide},
+        {{31, 32}, FailureAction::zero},
+        {{31, 33}, FailureAction::hide},
+        {{32, 33}, FailureAction::hide},
+        {{31, 34}, FailureAction::freeze},
+        {{33, 34}, FailureAction::hide},
+        {{30, 31, 34}, FailureAction::freeze},
+        {{30, 31, 32, 34}, FailureAction::zero},
+        {{30, 31, 32, 33, 34}, FailureAction::hide},
+    };
+    const int listing[] = {2, 4, 5, 6, 9, 10, 11};
+    for (const CombinationCase& combination : cases) {
+        std::string keys;
+        for (std::int32_t key : combination.keys) keys += " " + std::to_string(key);
+        SCOPED_TRACE("failures" + keys);
+        for (std::int32_t key : combination.keys) host.set_failure(key, true);
+        host.update();
+        for (int number : listing) {
+            EXPECT_EQ(shown(number).failure_action, combination.action) << "element " << number;
+            EXPECT_EQ(shown(number).hidden, combination.action == FailureAction::hide)
+                << "element " << number;
+        }
+        for (std::int32_t key : combination.keys) host.set_failure(key, false);
+        host.update();  // a freeze in the next case keeps what this one shows
+    }
+}
+
 TEST_F(EveryKindDisplay, AFailureNoElementListsChangesNothing) {
     host.variables().set(14, 1);
     host.set_failure(99, true);

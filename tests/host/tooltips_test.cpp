@@ -193,4 +193,66 @@ TEST(Windows1252Text, EveryByteBecomesOneWholeUtf8Character) {
     }
 }
 
+// Windows-1252 as Unicode publishes it (CP1252.TXT; the WHATWG index agrees
+// wherever both define a byte): bytes below 0x80 and from 0xA0 are the code
+// points of the same number; from 0x80 to 0x9F the table below, in which the
+// five bytes the code page leaves undefined show as U+FFFD.
+constexpr char32_t undefined = 0xFFFD;
+
+char32_t published_1252(unsigned byte) {
+    static constexpr char32_t from_0x80[32] = {
+        0x20AC,    undefined, 0x201A, 0x0192, 0x201E, 0x2026,    0x2020, 0x2021,     // 0x80
+        0x02C6,    0x2030,    0x0160, 0x2039, 0x0152, undefined, 0x017D, undefined,  // 0x88
+        undefined, 0x2018,    0x2019, 0x201C, 0x201D, 0x2022,    0x2013, 0x2014,     // 0x90
+        0x02DC,    0x2122,    0x0161, 0x203A, 0x0153, undefined, 0x017E, 0x0178,     // 0x98
+    };
+    if (byte < 0x80 || byte >= 0xA0) return byte;
+    return from_0x80[byte - 0x80];
+}
+
+std::string utf8_of(char32_t code) {
+    auto unit = [](char32_t bits) { return static_cast<char>(bits); };
+    if (code < 0x80) return std::string(1, unit(code));
+    if (code < 0x800) return {unit(0xC0 | code >> 6), unit(0x80 | (code & 0x3F))};
+    return {unit(0xE0 | code >> 12), unit(0x80 | (code >> 6 & 0x3F)), unit(0x80 | (code & 0x3F))};
+}
+
+TEST(Windows1252Text, EveryByteReadsAsThePublishedCodePageSays) {
+    std::string all_bytes;
+    std::string all_utf8;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
+        const std::string text(1, static_cast<char>(byte));
+        const std::string expected = utf8_of(published_1252(byte));
+        EXPECT_EQ(windows1252_to_utf8(text), expected);
+        all_bytes += text;
+        all_utf8 += expected;
+    }
+    EXPECT_EQ(windows1252_to_utf8(all_bytes), all_utf8) << "the bytes in one text";
+}
+
+TEST(Windows1252Text, EveryCharacterOfTheCodePageWritesBackAsItsByte) {
+    std::string all_bytes;
+    std::string all_utf8;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const char32_t code = published_1252(byte);
+        if (code == undefined) continue;
+        SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << byte);
+        EXPECT_EQ(utf8_to_windows1252(utf8_of(code)), std::string(1, static_cast<char>(byte)));
+        all_bytes += static_cast<char>(byte);
+        all_utf8 += utf8_of(code);
+    }
+    EXPECT_EQ(utf8_to_windows1252(all_utf8), all_bytes) << "the characters in one text";
+}
+
+// What the undefined bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D read as (U+FFFD),
+// and the control characters U+0080 to U+009F, are not in the code page.
+TEST(Windows1252Text, CharactersTheCodePageLacksWriteBackAsQuestionMarks) {
+    EXPECT_EQ(utf8_to_windows1252(utf8_of(undefined)), "?");
+    for (char32_t code = 0x80; code < 0xA0; ++code) {
+        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(code));
+        EXPECT_EQ(utf8_to_windows1252(utf8_of(code)), "?");
+    }
+}
+
 }  // namespace

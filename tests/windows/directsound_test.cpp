@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "directsound_watch.h"
 #include "platform/resources.h"
 #include "sound/adpcm.h"
 #include "sound/sound.h"
@@ -150,15 +151,26 @@ TEST_F(DirectSoundLayer, BuffersAreMadeWithVolumePanFrequencyAndGlobalFocus) {
     release_sound_buffer(buffer);
 }
 
-// Wine's null output plays faster than real time, but no faster than the mix
-// runs: a recording of about a second is still playing when asked at once.
+// Wine's null output plays faster than real time (this half second in some
+// 150 ms), so right after play only what cannot have changed yet is asked: a
+// looping buffer is playing; a buffer played once was played (the witness
+// tells), and is then waited for.
 TEST_F(DirectSoundLayer, APlayedBufferIsPlayingUntilItsEndOnce) {
     SoundBuffer buffer;
     ASSERT_EQ(load(buffer, 1280), 11322u);
     EXPECT_EQ(is_sound_playing(buffer), 0);
-    ASSERT_EQ(play_sound(buffer), 1);
-    EXPECT_EQ(is_sound_playing(buffer), 1);
     DWORD status = 0;
+    ASSERT_EQ(play_sound(buffer, DSBPLAY_LOOPING), 1);
+    EXPECT_EQ(is_sound_playing(buffer), 1);
+    ASSERT_EQ(direct_buffer(buffer)->GetStatus(&status), DS_OK);
+    EXPECT_EQ(status & DSBSTATUS_LOOPING, static_cast<DWORD>(DSBSTATUS_LOOPING));
+    ASSERT_EQ(direct_buffer(buffer)->Stop(), DS_OK);
+    EXPECT_EQ(is_sound_playing(buffer), 0);
+
+    const windows_test::PlayWitness witness(direct_buffer(buffer));
+    ASSERT_FALSE(witness.played());
+    ASSERT_EQ(play_sound(buffer), 1);
+    EXPECT_TRUE(witness.played());
     ASSERT_EQ(direct_buffer(buffer)->GetStatus(&status), DS_OK);
     EXPECT_EQ(status & DSBSTATUS_LOOPING, 0u) << "played in a loop";
     const ULONGLONG give_up = GetTickCount64() + 60000;

@@ -64,6 +64,27 @@ bool watch_direct_sound(HMODULE module) {
     return true;
 }
 
+PlayWitness::PlayWitness(IDirectSoundBuffer* buffer) : buffer_(buffer) {
+    DSBCAPS caps{};
+    caps.dwSize = sizeof caps;
+    WAVEFORMATEX format{};
+    DWORD written = 0;
+    if (buffer_->GetCaps(&caps) != DS_OK ||
+        buffer_->GetFormat(&format, sizeof format, &written) != DS_OK || format.nBlockAlign == 0)
+        return;
+    const DWORD half_way = caps.dwBufferBytes / 2 / format.nBlockAlign * format.nBlockAlign;
+    if (buffer_->SetCurrentPosition(half_way) == DS_OK) start_ = half_way;
+}
+
+// The status first: once it says stopped, the position no longer moves.
+bool PlayWitness::played() const {
+    DWORD status = 0;
+    DWORD position = 0;
+    if (start_ == 0 || buffer_->GetStatus(&status) != DS_OK) return false;
+    if (status & DSBSTATUS_PLAYING) return true;
+    return buffer_->GetCurrentPosition(&position, nullptr) == DS_OK && position != start_;
+}
+
 // A device the module never released is let go here, after its buffers.
 WatchedDevice::~WatchedDevice() {
     for (std::size_t i = 0; i < buffers_.size(); ++i) let_go_of_buffer(i);

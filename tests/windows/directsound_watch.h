@@ -58,6 +58,22 @@ private:
     std::vector<ULONG> left_to_others_;
 };
 
+// Whether a buffer has been played since the witness was made. Wine's null
+// output runs ahead of real time, so a short recording may have ended before
+// the test can ask whether it plays. The witness moves the stopped buffer's
+// position half way (the layer plays from where a buffer stands): a buffer
+// that has been played since is playing, or has left that point (one that
+// ends goes back to 0); one never played is still there.
+class PlayWitness {
+public:
+    explicit PlayWitness(IDirectSoundBuffer* buffer);
+    bool played() const;
+
+private:
+    IDirectSoundBuffer* buffer_;
+    DWORD start_ = 0;
+};
+
 // The devices made by watched modules since the last watch_direct_sound.
 std::vector<std::unique_ptr<WatchedDevice>>& watched_devices();
 

@@ -16,6 +16,7 @@
 namespace kestrel::host {
 namespace {
 
+using windows_test::PlayWitness;
 using windows_test::TestWindow;
 using windows_test::watch_direct_sound;
 using windows_test::watched_devices;
@@ -72,7 +73,8 @@ protected:
     std::optional<Host> host;
 };
 
-// Wine's null output plays a click in some 20 ms: the buffer is asked at once.
+// Wine's null output plays a click in some 20 ms, which may have ended before
+// the buffer is asked: the witness tells whether it was played.
 TEST_F(InstrSound, TheComRadiosClickWhenTheirPowerSwitchMoves) {
     struct RadioClick {
         const char* gauge;
@@ -97,8 +99,10 @@ TEST_F(InstrSound, TheComRadiosClickWhenTheirPowerSwitchMoves) {
         EXPECT_EQ(size_of(click), radio.bytes);
         EXPECT_FALSE(playing(click)) << "clicked before the switch moved";
 
+        const PlayWitness witness(click);
+        ASSERT_FALSE(witness.played());
         ASSERT_TRUE(host->click(radio.gauge, 10, 80));  // off
-        EXPECT_TRUE(playing(click)) << "switching off made no click";
+        EXPECT_TRUE(witness.played()) << "switching off made no click";
 
         host->remove(radio.gauge);
         EXPECT_EQ(device->module_references(), 0u) << "the device was not released";

@@ -17,6 +17,7 @@
 namespace kestrel::host {
 namespace {
 
+using windows_test::PlayWitness;
 using windows_test::TestWindow;
 using windows_test::watch_direct_sound;
 using windows_test::watched_devices;
@@ -95,13 +96,16 @@ TEST_P(ModuleSound, InstallationLoadsTheWaveIntoAPcmBufferForTheSimulatorsWindow
     EXPECT_EQ(status() & DSBSTATUS_PLAYING, 0u) << "playing before any click";
 }
 
-// Wine's null output plays faster than real time (a click lasts some 20 ms),
-// so the buffer is asked at once after the click, and then waited for.
+// Wine's null output plays faster than real time (a click lasts some 20 ms):
+// the click may have ended before the buffer is asked, so the witness tells
+// whether it was played, and the buffer is then waited for.
 TEST_P(ModuleSound, AClickPlaysTheBufferOnceToItsEnd) {
     EXPECT_EQ(element(playing_lamp).image, 0);
+    const PlayWitness witness(buffer);
+    ASSERT_FALSE(witness.played());
     ASSERT_TRUE(host->click("Click_Sound", 5, 5));
-    EXPECT_EQ(status() & (DSBSTATUS_PLAYING | DSBSTATUS_LOOPING),
-              static_cast<DWORD>(DSBSTATUS_PLAYING));
+    EXPECT_TRUE(witness.played()) << "the click played nothing";
+    EXPECT_EQ(status() & DSBSTATUS_LOOPING, 0u) << "played in a loop";
     const ULONGLONG give_up = GetTickCount64() + 60000;
     while ((status() & DSBSTATUS_PLAYING) && GetTickCount64() < give_up) Sleep(5);
     EXPECT_EQ(status() & DSBSTATUS_PLAYING, 0u) << "still playing after a minute";
