@@ -47,9 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::Host host(KESTREL_MODULE);
     std::istringstream script(text);
     std::ostringstream errors, output;
-    // No render service: a 'render' line fails rather than write a file.
-    const bool passed =
-        host::run_scenario(script, "fuzz.scenario", host, errors, {.output = &output, .render = {}});
+    // No render service: a 'render' line fails rather than write a file; and
+    // a 'panel' line reads no file (it could name a device that never ends).
+    host::ScenarioServices services{.output = &output, .render = {}};
+    services.read_files = false;
+    const bool passed = host::run_scenario(script, "fuzz.scenario", host, errors, services);
     const std::string message = errors.str();
     fuzz::require(passed == message.empty(), "a failed run says why, a passing one says nothing");
     fuzz::require(passed || message.rfind("fuzz.scenario:", 0) == 0,

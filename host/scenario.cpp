@@ -779,6 +779,7 @@ private:
             std::istringstream text(built_in->second);
             config = parse_panel(text, file);
         } else {
+            if (!services_.read_files) fail("this run reads no panel file from disk");
             std::filesystem::path path(file);
             if (path.is_relative() && !scenario_folder_.empty()) path = scenario_folder_ / path;
             config = read_panel_file(path.string());

@@ -108,6 +108,8 @@ struct ScenarioServices {
     // demonstration carries its panel inside the program): path as written in
     // the scenario -> the file's text.
     std::map<std::string, std::string, std::less<>> built_in_files{};
+    // Whether 'panel' may read files from disk besides the built-in ones.
+    bool read_files = true;
     // Told of every 'scene' line and of every picture written, in order.
     std::function<void(const SceneTitle& scene)> on_scene{};
     std::function<void(const RenderShot& shot)> on_shot{};

@@ -126,6 +126,13 @@ TEST_F(PanelLine, ABuiltInFileNeedsNoFileOnDisk) {
         << errors;
 }
 
+TEST_F(PanelLine, ARunThatReadsNoFilesRefusesAPanelOnDisk) {
+    host::ScenarioServices services{.read_files = false};
+    EXPECT_FALSE(run("panel small.cfg\n", services));
+    EXPECT_EQ(errors, (folder / "flight.scenario").string() +
+                          ":1: this run reads no panel file from disk\n");
+}
+
 TEST_F(PanelLine, LinesThatCannotPlaceAPanelStopTheRunWithTheirFileLine) {
     std::ofstream(folder / "broken.cfg") << "[Window00]\ngauge00=Kestrel_Instr!No_Such, 0, 0\n";
     const std::string scenario = (folder / "flight.scenario").string();
