@@ -8,7 +8,8 @@
 // and follows the direction in which it moves.
 #include <cstdint>
 
-#include "gauges/controls/element_value.h"
+#include "gauges/toolkit/element_value.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 
@@ -17,11 +18,6 @@ namespace {
 
 using host_access::send_event;
 
-constexpr std::int32_t speed_brake_token = 326;
-constexpr std::int32_t canopy_token = 868;  // 0 closed to 1 fully open
-constexpr std::int32_t hook_token = 869;    // 0 up to 1 fully down
-constexpr std::uint32_t canopy_toggle_event = 0x10355;
-constexpr std::uint32_t hook_toggle_event = 0x10357;
 
 constexpr std::int32_t test_updates = 27;    // a press lights the lens this many updates
 constexpr std::int32_t sample_interval = 9;  // updates between two samples of a lever
@@ -116,7 +112,7 @@ std::int32_t lever_down(ClickRecord*, std::uint32_t) {
     return 0;
 }
 
-const FailureRecord zero_without_power[] = {{.key = 20, .action = FailureAction::zero}, {}};
+const FailureRecord zero_without_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
 
 constexpr std::uint32_t lamp_flags = ImageFlag::standard | ImageFlag::light_emitting;
 constexpr std::uint32_t held = ClickFlag::left | ClickFlag::repeat;
@@ -126,7 +122,7 @@ constexpr std::uint32_t held = ClickFlag::left | ClickFlag::repeat;
 IconElement speed_brake_light_lit{
     .element = {.kind = ElementKind::icon, .bitmap = 2490, .gauge = &speed_brake_light,
                 .failures = zero_without_power, .image_flags = lamp_flags},
-    .source = {.token = speed_brake_token},
+    .source = {.token = token::speed_brake_position},
     .factor = 1.0,
     .image_count = 3,
     .callback = speed_brake_picture,
@@ -153,7 +149,7 @@ IconElement speed_brake_lens{
     .element = {.kind = ElementKind::icon, .bitmap = 4080, .position = {41, 64},
                 .gauge = &speed_brake_lamp, .failures = zero_without_power,
                 .image_flags = lamp_flags},
-    .source = {.token = speed_brake_token},
+    .source = {.token = token::speed_brake_position},
     .factor = 1.0,
     .image_count = 2,
     .callback = lamp_picture<speed_brake_test, 8000>,
@@ -176,7 +172,7 @@ IconElement canopy_lens{
     .element = {.kind = ElementKind::icon, .bitmap = 4440, .position = {41, 64},
                 .gauge = &canopy_lamp, .failures = zero_without_power,
                 .image_flags = lamp_flags},
-    .source = {.token = canopy_token},
+    .source = {.token = token::canopy_open_fraction},
     .factor = 1.0,
     .image_count = 2,
     .callback = lamp_picture<canopy_test, 0>,
@@ -201,7 +197,7 @@ MouseArea canopy_lamp_areas[] = {
 IconElement canopy_handle{
     .element = {.kind = ElementKind::icon, .bitmap = 4320, .gauge = &canopy_lever,
                 .image_flags = ImageFlag::standard},
-    .source = {.token = canopy_token},
+    .source = {.token = token::canopy_open_fraction},
     .factor = 1.0,
     .image_count = 2,
     .callback = follow_lever<canopy_follower>,
@@ -216,9 +212,9 @@ MouseArea canopy_lever_areas[] = {
     area::whole_gauge(),
     area::tooltip_format("Canopy lever"),
     area::routine(0, 0, 76, 149, Cursor::increase, held,
-                  lever_up<canopy_follower, canopy_toggle_event>),
+                  lever_up<canopy_follower, event::canopy_toggle>),
     area::routine(0, 149, 76, 149, Cursor::decrease, held,
-                  lever_down<canopy_follower, canopy_toggle_event>),
+                  lever_down<canopy_follower, event::canopy_toggle>),
     area::close(),
     area::end(),
 };
@@ -226,7 +222,7 @@ MouseArea canopy_lever_areas[] = {
 IconElement hook_handle{
     .element = {.kind = ElementKind::icon, .bitmap = 4390, .gauge = &tail_hook_lever,
                 .image_flags = ImageFlag::standard},
-    .source = {.token = hook_token},
+    .source = {.token = token::tail_hook_position},
     .factor = 1.0,
     .image_count = 2,
     .callback = follow_lever<hook_follower>,
@@ -241,9 +237,9 @@ MouseArea tail_hook_lever_areas[] = {
     area::whole_gauge(),
     area::tooltip_format("Tailhook lever"),
     area::routine(0, 0, 30, 75, Cursor::increase, held,
-                  lever_up<hook_follower, hook_toggle_event>),
+                  lever_up<hook_follower, event::tail_hook_toggle>),
     area::routine(0, 75, 30, 75, Cursor::decrease, held,
-                  lever_down<hook_follower, hook_toggle_event>),
+                  lever_down<hook_follower, event::tail_hook_toggle>),
     area::close(),
     area::end(),
 };

@@ -9,7 +9,8 @@
 // each step.
 #include <cstdint>
 
-#include "gauges/controls/element_value.h"
+#include "gauges/toolkit/element_value.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "module/numbers.h"
@@ -20,31 +21,8 @@ namespace {
 using host_access::read_variable;
 using host_access::send_event;
 
-constexpr std::int32_t left_magneto_token = 399;
-constexpr std::int32_t right_magneto_token = 400;
-constexpr std::int32_t cowl_flaps_token = 362;
-constexpr std::int32_t throttle_token = 558;
-constexpr std::int32_t propeller_token = 559;
-constexpr std::int32_t mixture_token = 560;
-constexpr std::int32_t dive_brake_token = 325;
-constexpr std::int32_t flap_lever_token = 329;
-
-constexpr std::uint32_t magnetos_towards_both_event = 0x10063;
-constexpr std::uint32_t magnetos_towards_off_event = 0x10062;
-constexpr std::uint32_t cowl_flaps_lower_event = 0x102C4;
-constexpr std::uint32_t cowl_flaps_raise_event = 0x102C3;
-constexpr std::uint32_t throttle_set_event = 0x1011C;
-constexpr std::uint32_t propeller_set_event = 0x10183;
-constexpr std::uint32_t mixture_set_event = 0x1017F;
-constexpr std::uint32_t dive_brakes_on_event = 0x10210;
-constexpr std::uint32_t dive_brakes_off_event = 0x10211;
-constexpr std::uint32_t dive_brake_set_event = 0x100FA;
-constexpr std::uint32_t flaps_up_event = 0x100DF;
-constexpr std::uint32_t flaps_down_event = 0x100DE;
-
 constexpr double magnetos_both = 3;         // OFF 0, R 1, L 2, BOTH 3
 constexpr std::int32_t cowl_flap_hold = 6;  // updates a motion stays shown
-constexpr double lever_full = 16384;        // the value of a lever at the top of its slot
 
 // The dive brake lever's three detents: OFF, the middle and ON.
 constexpr double dive_brake_off_at_most = 100;
@@ -70,13 +48,13 @@ CowlFlapMotion vc_cowl_flaps;
 // ---- Callbacks
 
 double magneto_position(Element* selector) {
-    magnetos.position = icon_value(selector) + 2 * read_variable(left_magneto_token);
+    magnetos.position = icon_value(selector) + 2 * read_variable(token::left_magneto);
     return numbers::image_or_none(magnetos.position,
                                   reinterpret_cast<IconElement*>(selector)->image_count);
 }
 
 std::int32_t turn_magnetos_left(ClickRecord*, std::uint32_t) {
-    if (magnetos.position < magnetos_both) send_event(magnetos_towards_both_event);
+    if (magnetos.position < magnetos_both) send_event(event::magnetos_inc);
     return 0;
 }
 
@@ -108,7 +86,7 @@ std::int32_t set_lever(ClickRecord* click, std::uint32_t) {
     double fraction = 1 - static_cast<double>(click->y) / click->area->height;
     if (!(fraction > 0)) fraction = 0;
     if (!(fraction < 1)) fraction = 1;
-    send_event(click->area->event, numbers::to_uint32(lever_full * fraction));
+    send_event(click->area->event, numbers::to_uint32(unit::lever_full_travel * fraction));
     return 0;
 }
 
@@ -118,17 +96,17 @@ bool in_middle_detent(double lever) {
 
 // One step towards ON: from OFF to the middle, from the middle to ON.
 std::int32_t dive_brake_up(ClickRecord*, std::uint32_t) {
-    const double lever = read_variable(dive_brake_token);
-    if (in_middle_detent(lever)) send_event(dive_brakes_on_event);
-    if (lever <= dive_brake_off_at_most) send_event(dive_brake_set_event, dive_brake_middle);
+    const double lever = read_variable(token::dive_brake_lever);
+    if (in_middle_detent(lever)) send_event(event::dive_brakes_full_on);
+    if (lever <= dive_brake_off_at_most) send_event(event::dive_brake_set, dive_brake_middle);
     return 0;
 }
 
 // One step towards OFF: from ON to the middle, from the middle to OFF.
 std::int32_t dive_brake_down(ClickRecord*, std::uint32_t) {
-    const double lever = read_variable(dive_brake_token);
-    if (in_middle_detent(lever)) send_event(dive_brakes_off_event);
-    if (lever >= dive_brake_on_from) send_event(dive_brake_set_event, dive_brake_middle);
+    const double lever = read_variable(token::dive_brake_lever);
+    if (in_middle_detent(lever)) send_event(event::dive_brakes_full_off);
+    if (lever >= dive_brake_on_from) send_event(event::dive_brake_set, dive_brake_middle);
     return 0;
 }
 
@@ -148,7 +126,7 @@ constexpr MouseArea lever_slot(std::int32_t x, std::int32_t y, std::int32_t widt
 IconElement magneto_handle{
     .element = {.kind = ElementKind::icon, .bitmap = 4010, .position = {9, 23},
                 .gauge = &magnetos_switch, .image_flags = ImageFlag::standard},
-    .source = {.token = right_magneto_token},
+    .source = {.token = token::right_magneto},
     .factor = 1.0,
     .image_count = 4,
     .callback = magneto_position,
@@ -161,9 +139,9 @@ Element* magnetos_switch_elements[] = {&magneto_plate.element};
 
 MouseArea magnetos_switch_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x3280),
+    area::tooltip_text(text::magnetos_tooltip),
     area::routine(0, 20, 49, 75, Cursor::increase, held, turn_magnetos_left),
-    area::event(50, 20, 49, 75, Cursor::decrease, held, magnetos_towards_off_event),
+    area::event(50, 20, 49, 75, Cursor::decrease, held, event::magnetos_dec),
     area::close(),
     area::end(),
 };
@@ -174,7 +152,7 @@ MouseArea magnetos_switch_areas[] = {
 IconElement panel_cowl_toggle{
     .element = {.kind = ElementKind::icon, .bitmap = 490, .gauge = &cowl_flaps_switch,
                 .image_flags = ImageFlag::standard},
-    .source = {.token = cowl_flaps_token},
+    .source = {.token = token::cowl_flaps_position},
     .factor = 1.0,
     .image_count = 3,
     .callback = cowl_flap_picture<panel_cowl_flaps>,
@@ -186,9 +164,9 @@ StaticImageElement panel_cowl_body{
 Element* cowl_flaps_switch_elements[] = {&panel_cowl_body.element};
 
 MouseArea cowl_flaps_switch_areas[] = {
-    area::whole_gauge(0xAB17),
-    area::event(0, 0, 45, 22, Cursor::decrease, held, cowl_flaps_lower_event),
-    area::event(0, 22, 45, 22, Cursor::increase, held, cowl_flaps_raise_event),
+    area::whole_gauge(text::cowl_flaps_help),
+    area::event(0, 0, 45, 22, Cursor::decrease, held, event::cowl_flaps_lower),
+    area::event(0, 22, 45, 22, Cursor::increase, held, event::cowl_flaps_raise),
     area::close(),
     area::end(),
 };
@@ -196,7 +174,7 @@ MouseArea cowl_flaps_switch_areas[] = {
 IconElement vc_cowl_toggle{
     .element = {.kind = ElementKind::icon, .bitmap = 490, .position = {105, 28},
                 .gauge = &cowl_flaps_switch_vc, .image_flags = ImageFlag::standard},
-    .source = {.token = cowl_flaps_token},
+    .source = {.token = token::cowl_flaps_position},
     .factor = 1.0,
     .image_count = 3,
     .callback = cowl_flap_picture<vc_cowl_flaps>,
@@ -208,9 +186,9 @@ StaticImageElement vc_cowl_placard{
 Element* cowl_flaps_switch_vc_elements[] = {&vc_cowl_placard.element};
 
 MouseArea cowl_flaps_switch_vc_areas[] = {
-    area::whole_gauge(0xAB17),
-    area::event(105, 18, 45, 32, Cursor::decrease, held, cowl_flaps_lower_event),
-    area::event(105, 50, 45, 32, Cursor::increase, held, cowl_flaps_raise_event),
+    area::whole_gauge(text::cowl_flaps_help),
+    area::event(105, 18, 45, 32, Cursor::decrease, held, event::cowl_flaps_lower),
+    area::event(105, 50, 45, 32, Cursor::increase, held, event::cowl_flaps_raise),
     area::close(),
     area::end(),
 };
@@ -223,7 +201,7 @@ SliderElement throttle_handle{
     .element = {.kind = ElementKind::slider, .bitmap = 4130, .position = {0, 228},
                 .gauge = &throttle_quadrant, .image_flags = ImageFlag::standard},
     .x = {.scale = 1.0},
-    .y = {.source = {.token = throttle_token}, .scale = -228},  // CLOSED to OPEN
+    .y = {.source = {.token = token::throttle_lever}, .scale = -228},  // CLOSED to OPEN
 };
 Element* propeller_knob_children[] = {&throttle_handle.element, nullptr};
 SliderElement propeller_knob{
@@ -231,7 +209,7 @@ SliderElement propeller_knob{
                 .gauge = &throttle_quadrant, .children = propeller_knob_children,
                 .image_flags = ImageFlag::standard},
     .x = {.scale = 1.0},
-    .y = {.source = {.token = propeller_token}, .scale = -232},  // DEC to INC
+    .y = {.source = {.token = token::propeller_lever}, .scale = -232},  // DEC to INC
 };
 Element* mixture_knob_children[] = {&propeller_knob.element, nullptr};
 SliderElement mixture_knob{
@@ -239,21 +217,21 @@ SliderElement mixture_knob{
                 .gauge = &throttle_quadrant, .children = mixture_knob_children,
                 .image_flags = ImageFlag::standard},
     .x = {.scale = 1.0},
-    .y = {.source = {.token = mixture_token}, .scale = -202},  // CUT OFF to RICH
+    .y = {.source = {.token = token::mixture_lever}, .scale = -202},  // CUT OFF to RICH
 };
 Element* dive_brake_knob_children[] = {&mixture_knob.element, nullptr};
 SliderElement dive_brake_knob{
     .element = {.kind = ElementKind::slider, .bitmap = 4160, .position = {249, 105},
                 .gauge = &throttle_quadrant, .children = dive_brake_knob_children,
                 .image_flags = ImageFlag::standard},
-    .y = {.source = {.token = dive_brake_token}, .scale = -0.00640869140625},  // -105 / 16384
+    .y = {.source = {.token = token::dive_brake_lever}, .scale = -0.00640869140625},  // -105 / 16384
 };
 Element* flap_handle_children[] = {&dive_brake_knob.element, nullptr};
 SliderElement flap_handle{
     .element = {.kind = ElementKind::slider, .bitmap = 4170, .position = {229, 156},
                 .gauge = &throttle_quadrant, .children = flap_handle_children,
                 .image_flags = ImageFlag::standard},
-    .y = {.source = {.token = flap_lever_token}, .scale = 0.00445556640625},  // 73 / 16384
+    .y = {.source = {.token = token::flap_lever}, .scale = 0.00445556640625},  // 73 / 16384
 };
 Element* quadrant_children[] = {&flap_handle.element, nullptr};
 StaticImageElement quadrant{
@@ -264,27 +242,27 @@ Element* throttle_quadrant_elements[] = {&quadrant.element};
 MouseArea throttle_quadrant_areas[] = {
     area::whole_gauge(),
     area::group(0, 0, 93, 300),
-    area::tooltip_text(0x31A0),
+    area::tooltip_text(text::throttle_tooltip),
     area::close(),
     area::group(94, 7, 56, 291),
-    area::tooltip_text(0x3198),
+    area::tooltip_text(text::propeller_tooltip),
     area::close(),
     area::group(158, 31, 54, 267),
-    area::tooltip_text(0x3190),
+    area::tooltip_text(text::mixture_tooltip),
     area::close(),
     area::group(249, 0, 51, 156),
-    area::tooltip_text(0x3200),
+    area::tooltip_text(text::dive_brakes_tooltip),
     area::close(),
     area::group(229, 156, 30, 110),
-    area::tooltip_text(0x3010),
+    area::tooltip_text(text::flaps_tooltip),
     area::close(),
-    lever_slot(0, 0, 93, 300, throttle_set_event),
-    lever_slot(94, 7, 56, 291, propeller_set_event),
-    lever_slot(158, 31, 54, 267, mixture_set_event),
+    lever_slot(0, 0, 93, 300, event::throttle_set),
+    lever_slot(94, 7, 56, 291, event::propeller_set),
+    lever_slot(158, 31, 54, 267, event::mixture_set),
     area::routine(249, 78, 51, 78, Cursor::decrease, ClickFlag::left, dive_brake_down),
     area::routine(249, 0, 51, 78, Cursor::increase, ClickFlag::left, dive_brake_up),
-    area::event(229, 156, 30, 55, Cursor::decrease, ClickFlag::left, flaps_up_event),
-    area::event(229, 211, 30, 55, Cursor::increase, ClickFlag::left, flaps_down_event),
+    area::event(229, 156, 30, 55, Cursor::decrease, ClickFlag::left, event::flaps_up_one_detent),
+    area::event(229, 211, 30, 55, Cursor::increase, ClickFlag::left, event::flaps_down_one_detent),
     area::close(),
     area::end(),
 };

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gauges/controls/element_value.h"
+#include "gauges/toolkit/element_value.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 
@@ -14,14 +15,6 @@ namespace {
 
 using host_access::read_variable;
 
-constexpr std::int32_t gear_lever_token = 331;
-constexpr std::int32_t nose_leg_token = 332;
-constexpr std::int32_t left_leg_token = 333;
-constexpr std::int32_t right_leg_token = 334;
-constexpr std::int32_t bus_volts_token = 753;
-constexpr std::int32_t flap_lever_token = 329;
-constexpr std::int32_t flap_position_token = 330;
-constexpr std::uint32_t gear_toggle_event = 0x10022;
 
 constexpr double lever_down_above = 8192;
 constexpr double leg_up_below = 10;
@@ -48,7 +41,7 @@ const char* gear_lever_text(TooltipArgument*) { return gear_flaps.lever_text_up 
 
 // 0 barber pole (no power, or the leg in transit), 1 UP, 2 down and locked.
 double gear_leg_picture(Element* lamp) {
-    if (read_variable(bus_volts_token) <= gear_unpowered_at_or_below) return 0;
+    if (read_variable(token::bus_volts) <= gear_unpowered_at_or_below) return 0;
     const double leg = icon_value(lamp);
     if (leg < leg_up_below) return 1;
     if (leg > leg_locked_above) return 2;
@@ -57,8 +50,8 @@ double gear_leg_picture(Element* lamp) {
 
 // Lit (image 0) when both main legs are down; the nose leg plays no part.
 double gear_down_light(Element*) {
-    const bool left_down = read_variable(left_leg_token) >= leg_locked_above;
-    const bool right_down = read_variable(right_leg_token) >= leg_locked_above;
+    const bool left_down = read_variable(token::left_gear_extension) >= leg_locked_above;
+    const bool right_down = read_variable(token::right_gear_extension) >= leg_locked_above;
     return left_down && right_down ? 0 : -1;
 }
 
@@ -82,17 +75,17 @@ double flaps_light(Element* light) {
     return -1;
 }
 
-const FailureRecord dark_without_power[] = {{.key = 20, .action = FailureAction::hide}, {}};
-const FailureRecord zero_without_power[] = {{.key = 20, .action = FailureAction::zero}, {}};
-const FailureRecord unaffected_by_power[] = {{.key = 20, .action = FailureAction::none}, {}};
-const FailureRecord dark_without_avionics[] = {{.key = 21, .action = FailureAction::hide}, {}};
+const FailureRecord dark_without_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::hide}, {}};
+const FailureRecord zero_without_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
+const FailureRecord unaffected_by_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::none}, {}};
+const FailureRecord dark_without_avionics[] = {{.key = failure_key::electrical_avionics, .action = FailureAction::hide}, {}};
 
 // ---- Gear_Lever
 
 IconElement gear_lever_handle{
     .element = {.kind = ElementKind::icon, .bitmap = 3490, .position = {15, 2},
                 .gauge = &gear_lever, .image_flags = ImageFlag::standard},
-    .source = {.token = gear_lever_token},
+    .source = {.token = token::gear_lever},
     .factor = 1.0,
     .image_count = 2,
     .callback = gear_lever_picture,
@@ -108,7 +101,7 @@ MouseArea gear_lever_areas[] = {
     area::whole_gauge(),
     area::tooltip_format("Landing gear lever (%1!s!)", 1, gear_lever_arguments),
     area::event(10, 2, 26, 170, Cursor::hand, ClickFlag::left | ClickFlag::repeat,
-                gear_toggle_event),
+                event::gear_toggle),
     area::close(),
     area::end(),
 };
@@ -131,23 +124,23 @@ constexpr StaticImageElement leg_disc(GaugeHeader* gauge, Element** children) {
                         .children = children, .image_flags = ImageFlag::standard}};
 }
 
-IconElement front_leg_lamp = leg_lamp(&gear_lamp_front, nose_leg_token);
+IconElement front_leg_lamp = leg_lamp(&gear_lamp_front, token::nose_gear_extension);
 Element* front_leg_disc_children[] = {&front_leg_lamp.element, nullptr};
 StaticImageElement front_leg_disc = leg_disc(&gear_lamp_front, front_leg_disc_children);
 Element* gear_lamp_front_elements[] = {&front_leg_disc.element};
-MouseArea gear_lamp_front_areas[] = {area::whole_gauge(0xAB31), area::close(), area::end()};
+MouseArea gear_lamp_front_areas[] = {area::whole_gauge(text::gear_position_light_help), area::close(), area::end()};
 
-IconElement left_leg_lamp = leg_lamp(&gear_lamp_left, left_leg_token);
+IconElement left_leg_lamp = leg_lamp(&gear_lamp_left, token::left_gear_extension);
 Element* left_leg_disc_children[] = {&left_leg_lamp.element, nullptr};
 StaticImageElement left_leg_disc = leg_disc(&gear_lamp_left, left_leg_disc_children);
 Element* gear_lamp_left_elements[] = {&left_leg_disc.element};
-MouseArea gear_lamp_left_areas[] = {area::whole_gauge(0xAB31), area::close(), area::end()};
+MouseArea gear_lamp_left_areas[] = {area::whole_gauge(text::gear_position_light_help), area::close(), area::end()};
 
-IconElement right_leg_lamp = leg_lamp(&gear_lamp_right, right_leg_token);
+IconElement right_leg_lamp = leg_lamp(&gear_lamp_right, token::right_gear_extension);
 Element* right_leg_disc_children[] = {&right_leg_lamp.element, nullptr};
 StaticImageElement right_leg_disc = leg_disc(&gear_lamp_right, right_leg_disc_children);
 Element* gear_lamp_right_elements[] = {&right_leg_disc.element};
-MouseArea gear_lamp_right_areas[] = {area::whole_gauge(0xAB31), area::close(), area::end()};
+MouseArea gear_lamp_right_areas[] = {area::whole_gauge(text::gear_position_light_help), area::close(), area::end()};
 
 // ---- Gear_Light
 
@@ -155,7 +148,7 @@ IconElement gear_light_lit{
     .element = {.kind = ElementKind::icon, .bitmap = 4070, .gauge = &gear_light,
                 .failures = zero_without_power,
                 .image_flags = ImageFlag::standard | ImageFlag::light_emitting},
-    .source = {.token = nose_leg_token},
+    .source = {.token = token::nose_gear_extension},
     .factor = 1.0,
     .image_count = 1,
     .callback = gear_down_light,
@@ -192,7 +185,7 @@ NeedleElement flaps_needle{
                 .offset = {18, 4}, .gauge = &flaps_position, .children = flaps_needle_children,
                 .failures = unaffected_by_power,
                 .image_flags = ImageFlag::luminous | ImageFlag::moves | ImageFlag::standard},
-    .source = {.token = flap_position_token},
+    .source = {.token = token::flap_position},
     .table = flap_marks,
     .table_entries = 5,
     .callback = smooth_flaps,
@@ -204,7 +197,7 @@ StaticImageElement flaps_face{
                 .image_flags = ImageFlag::luminous | ImageFlag::standard}};
 Element* flaps_position_elements[] = {&flaps_face.element};
 
-MouseArea flaps_position_areas[] = {area::whole_gauge(0xAB24), area::close(), area::end()};
+MouseArea flaps_position_areas[] = {area::whole_gauge(text::flaps_position_help), area::close(), area::end()};
 
 // ---- Flaps_Warning_Light
 
@@ -212,7 +205,7 @@ IconElement flaps_light_lit{
     .element = {.kind = ElementKind::icon, .bitmap = 4050, .gauge = &flaps_warning_light,
                 .failures = dark_without_avionics,
                 .image_flags = ImageFlag::standard | ImageFlag::light_emitting},
-    .source = {.token = flap_lever_token},
+    .source = {.token = token::flap_lever},
     .factor = 1.0,
     .image_count = 6,
     .callback = flaps_light,

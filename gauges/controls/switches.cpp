@@ -5,18 +5,19 @@
 // control and says "on" or "off".
 //
 // The eight toggle switches click audibly when they move (the primer and the
-// starter make no sound). The family is declared once over the member table,
-// in catalogue order; each member gets records of its own, built by the
-// constexpr functions below.
+// starter make no sound). The family is declared once: a member table in
+// catalogue order, and the records of each member built from its row.
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <iterator>
 
-#include "gauges/controls/element_value.h"
+#include "gauges/toolkit/element_value.h"
+#include "gauges/toolkit/family.h"
+#include "gauges/toolkit/sound_holder.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
-#include "sound/sound.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -27,6 +28,7 @@ struct ClickBox {
     std::int32_t x, y, width, height;
 };
 
+// What one control has of its own.
 struct TwoPositionMember {
     const char* name;
     std::int32_t width_mm;
@@ -44,42 +46,40 @@ constexpr std::uint32_t held = ClickFlag::left | ClickFlag::repeat;
 constexpr ClickBox switch_box{0, 0, 45, 45};
 
 constexpr TwoPositionMember members[] = {
-    {"Taxi_Light_Switch", 30, 369, 0x102C0, single, "Taxi lights switch (%1!s!)", 4020, 4030,
+    {"Taxi_Light_Switch", 30, token::taxi_lights_switch, event::taxi_lights_toggle, single,
+     "Taxi lights switch (%1!s!)", 4020, 4030, switch_box},
+    {"Navigation_Light_Switch", 30, token::navigation_lights_switch,
+     event::navigation_lights_toggle, single, "Navigation lights switch (%1!s!)", 4020, 4030,
      switch_box},
-    {"Navigation_Light_Switch", 30, 619, 0x1034B, single, "Navigation lights switch (%1!s!)",
-     4020, 4030, switch_box},
-    {"Strobe_Light_Switch", 30, 11, 0x10018, single, "Strobe lights switch (%1!s!)", 4020, 4030,
-     switch_box},
-    {"Panel_Light_Switch", 30, 10, 0x100D6, single, "Panel lights switch (%1!s!)", 4020, 4030,
-     switch_box},
-    {"Landing_Light_Switch", 30, 14, 0x100D7, single, "Landing lights switch (%1!s!)", 4020,
-     4030, switch_box},
-    {"Beacon_Light_Switch", 30, 368, 0x102BF, single, "Beacon lights switch (%1!s!)", 4020, 4030,
-     switch_box},
-    {"Avionics_Switch", 30, 740, 0x102F5, single, "Avionics switch (%1!s!)", 4020, 4030,
-     switch_box},
-    {"Pitot_Heat_Switch", 30, 13, 0x10142, single, "Pitot_Heat switch (%1!s!)", 4020, 4030,
-     switch_box},
-    {"Fuel_Primer", 36, 361, 0x102BE, held, "Engine primer switch (%1!s!)", 4020, 4030,
-     switch_box},
-    {"Starter_Knob", 40, 401, 0x102FC, held, "Starter knob (%1!s!)", 4370, 4370,
-     {6, 6, 70, 70}},
+    {"Strobe_Light_Switch", 30, token::strobe_lights_switch, event::strobe_lights_toggle, single,
+     "Strobe lights switch (%1!s!)", 4020, 4030, switch_box},
+    {"Panel_Light_Switch", 30, token::panel_lights_switch, event::panel_lights_toggle, single,
+     "Panel lights switch (%1!s!)", 4020, 4030, switch_box},
+    {"Landing_Light_Switch", 30, token::landing_lights_switch, event::landing_lights_toggle,
+     single, "Landing lights switch (%1!s!)", 4020, 4030, switch_box},
+    {"Beacon_Light_Switch", 30, token::beacon_lights_switch, event::beacon_lights_toggle, single,
+     "Beacon lights switch (%1!s!)", 4020, 4030, switch_box},
+    {"Avionics_Switch", 30, token::avionics_switch, event::avionics_master_toggle, single,
+     "Avionics switch (%1!s!)", 4020, 4030, switch_box},
+    {"Pitot_Heat_Switch", 30, token::pitot_heat_switch, event::pitot_heat_toggle, single,
+     "Pitot_Heat switch (%1!s!)", 4020, 4030, switch_box},
+    {"Fuel_Primer", 36, token::engine_primer, event::engine_primer_press, held,
+     "Engine primer switch (%1!s!)", 4020, 4030, switch_box},
+    {"Starter_Knob", 40, token::starter, event::starter_press, held, "Starter knob (%1!s!)",
+     4370, 4370, {6, 6, 70, 70}},
 };
 static_assert(std::size(members) == two_position_control_count);
 
 constexpr std::size_t toggle_switch_count = 8;  // the first eight members
 constexpr std::uint16_t switch_click_wave = 10;
 constexpr std::size_t fuel_primer = 8;
-static_assert(members[fuel_primer].state_token == 361);
+static_assert(members[fuel_primer].state_token == token::engine_primer);
 
-// What a toggle switch keeps for its click: its own sound device and the
-// click loaded on it, held from the installation of its first instance to the
-// removal of its last, and the position it showed at the last update.
+// What a toggle switch keeps for its click: the click, held from the
+// installation of its first instance to the removal of its last, and the
+// position it showed at the last update.
 struct SwitchClick {
-    sound::SoundDevice device{};
-    sound::SoundBuffer click{};
-    ExtraWord module = 0;        // the module's resources, from the installation
-    std::int32_t installed = 0;  // instances placed and not yet removed
+    OneSound sound;
     std::int32_t shown_on = -1;  // 1 on, 0 off, -1 before its first update
 };
 std::array<SwitchClick, toggle_switch_count> switch_clicks;
@@ -93,30 +93,24 @@ const char* on_off_text(TooltipArgument*) {
 
 // A toggle switch clicks when it moves between off and on, whatever moved
 // it: its click area makes the host send the toggle, and the host's state
-// changes before the next update.
+// changes before the next update. A further instance shares the click and
+// the position shown.
 template <std::size_t I>
 void toggle_switch_service(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
     SwitchClick& sw = switch_clicks[I];
     switch (service_id) {
-    case Service::install: {
-        if (sw.installed++ > 0) return;  // a further instance shares the click
-        sw.module = extra;
-        sw.shown_on = -1;
-        const sound::HostWindow window = sound::find_host_window();
-        sound::create_sound_device(window, sw.device);
-        sound::load_wave_resource(window, sw.device, sw.click, switch_click_wave, sw.module);
+    case Service::install:
+        if (sw.sound.placed == 0) sw.shown_on = -1;
+        install_sounds(sw.sound, extra, {switch_click_wave});
         return;
-    }
     case Service::update: {
         const std::int32_t on = read_variable(members[I].state_token) > 0 ? 1 : 0;
-        if (sw.shown_on >= 0 && on != sw.shown_on) sound::play_sound(sw.click, 0);
+        if (sw.shown_on >= 0 && on != sw.shown_on) play(sw.sound);
         sw.shown_on = on;
         return;
     }
     case Service::remove:
-        if (sw.installed == 0 || --sw.installed > 0) return;
-        sound::release_sound_buffer(sw.click);
-        sound::release_sound_device(sw.device);
+        remove_sounds(sw.sound);
         return;
     default:
         return;
@@ -126,104 +120,68 @@ void toggle_switch_service(GaugeHeader*, std::int32_t service_id, ExtraWord extr
 // Pushed in for any value but exactly 0.
 double primer_picture(Element* primer) { return icon_value(primer) != 0 ? 1 : 0; }
 
-// ---- The members' records
+// ---- Records
+
+// Every record of one control, drawn body, lever.
+struct TwoPositionRecords {
+    StaticImageElement body;
+    IconElement lever;
+    Element* body_children[2];
+    Element* elements[1];
+    TooltipArgument state_argument[1];
+    MouseArea areas[5];
+};
 
 template <std::size_t I>
-constexpr IconElement make_lever() {
-    return {
-        .element = {.kind = ElementKind::icon, .bitmap = members[I].lever_bitmap,
-                    .gauge = &two_position_controls[I], .image_flags = ImageFlag::standard},
-        .source = {.token = members[I].state_token},
-        .factor = 1.0,
-        .image_count = 2,
-        .callback = I == fuel_primer ? primer_picture : nullptr,
-    };
-}
-template <std::size_t... I>
-constexpr std::array<IconElement, sizeof...(I)> make_levers(std::index_sequence<I...>) {
-    return {make_lever<I>()...};
-}
-constinit std::array<IconElement, two_position_control_count> levers =
-    make_levers(std::make_index_sequence<two_position_control_count>{});
-
-using BodyChildren = std::array<Element*, 2>;
-template <std::size_t... I>
-constexpr std::array<BodyChildren, sizeof...(I)> make_body_children(std::index_sequence<I...>) {
-    return {BodyChildren{&levers[I].element, nullptr}...};
-}
-constinit std::array<BodyChildren, two_position_control_count> body_children =
-    make_body_children(std::make_index_sequence<two_position_control_count>{});
-
-template <std::size_t... I>
-constexpr std::array<StaticImageElement, sizeof...(I)> make_bodies(std::index_sequence<I...>) {
-    return {StaticImageElement{.element = {.kind = ElementKind::static_image,
-                                           .bitmap = members[I].body_bitmap,
-                                           .gauge = &two_position_controls[I],
-                                           .children = body_children[I].data(),
-                                           .image_flags = ImageFlag::standard}}...};
-}
-constinit std::array<StaticImageElement, two_position_control_count> bodies =
-    make_bodies(std::make_index_sequence<two_position_control_count>{});
-
-using ElementList = std::array<Element*, 1>;
-template <std::size_t... I>
-constexpr std::array<ElementList, sizeof...(I)> make_element_lists(std::index_sequence<I...>) {
-    return {ElementList{&bodies[I].element}...};
-}
-constinit std::array<ElementList, two_position_control_count> element_lists =
-    make_element_lists(std::make_index_sequence<two_position_control_count>{});
-
-using StateArgument = std::array<TooltipArgument, 1>;
-template <std::size_t... I>
-constexpr std::array<StateArgument, sizeof...(I)> make_arguments(std::index_sequence<I...>) {
-    return {StateArgument{TooltipArgument{.text = on_off_text<I>}}...};
-}
-constinit std::array<StateArgument, two_position_control_count> state_arguments =
-    make_arguments(std::make_index_sequence<two_position_control_count>{});
-
-using SwitchAreas = std::array<MouseArea, 5>;
-template <std::size_t I>
-constexpr SwitchAreas make_area_list() {
+constexpr TwoPositionRecords two_position_records(TwoPositionRecords& self, GaugeHeader& header) {
     constexpr const TwoPositionMember& member = members[I];
     return {
-        area::whole_gauge(),
-        area::tooltip_format(member.tooltip, 1, state_arguments[I].data()),
-        area::event(member.box.x, member.box.y, member.box.width, member.box.height,
-                    Cursor::hand, member.click_flags, member.event),
-        area::close(),
-        area::end(),
+        .body = {.element = {.kind = ElementKind::static_image,
+                             .bitmap = member.body_bitmap,
+                             .gauge = &header,
+                             .children = self.body_children,
+                             .image_flags = ImageFlag::standard}},
+        .lever = {.element = {.kind = ElementKind::icon,
+                              .bitmap = member.lever_bitmap,
+                              .gauge = &header,
+                              .image_flags = ImageFlag::standard},
+                  .source = {.token = member.state_token},
+                  .factor = 1.0,
+                  .image_count = 2,
+                  .callback = I == fuel_primer ? primer_picture : nullptr},
+        .body_children = {&self.lever.element, nullptr},
+        .elements = {&self.body.element},
+        .state_argument = {{.text = on_off_text<I>}},
+        // ---- Mouse areas
+        .areas = {area::whole_gauge(),
+                  area::tooltip_format(member.tooltip, 1, self.state_argument),
+                  area::event(member.box.x, member.box.y, member.box.width, member.box.height,
+                              Cursor::hand, member.click_flags, member.event),
+                  area::close(),
+                  area::end()},
     };
 }
-template <std::size_t... I>
-constexpr std::array<SwitchAreas, sizeof...(I)> make_area_lists(std::index_sequence<I...>) {
-    return {make_area_list<I>()...};
-}
-constinit std::array<SwitchAreas, two_position_control_count> area_lists =
-    make_area_lists(std::make_index_sequence<two_position_control_count>{});
 
 template <std::size_t I>
-constexpr GaugeCallback service_of() {
-    if constexpr (I < toggle_switch_count) return toggle_switch_service<I>;
-    return nullptr;
+constexpr GaugeHeader two_position_header(TwoPositionRecords& records) {
+    GaugeCallback service = nullptr;
+    if constexpr (I < toggle_switch_count) service = toggle_switch_service<I>;
+    return {.name = members[I].name,
+            .elements = records.elements,
+            .default_width_mm = members[I].width_mm,
+            .mouse_areas = records.areas,
+            .callback = service};
 }
-template <std::size_t I>
-constexpr GaugeHeader make_header() {
-    return {
-        .name = members[I].name,
-        .elements = element_lists[I].data(),
-        .default_width_mm = members[I].width_mm,
-        .mouse_areas = area_lists[I].data(),
-        .callback = service_of<I>(),
-    };
-}
-template <std::size_t... I>
-constexpr std::array<GaugeHeader, sizeof...(I)> make_headers(std::index_sequence<I...>) {
-    return {make_header<I>()...};
-}
+
+constinit std::array<TwoPositionRecords, two_position_control_count> records =
+    family::per_member<two_position_control_count>([](auto i) {
+        return two_position_records<decltype(i)::value>(records[i], two_position_controls[i]);
+    });
 
 }  // namespace
 
 constinit std::array<GaugeHeader, two_position_control_count> two_position_controls =
-    make_headers(std::make_index_sequence<two_position_control_count>{});
+    family::per_member<two_position_control_count>(
+        [](auto i) { return two_position_header<decltype(i)::value>(records[i]); });
 
 }  // namespace kestrel::gauges

@@ -6,16 +6,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gauges/controls/element_value.h"
+#include "gauges/toolkit/element_value.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/numbers.h"
 #include "module/catalogue.h"
 
 namespace kestrel::gauges {
 namespace {
-
-constexpr std::int32_t elevator_trim_token = 783;
-constexpr std::int32_t aileron_trim_token = 785;
-constexpr std::int32_t rudder_trim_token = 787;
 
 constexpr double degrees_per_radian = 57.29577951308232;  // 180 / pi
 
@@ -58,14 +55,14 @@ constexpr std::uint32_t pointer_flags = ImageFlag::moves | ImageFlag::standard;
 SliderElement pitch_pointer{
     .element = {.kind = ElementKind::slider, .bitmap = 4200, .position = {60, 76},
                 .gauge = &pitch_trim_wheel, .image_flags = ImageFlag::standard},
-    .y = {.source = {.token = elevator_trim_token}, .scale = 159.15494309189535},  // 500 / pi
+    .y = {.source = {.token = token::elevator_trim_radians}, .scale = 159.15494309189535},  // 500 / pi
 };
 Element* pitch_wheel_children[] = {&pitch_pointer.element, nullptr};
 IconElement pitch_wheel{
     .element = {.kind = ElementKind::icon, .bitmap = 4190, .position = {30, 0},
                 .gauge = &pitch_trim_wheel, .children = pitch_wheel_children,
                 .image_flags = ImageFlag::standard},
-    .source = {.token = elevator_trim_token},
+    .source = {.token = token::elevator_trim_radians},
     .factor = 1.0,
     .image_count = 3,
     .callback = pitch_wheel_frame,
@@ -78,9 +75,9 @@ Element* pitch_trim_wheel_elements[] = {&pitch_plate.element};
 
 MouseArea pitch_trim_wheel_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x3128),
-    area::event(30, 0, 23, 77, Cursor::decrease, held, 0x10047),
-    area::event(30, 77, 23, 77, Cursor::increase, held, 0x1004F),
+    area::tooltip_text(text::elevator_trim_tooltip),
+    area::event(30, 0, 23, 77, Cursor::decrease, held, event::elevator_trim_down),
+    area::event(30, 77, 23, 77, Cursor::increase, held, event::elevator_trim_up),
     area::close(),
     area::end(),
 };
@@ -101,7 +98,7 @@ NonlinearityEntry aileron_knob_turn[] = {  // tenths of a degree: half a turn fo
 NeedleElement aileron_knob{
     .element = {.kind = ElementKind::needle, .bitmap = 4240, .position = {61, 89},
                 .offset = {47, 47}, .gauge = &aileron_trim_wheel, .image_flags = pointer_flags},
-    .source = {.token = aileron_trim_token},
+    .source = {.token = token::aileron_trim_radians},
     .table = aileron_knob_turn,
     .table_entries = 2,
     .callback = knob_tenths_of_degree,
@@ -115,7 +112,7 @@ NeedleElement aileron_pointer{
     .element = {.kind = ElementKind::needle, .bitmap = 4220, .position = {61, 89},
                 .offset = {0, 2}, .gauge = &aileron_trim_wheel,
                 .children = aileron_pointer_children, .image_flags = pointer_flags},
-    .source = {.token = aileron_trim_token},
+    .source = {.token = token::aileron_trim_radians},
     .table = aileron_pointer_marks,
     .table_entries = 3,
     .callback = trim_degrees,
@@ -128,9 +125,9 @@ Element* aileron_trim_wheel_elements[] = {&aileron_plate.element};
 
 MouseArea aileron_trim_wheel_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x3129),
-    area::event(14, 42, 47, 94, Cursor::decrease, held, 0x102E4),
-    area::event(61, 42, 47, 94, Cursor::increase, held, 0x102E5),
+    area::tooltip_text(text::aileron_trim_tooltip),
+    area::event(14, 42, 47, 94, Cursor::decrease, held, event::aileron_trim_left),
+    area::event(61, 42, 47, 94, Cursor::increase, held, event::aileron_trim_right),
     area::close(),
     area::end(),
 };
@@ -140,14 +137,14 @@ MouseArea aileron_trim_wheel_areas[] = {
 SliderElement rudder_pointer{
     .element = {.kind = ElementKind::slider, .bitmap = 4270, .position = {74, 60},
                 .gauge = &rudder_trim_wheel, .image_flags = ImageFlag::standard},
-    .x = {.source = {.token = rudder_trim_token}, .scale = 286.4788975654116},  // 900 / pi
+    .x = {.source = {.token = token::rudder_trim_radians}, .scale = 286.4788975654116},  // 900 / pi
 };
 Element* rudder_wheel_children[] = {&rudder_pointer.element, nullptr};
 IconElement rudder_wheel{
     .element = {.kind = ElementKind::icon, .bitmap = 4260, .position = {0, 30},
                 .gauge = &rudder_trim_wheel, .children = rudder_wheel_children,
                 .image_flags = ImageFlag::standard},
-    .source = {.token = rudder_trim_token},
+    .source = {.token = token::rudder_trim_radians},
     .factor = 1.0,
     .image_count = 3,
     .callback = rudder_wheel_frame,
@@ -160,9 +157,9 @@ Element* rudder_trim_wheel_elements[] = {&rudder_plate.element};
 
 MouseArea rudder_trim_wheel_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x312A),
-    area::event(0, 30, 77, 23, Cursor::decrease, held, 0x102E6),
-    area::event(77, 30, 77, 23, Cursor::increase, held, 0x102E7),
+    area::tooltip_text(text::rudder_trim_tooltip),
+    area::event(0, 30, 77, 23, Cursor::decrease, held, event::rudder_trim_left),
+    area::event(77, 30, 77, 23, Cursor::increase, held, event::rudder_trim_right),
     area::close(),
     area::end(),
 };

@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "gauges/engine/click_sound.h"
-#include "gauges/engine/dial.h"
+#include "gauges/toolkit/dial.h"
+#include "gauges/toolkit/sound_holder.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 
@@ -21,18 +22,15 @@ namespace {
 using host_access::read_variable;
 using host_access::send_event;
 
-constexpr std::int32_t battery_token = 759;    // 0 off, above 0 on
-constexpr std::int32_t generator_token = 761;  // 0 off, above 0 on
-constexpr std::uint32_t battery_toggle_event = 0x102C1;
-constexpr std::uint32_t generator_toggle_event = 0x102C2;
+constexpr std::uint16_t switch_click_wave = 10;
 
 // The master switch, one for the module: the cover starts closed when the
 // module loads and is never reset by an installation.
 struct MasterSwitchState {
     std::int32_t lever_position = 0;  // 0 all off, 1 battery, 2 battery and generator
     std::int32_t cover_closed = 1;
-    ClickSound click{};
 };
+OneSound master_switch_sound;  // WAVE 10, the switch click
 MasterSwitchState master_switch_state;
 
 // What each lever position asks of the two host switches.
@@ -54,14 +52,14 @@ void bring_switch(std::uint32_t toggle_event, double state, bool on) {
 
 void toggle_cover() {
     master_switch_state.cover_closed = !master_switch_state.cover_closed;
-    play_click(master_switch_state.click);
+    play(master_switch_sound);
 }
 
 // The lever as the host's switches place it: the generator on puts it up
 // even with the battery off. A negative or unreadable value keeps it.
 double lever_position(Element*) {
-    const double battery = read_variable(battery_token);
-    const double generator = read_variable(generator_token);
+    const double battery = read_variable(token::battery_switch);
+    const double generator = read_variable(token::generator_switch);
     std::int32_t& position = master_switch_state.lever_position;
     if (battery == 0 && generator == 0)
         position = 0;
@@ -78,13 +76,13 @@ double cover_image(Element*) { return master_switch_state.cover_closed ? 0 : -1;
 // or closes the cover.
 template <std::int32_t Position>
 std::int32_t lever_band(ClickRecord*, std::uint32_t flags) {
-    const double battery = read_variable(battery_token);
-    const double generator = read_variable(generator_token);
+    const double battery = read_variable(token::battery_switch);
+    const double generator = read_variable(token::generator_switch);
     if (flags & ClickFlag::left) {
         if (master_switch_state.cover_closed) return 0;
-        bring_switch(battery_toggle_event, battery, lever_positions[Position].battery_on);
-        bring_switch(generator_toggle_event, generator, lever_positions[Position].generator_on);
-        play_click(master_switch_state.click);
+        bring_switch(event::battery_master_toggle, battery, lever_positions[Position].battery_on);
+        bring_switch(event::generator_switch_toggle, generator, lever_positions[Position].generator_on);
+        play(master_switch_sound);
         master_switch_state.lever_position = Position;
     } else if (flags & ClickFlag::right) {
         toggle_cover();
@@ -98,8 +96,8 @@ std::int32_t cover_hinge(ClickRecord*, std::uint32_t flags) {
 }
 
 const char* master_switch_text(TooltipArgument*) {
-    const double battery = read_variable(battery_token);
-    const double generator = read_variable(generator_token);
+    const double battery = read_variable(token::battery_switch);
+    const double generator = read_variable(token::generator_switch);
     const bool closed = master_switch_state.cover_closed;
     if (battery == 0 && generator == 0) return closed ? "protected and all off" : "all off";
     if (battery > 0 && generator == 0) return closed ? "protected with battery on" : "battery on";
@@ -112,18 +110,20 @@ void master_switch_callback(GaugeHeader*, std::int32_t service_id, ExtraWord ext
     if (service_id == Service::install) {
         std::int32_t& position = master_switch_state.lever_position;
         position = 0;
-        if (read_variable(battery_token) > 0) position = 1;
-        if (read_variable(generator_token) > 0) position = 2;
-        install_click(master_switch_state.click, extra);
+        if (read_variable(token::battery_switch) > 0) position = 1;
+        if (read_variable(token::generator_switch) > 0) position = 2;
+        install_sounds(master_switch_sound, extra, {switch_click_wave});
     } else if (service_id == Service::remove) {
-        release_click(master_switch_state.click);
+        remove_sounds(master_switch_sound);
     }
 }
 
-// The generator lamp lights while the generator gives nothing (565 exactly 0)
-// with the engine turning (364 above 0).
+// The generator lamp lights while the generator gives nothing (exactly 0 volts)
+// with the engine turning.
 double generator_lamp(Element*) {
-    return read_variable(565) == 0 && read_variable(364) > 0 ? 0 : -1;
+    return read_variable(token::generator_volts) == 0 && read_variable(token::engine_running) > 0
+               ? 0
+               : -1;
 }
 
 // ---- Master_Switch: the lever over its base, the cover over the lever.
@@ -193,21 +193,21 @@ constexpr dial::DialMember voltmeter_member{
     .name = "Voltmeter",
     .face = 370, .needle = 380, .glass = 390,
     .pivot = {104, 158}, .needle_pivot = {0, 4},
-    .token = 753,
+    .token = token::bus_volts,
     .scale = voltmeter_scale, .scale_entries = std::size(voltmeter_scale),
     .callback = nullptr,
     .help_id = 0,
-    .tooltip = area::tooltip_text(0x3331),
+    .tooltip = area::tooltip_text(text::voltmeter_tooltip),
 };
 constexpr dial::DialMember ammeter_member{
     .name = "Ammeter",
     .face = 400, .needle = 410, .glass = 420,
     .pivot = {76, 92}, .needle_pivot = {0, 4},
-    .token = 751,
+    .token = token::electrical_load_amps,
     .scale = ammeter_scale, .scale_entries = std::size(ammeter_scale),
     .callback = nullptr,
     .help_id = 0,
-    .tooltip = area::tooltip_text(0x3140),
+    .tooltip = area::tooltip_text(text::ammeter_tooltip),
 };
 
 constinit dial::DialRecords voltmeter_records =
@@ -218,7 +218,7 @@ constinit dial::DialRecords ammeter_records =
 // ---- Generator_Light: the lit lamp over the unlit one.
 
 constexpr FailureRecord generator_lamp_failures[] = {
-    {.key = 21, .action = FailureAction::hide},
+    {.key = failure_key::electrical_avionics, .action = FailureAction::hide},
     {},
 };
 
@@ -235,7 +235,7 @@ IconElement generator_lit{.element = {.kind = ElementKind::icon,
                                       .gauge = &generator_light,
                                       .failures = generator_lamp_failures,
                                       .image_flags = ImageFlag::standard},
-                          .source = {.token = 566},
+                          .source = {.token = token::generator_warning},
                           .factor = 1.0,
                           .image_count = 1,
                           .callback = generator_lamp};
@@ -243,7 +243,7 @@ Element* generator_elements[] = {&generator_unlit.element};
 
 MouseArea generator_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x3032),
+    area::tooltip_text(text::generator_light_tooltip),
     area::close(),
     area::end(),
 };

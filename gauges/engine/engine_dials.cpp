@@ -7,13 +7,13 @@
 // the value the needle last drew.
 //
 // The family is declared once: a member table in catalogue order, and the
-// records of each member built from its row (gauges/engine/dial.h).
+// records of each member built from its row (gauges/toolkit/dial.h).
 #include <array>
 #include <cstddef>
 #include <iterator>
-#include <utility>
 
-#include "gauges/engine/dial.h"
+#include "gauges/toolkit/dial.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 
@@ -120,27 +120,27 @@ constexpr dial::DialMember members[] = {
     {.name = "Fuel_Pressure",
      .face = 1030, .needle = 1040, .glass = 1050,
      .pivot = {100, 100}, .needle_pivot = {16, 3},
-     .token = 425,
+     .token = token::fuel_pressure_psf,
      .scale = fuel_pressure_scale, .scale_entries = std::size(fuel_pressure_scale),
      .callback = nullptr,
      .help_id = 0,
-     .tooltip = area::tooltip_text(0x3339)},
+     .tooltip = area::tooltip_text(text::fuel_pressure_tooltip)},
     {.name = "Oil_Pressure",
      .face = 2220, .needle = 2230, .glass = 2240,
      .pivot = {102, 100}, .needle_pivot = {34, 12},
-     .token = 418,
+     .token = token::oil_pressure_psf,
      .scale = oil_pressure_scale, .scale_entries = std::size(oil_pressure_scale),
      .callback = nullptr,
      .help_id = 0,
-     .tooltip = area::tooltip_text(0x3100)},
+     .tooltip = area::tooltip_text(text::oil_pressure_tooltip)},
     {.name = "CHT_Indicator",
      .face = 1220, .needle = 1230, .glass = 1240,
      .pivot = {140, 101}, .needle_pivot = {10, 4},
-     .token = 415,
+     .token = token::cylinder_head_temperature_rankine,
      .scale = cht_scale, .scale_entries = std::size(cht_scale),
      .callback = nullptr,
      .help_id = 0,
-     .tooltip = area::tooltip_text(0x30D0)},
+     .tooltip = area::tooltip_text(text::cylinder_head_tooltip)},
     {.name = "Carb_Temperature",
      .face = 1250, .needle = 1260, .glass = 1270,
      .pivot = {140, 101}, .needle_pivot = {0, 4},
@@ -153,46 +153,44 @@ constexpr dial::DialMember members[] = {
     {.name = "Oil_Temperature",
      .face = 1000, .needle = 1010, .glass = 1020,
      .pivot = {141, 101}, .needle_pivot = {0, 3},
-     .token = 416,
+     .token = token::oil_temperature_rankine,
      .scale = oil_temperature_scale, .scale_entries = std::size(oil_temperature_scale),
      .callback = nullptr,
-     .help_id = 0xAB4F,
-     .tooltip = area::tooltip_text(0x30F1)},
+     .help_id = text::oil_temperature_help,
+     .tooltip = area::tooltip_text(text::oil_temperature_tooltip)},
     {.name = "Manifold_Pressure",
      .face = 1420, .needle = 1430, .glass = 1440,
      .pivot = {150, 150}, .needle_pivot = {49, 18},
-     .token = 391,
+     .token = token::manifold_pressure_psf,
      .scale = manifold_pressure_scale, .scale_entries = std::size(manifold_pressure_scale),
      .callback = nullptr,
-     .help_id = 0xAB46,
-     .tooltip = area::tooltip_text(0x30A0)},
+     .help_id = text::manifold_pressure_help,
+     .tooltip = area::tooltip_text(text::manifold_pressure_tooltip)},
     {.name = "Tachometer",
      .face = 2100, .needle = 2110, .glass = 2120,
      .pivot = {150, 150}, .needle_pivot = {50, 13},
-     .token = 390,
+     .token = token::engine_rpm,
      .scale = tachometer_scale, .scale_entries = std::size(tachometer_scale),
      .callback = nullptr,
-     .help_id = 0xAB68,
-     .tooltip = area::tooltip_text(0x333F)},
+     .help_id = text::tachometer_help,
+     .tooltip = area::tooltip_text(text::tachometer_tooltip)},
     {.name = "Hydraulic_Pressure",
      .face = 4090, .needle = 4100, .glass = 4110,
      .pivot = {74, 74}, .needle_pivot = {29, 9},
-     .token = 732,
+     .token = token::hydraulic_pressure_psf,
      .scale = hydraulic_pressure_scale, .scale_entries = std::size(hydraulic_pressure_scale),
      .callback = nullptr,
-     .help_id = 0xA41B,
+     .help_id = text::hydraulic_pressure_help,
      .tooltip = area::end()},
 };
 static_assert(std::size(members) == engine_dial_count);
 
-constexpr auto member_indices = std::make_index_sequence<engine_dial_count>{};
-
 constinit std::array<dial::DialRecords, engine_dial_count> records =
-    dial::family_records(members, records, engine_dials, member_indices);
+    dial::family_records(members, records, engine_dials);
 
 }  // namespace
 
 constinit std::array<GaugeHeader, engine_dial_count> engine_dials =
-    dial::family_headers(members, records, member_indices);
+    dial::family_headers(members, records);
 
 }  // namespace kestrel::gauges

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "gauges/engine/click_sound.h"
-#include "gauges/engine/dial.h"
+#include "gauges/toolkit/dial.h"
+#include "gauges/toolkit/sound_holder.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 
@@ -19,13 +20,11 @@ namespace {
 
 using host_access::read_variable;
 
-// Tank levels, on a scale on which a full tank reads 8388608; the gauges count
-// a full tank as 531 lb.
-constexpr std::int32_t left_tank_token = 291;
-constexpr std::int32_t right_tank_token = 297;
-constexpr double full_tank_level = 8388608;
+// The gauges count a full tank (unit::full_tank_level) as 531 lb.
 constexpr double full_tank_pounds = 531;
 constexpr double low_fuel_pounds = 200;
+
+constexpr std::uint16_t switch_click_wave = 10;
 
 constexpr std::int32_t both_tanks = 0;
 constexpr std::int32_t left_tank = 1;
@@ -44,20 +43,20 @@ struct FuelDisplayState {
     std::int32_t selection_countdown = 0;
     std::int32_t lever_picture = 0;  // 0 middle, 1 left, 2 right
     double displayed_quantity = 0;   // pounds, as the dial last computed it
-    ClickSound selector_click{};
 };
 FuelDisplayState fuel_display;
+OneSound fuel_selector_sound;  // WAVE 10, the switch click
 
 // The dial's value in pounds: the needle's own variable is the left tank.
 double fuel_quantity_needle(Element* element) {
     const double left =
         element ? reinterpret_cast<NeedleElement*>(element)->source.current_value : 0;
-    const double right = read_variable(right_tank_token);
+    const double right = read_variable(token::fuel_right_tank_level);
     double& quantity = fuel_display.displayed_quantity;
     switch (fuel_display.selection) {
-    case left_tank: quantity = full_tank_pounds * left / full_tank_level; break;
-    case right_tank: quantity = full_tank_pounds * right / full_tank_level; break;
-    default: quantity = (right + left) * full_tank_pounds / full_tank_level; break;
+    case left_tank: quantity = full_tank_pounds * left / unit::full_tank_level; break;
+    case right_tank: quantity = full_tank_pounds * right / unit::full_tank_level; break;
+    default: quantity = (right + left) * full_tank_pounds / unit::full_tank_level; break;
     }
     return quantity;
 }
@@ -77,7 +76,7 @@ std::int32_t select_tank(std::int32_t tank) {
     fuel_display.selection = tank;
     fuel_display.lever_countdown = lever_updates;
     fuel_display.selection_countdown = selection_updates;
-    play_click(fuel_display.selector_click);
+    play(fuel_selector_sound);
     return 0;
 }
 
@@ -112,23 +111,23 @@ void selector_callback(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
         fuel_display.lever_countdown = 0;
         fuel_display.selection_countdown = 0;
         fuel_display.lever_picture = 0;
-        install_click(fuel_display.selector_click, extra);
+        install_sounds(fuel_selector_sound, extra, {switch_click_wave});
     } else if (service_id == Service::remove) {
-        release_click(fuel_display.selector_click);
+        remove_sounds(fuel_selector_sound);
     }
 }
 
 double low_fuel_lamp(Element*) {
-    const double left = read_variable(left_tank_token);
-    const double right = read_variable(right_tank_token);
-    return (left + right) * full_tank_pounds / full_tank_level <= low_fuel_pounds ? 1 : -1;
+    const double left = read_variable(token::fuel_left_tank_level);
+    const double right = read_variable(token::fuel_right_tank_level);
+    return (left + right) * full_tank_pounds / unit::full_tank_level <= low_fuel_pounds ? 1 : -1;
 }
 
 // ---- Fuel_Quantity: a dial in pounds, 0 to 1000 on the face.
 
 constexpr FailureRecord fuel_needle_failures[] = {
-    {.key = 20, .action = FailureAction::freeze},
-    {.key = 2, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
+    {.key = failure_key::instrument_panel, .action = FailureAction::none},
     {},
 };
 
@@ -149,7 +148,7 @@ constexpr dial::DialMember fuel_quantity_member{
     .name = "Fuel_Quantity",
     .face = 2460, .needle = 2470, .glass = 2480,
     .pivot = {150, 151}, .needle_pivot = {44, 14},
-    .token = left_tank_token,
+    .token = token::fuel_left_tank_level,
     .scale = fuel_quantity_scale, .scale_entries = std::size(fuel_quantity_scale),
     .callback = fuel_quantity_needle,
     .help_id = 0,
@@ -163,7 +162,7 @@ constinit dial::DialRecords fuel_quantity_records =
 // ---- Fuel_Qty_Switch: the lever over its plate.
 
 constexpr FailureRecord selector_failures[] = {
-    {.key = 20, .action = FailureAction::zero},
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
@@ -198,7 +197,7 @@ MouseArea selector_areas[] = {
 // ---- Low_Fuel_Light: the lit lamp over the unlit one.
 
 constexpr FailureRecord low_fuel_failures[] = {
-    {.key = 20, .action = FailureAction::hide},
+    {.key = failure_key::electrical_panel, .action = FailureAction::hide},
     {},
 };
 

@@ -15,21 +15,10 @@ namespace {
 
 using host_access::send_event;
 
-constexpr std::uint32_t hundreds_up_event = 0x10070;
-constexpr std::uint32_t hundreds_down_event = 0x10082;
-constexpr std::uint32_t tens_up_event = 0x10071;
-constexpr std::uint32_t tens_down_event = 0x10083;
-constexpr std::uint32_t units_up_event = 0x10072;
-constexpr std::uint32_t units_down_event = 0x10084;
-constexpr std::uint32_t tenths_up_event = 0x10396;
-constexpr std::uint32_t tenths_down_event = 0x10395;
-constexpr std::uint32_t tone_off_event = 0x1012c;
-constexpr std::uint32_t tone_on_event = 0x10131;
-
 // ---- State
 
 TuningCache adf_tuning;
-RadioSound adf_sound;
+OneSound adf_sound;
 
 // The selector picture: image 0 off, 2 on, 3 on with tone. Image 1, the ANT
 // position painted between off and on, is never shown.
@@ -64,10 +53,10 @@ constexpr RadioHead adf{
 // had it on.
 void align_selector() {
     adf_selector.position = is_on(adf) ? Selector::on : Selector::off;
-    send_event(tone_off_event, 0);
+    send_event(event::adf_tone_off, 0);
     if (adf_selector.tone) {
         adf_selector.position = Selector::tone;
-        send_event(tone_on_event, 0);
+        send_event(event::adf_tone_on, 0);
     }
 }
 
@@ -80,7 +69,7 @@ std::int32_t selector_off_click(ClickRecord*, std::uint32_t) {
     }
     if (adf_selector.tone) {
         adf_selector.tone = 0;
-        send_event(tone_off_event, 0);
+        send_event(event::adf_tone_off, 0);
     }
     adf_selector.position = Selector::off;
     return 0;
@@ -93,7 +82,7 @@ std::int32_t selector_on_click(ClickRecord*, std::uint32_t) {
     }
     if (adf_selector.tone) {
         adf_selector.tone = 0;
-        send_event(tone_off_event, 0);
+        send_event(event::adf_tone_off, 0);
         play_click(adf);
     }
     adf_selector.position = Selector::on;
@@ -109,7 +98,7 @@ std::int32_t selector_tone_click(ClickRecord*, std::uint32_t) {
     }
     if (!adf_selector.tone) {
         adf_selector.tone = 1;
-        send_event(tone_on_event, 0);
+        send_event(event::adf_tone_on, 0);
         play_click(adf);
     }
     adf_selector.position = Selector::tone;
@@ -123,29 +112,29 @@ double hundreds() { return std::floor((adf_tuning.khz - 1000 * thousands()) / 10
 // Up stops once the frequency reaches the 1600s of kHz.
 std::int32_t hundreds_up_click(ClickRecord*, std::uint32_t) {
     if (thousands() == 0 || (thousands() == 1 && hundreds() < 6))
-        send_if_on(adf, hundreds_up_event);
+        send_if_on(adf, event::adf_hundreds_inc);
     return 0;
 }
 
 // Down stops below the 200s of kHz.
 std::int32_t hundreds_down_click(ClickRecord*, std::uint32_t) {
     if (thousands() == 1 || (thousands() == 0 && hundreds() > 1))
-        send_if_on(adf, hundreds_down_event);
+        send_if_on(adf, event::adf_hundreds_dec);
     return 0;
 }
 
 double frequency_argument(TooltipArgument*) { return adf_tuning.tooltip_value; }
 
 const char* tone_argument(TooltipArgument*) {
-    return host_access::read_variable(adf_tone_token) == 1.0 ? "on" : "off";
+    return host_access::read_variable(token::adf_tone) == 1.0 ? "on" : "off";
 }
 
 // ---- Records
 
 constexpr FailureRecord adf_failures[] = {
-    {.key = 20, .action = FailureAction::hide},
-    {.key = 21, .action = FailureAction::hide},
-    {.key = 5, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::hide},
+    {.key = failure_key::electrical_avionics, .action = FailureAction::hide},
+    {.key = failure_key::adf_receiver, .action = FailureAction::none},
     {},
 };
 
@@ -234,7 +223,7 @@ constinit AdfRecords adf_records{
                                 .children = adf_records.children[5],
                                 .failures = adf_failures,
                                 .image_flags = radio_flags::moving},
-                    .y = {.source = {.token = adf_extra_token},
+                    .y = {.source = {.token = token::adf_khz_extra},
                           .minimum = 0,
                           .maximum = 10,
                           .callback = digit_callback<adf, Digit::tenths_khz>}},
@@ -254,7 +243,7 @@ constinit AdfRecords adf_records{
                                .children = adf_records.children[7],
                                .failures = adf_failures,
                                .image_flags = radio_flags::moving},
-                   .y = {.source = {.token = adf_frequency_token},
+                   .y = {.source = {.token = token::adf_khz_bcd},
                          .minimum = 0,
                          .maximum = 10,
                          .callback = digit_callback<adf, Digit::units_khz>}},
@@ -275,7 +264,7 @@ constinit AdfRecords adf_records{
                                   .children = adf_records.children[9],
                                   .failures = adf_failures,
                                   .image_flags = radio_flags::moving},
-                      .y = {.source = {.token = adf_frequency_token},
+                      .y = {.source = {.token = token::adf_khz_bcd},
                             .minimum = 0,
                             .maximum = 10,
                             .callback = digit_callback<adf, Digit::hundreds_khz>}},
@@ -286,7 +275,7 @@ constinit AdfRecords adf_records{
                                     .children = adf_records.children[10],
                                     .failures = adf_failures,
                                     .image_flags = radio_flags::moving},
-                        .source = {.token = adf_frequency_token},
+                        .source = {.token = token::adf_khz_bcd},
                         .image_count = 2,
                         .callback = digit_callback<adf, Digit::thousands_khz>},
     .power_lamp = {.element = {.kind = ElementKind::icon,
@@ -346,33 +335,33 @@ constinit AdfRecords adf_records{
             area::routine(31, 63, 10, 28, Cursor::decrease, knob_step, hundreds_down_click),
             area::routine(61, 63, 10, 28, Cursor::increase, knob_step, hundreds_up_click),
             area::routine(41, 63, 10, 28, Cursor::decrease, knob_step,
-                          step_click<adf, tens_down_event>),
+                          step_click<adf, event::adf_tens_dec>),
             area::routine(51, 63, 10, 28, Cursor::increase, knob_step,
-                          step_click<adf, tens_up_event>),
+                          step_click<adf, event::adf_tens_inc>),
             // The right knob: units on the outer ring, tenths on the inner knob.
             area::routine(85, 63, 10, 28, Cursor::decrease, knob_step,
-                          step_click<adf, units_down_event>),
+                          step_click<adf, event::adf_units_dec>),
             area::routine(115, 63, 10, 28, Cursor::increase, knob_step,
-                          step_click<adf, units_up_event>),
+                          step_click<adf, event::adf_units_inc>),
             area::routine(95, 63, 10, 28, Cursor::decrease, knob_step,
-                          step_click<adf, tenths_down_event>),
+                          step_click<adf, event::adf_tenths_dec>),
             area::routine(105, 63, 10, 28, Cursor::increase, knob_step,
-                          step_click<adf, tenths_up_event>),
+                          step_click<adf, event::adf_tenths_inc>),
             // The digits: upper half up, lower half down.
             area::routine(57, 12, 13, 24, Cursor::increase, knob_step, hundreds_up_click),
             area::routine(57, 37, 13, 24, Cursor::decrease, knob_step, hundreds_down_click),
             area::routine(70, 12, 13, 24, Cursor::increase, knob_step,
-                          step_click<adf, tens_up_event>),
+                          step_click<adf, event::adf_tens_inc>),
             area::routine(70, 37, 13, 24, Cursor::decrease, knob_step,
-                          step_click<adf, tens_down_event>),
+                          step_click<adf, event::adf_tens_dec>),
             area::routine(83, 12, 13, 24, Cursor::increase, knob_step,
-                          step_click<adf, units_up_event>),
+                          step_click<adf, event::adf_units_inc>),
             area::routine(83, 37, 13, 24, Cursor::decrease, knob_step,
-                          step_click<adf, units_down_event>),
+                          step_click<adf, event::adf_units_dec>),
             area::routine(100, 12, 13, 24, Cursor::increase, knob_step,
-                          step_click<adf, tenths_up_event>),
+                          step_click<adf, event::adf_tenths_inc>),
             area::routine(100, 37, 13, 24, Cursor::decrease, knob_step,
-                          step_click<adf, tenths_down_event>),
+                          step_click<adf, event::adf_tenths_dec>),
             area::close(),
             area::end(),
         },

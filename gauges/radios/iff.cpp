@@ -10,23 +10,10 @@
 namespace kestrel::gauges {
 namespace {
 
-// Up and down events of the four digits, left to right.
-constexpr std::uint32_t first_up_event = 0x10073;
-constexpr std::uint32_t first_down_event = 0x10397;
-constexpr std::uint32_t second_up_event = 0x10074;
-constexpr std::uint32_t second_down_event = 0x10398;
-constexpr std::uint32_t third_up_event = 0x10075;
-constexpr std::uint32_t third_down_event = 0x10399;
-constexpr std::uint32_t fourth_up_event = 0x10076;
-constexpr std::uint32_t fourth_down_event = 0x1039a;
-
-// The host's own tooltip text over the face.
-constexpr std::uint32_t transponder_text = 0x3180;
-
 // ---- State
 
 TuningCache iff_tuning;
-RadioSound iff_sound;
+OneSound iff_sound;
 
 constexpr RadioHead iff{
     .power = &radio_power.iff,
@@ -48,9 +35,9 @@ std::int32_t power_knob_click(ClickRecord*, std::uint32_t) {
 // ---- Records
 
 constexpr FailureRecord iff_failures[] = {
-    {.key = 20, .action = FailureAction::hide},
-    {.key = 21, .action = FailureAction::hide},
-    {.key = 17, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::hide},
+    {.key = failure_key::electrical_avionics, .action = FailureAction::hide},
+    {.key = failure_key::transponder, .action = FailureAction::none},
     {},
 };
 
@@ -88,7 +75,7 @@ constinit IffRecords iff_records{
                                 .children = iff_records.children[1],
                                 .failures = iff_failures,
                                 .image_flags = radio_flags::moving},
-                    .y = {.source = {.token = xpdr_code_token},
+                    .y = {.source = {.token = token::transponder_code_bcd},
                           .minimum = 0,
                           .maximum = 10,
                           .callback = digit_callback<iff, Digit::code_fourth>}},
@@ -109,7 +96,7 @@ constinit IffRecords iff_records{
                                 .children = iff_records.children[3],
                                 .failures = iff_failures,
                                 .image_flags = radio_flags::moving},
-                    .y = {.source = {.token = xpdr_code_token},
+                    .y = {.source = {.token = token::transponder_code_bcd},
                           .minimum = 0,
                           .maximum = 10,
                           .callback = digit_callback<iff, Digit::code_second>}},
@@ -120,7 +107,7 @@ constinit IffRecords iff_records{
                                .children = iff_records.children[4],
                                .failures = iff_failures,
                                .image_flags = radio_flags::moving},
-                   .y = {.source = {.token = xpdr_code_token},
+                   .y = {.source = {.token = token::transponder_code_bcd},
                          .minimum = 0,
                          .maximum = 10,
                          .callback = digit_callback<iff, Digit::code_first>}},
@@ -154,10 +141,10 @@ constinit IffRecords iff_records{
         {
             area::whole_gauge(),
             area::group(0, 0, 250, 163),
-            area::tooltip_text(transponder_text),
+            area::tooltip_text(text::transponder_tooltip),
             area::close(),
             area::group(103, 163, 147, 117),
-            area::tooltip_text(transponder_text),
+            area::tooltip_text(text::transponder_tooltip),
             area::close(),
             area::group(25, 163, 78, 78),
             area::tooltip_format("Transponder (IFF) main switch (%1!s!)", 1, iff_records.arguments),
@@ -166,21 +153,21 @@ constinit IffRecords iff_records{
             // Each digit: the up area over its upper part and above it, the down
             // area over its lower part and below it.
             area::routine(43, 94, 33, 46, Cursor::decrease, digit_step,
-                          step_click<iff, first_down_event>),
+                          step_click<iff, event::transponder_first_dec>),
             area::routine(43, 48, 33, 46, Cursor::increase, digit_step,
-                          step_click<iff, first_up_event>),
+                          step_click<iff, event::transponder_first_inc>),
             area::routine(84, 94, 33, 46, Cursor::decrease, digit_step,
-                          step_click<iff, second_down_event>),
+                          step_click<iff, event::transponder_second_dec>),
             area::routine(84, 48, 33, 46, Cursor::increase, digit_step,
-                          step_click<iff, second_up_event>),
+                          step_click<iff, event::transponder_second_inc>),
             area::routine(125, 94, 33, 46, Cursor::decrease, digit_step,
-                          step_click<iff, third_down_event>),
+                          step_click<iff, event::transponder_third_dec>),
             area::routine(125, 48, 33, 46, Cursor::increase, digit_step,
-                          step_click<iff, third_up_event>),
+                          step_click<iff, event::transponder_third_inc>),
             area::routine(166, 94, 33, 46, Cursor::decrease, digit_step,
-                          step_click<iff, fourth_down_event>),
+                          step_click<iff, event::transponder_fourth_dec>),
             area::routine(166, 48, 33, 46, Cursor::increase, digit_step,
-                          step_click<iff, fourth_up_event>),
+                          step_click<iff, event::transponder_fourth_inc>),
             area::close(),
             area::end(),
         },

@@ -119,19 +119,19 @@ double read_com_fraction(std::int32_t token) { return hundredths_of(raw_word(tok
 double read_nav_fraction(std::int32_t token) { return hundredths_of(raw_word(token)); }
 
 double read_adf_khz() {
-    const double p = raw_word(adf_frequency_token);
-    const double q = raw_word(adf_extra_token);
+    const double p = raw_word(token::adf_khz_bcd);
+    const double q = raw_word(token::adf_khz_extra);
     return 1000 * (q >= 256 ? 1 : 0) + 100 * std::floor(p / 256) +
            10 * std::floor(std::fmod(p, 256) / 16) + std::fmod(p, 16);
 }
 
 double read_adf_tenths() {
-    const double q = raw_word(adf_extra_token);
+    const double q = raw_word(token::adf_khz_extra);
     return q >= 256 ? q - 256 : q;
 }
 
 double read_xpdr_code() {
-    const double v = raw_word(xpdr_code_token);
+    const double v = raw_word(token::transponder_code_bcd);
     const double d1 = std::floor(v / 4096);
     double rest = v - 4096 * d1;
     const double d2 = std::floor(rest / 256);
@@ -206,7 +206,7 @@ void send_if_on(const RadioHead& head, std::uint32_t event) {
     if (is_on(head)) host_access::send_event(event, 0);
 }
 
-void play_click(const RadioHead& head) { sound::play_sound(head.sound->buffer, 0); }
+void play_click(const RadioHead& head) { play(*head.sound); }
 
 void tune(const RadioHead& head, Tuning tuning) {
     TuningCache& cache = *head.cache;
@@ -247,22 +247,16 @@ void switch_on(const RadioHead& head) {
 // ---- Gauge callback
 
 void serve(const RadioHead& head, std::int32_t service_id, ExtraWord extra) {
-    RadioSound& sound = *head.sound;
     switch (service_id) {
     case Service::install:
         if (head.first_steps) head.first_steps();
-        sound.module = extra;
-        sound.window = sound::find_host_window();
-        sound::create_sound_device(sound.window, sound.device);
-        sound::load_wave_resource(sound.window, sound.device, sound.buffer, head.wave,
-                                  sound.module);
+        install_sounds(*head.sound, extra, {head.wave});
         return;
     case Service::update:
         if (head.refresh) head.refresh(head);
         return;
     case Service::remove:
-        sound::release_sound_buffer(sound.buffer);
-        sound::release_sound_device(sound.device);
+        remove_sounds(*head.sound);
         return;
     default:
         return;

@@ -13,8 +13,9 @@
 #include <cstdint>
 
 #include "gauges/radios/radio_power.h"
+#include "gauges/toolkit/sound_holder.h"
 #include "kestrel/gauge_interface.h"
-#include "sound/sound.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::gauges {
 
@@ -31,20 +32,6 @@ struct TuningCache {
     // IFF: the four code digits read as one decimal number (7700).
     double xpdr_code = 0;
 };
-
-// A head's own sound, set up at installation and released at removal.
-struct RadioSound {
-    ExtraWord module = 0;  // the module's resource handle, passed at installation
-    sound::HostWindow window = nullptr;
-    sound::SoundDevice device{};
-    sound::SoundBuffer buffer{};
-};
-
-// Host variables of the ADF and the transponder.
-inline constexpr std::int32_t adf_frequency_token = 16;  // hundreds, tens, units of kHz in BCD
-inline constexpr std::int32_t adf_extra_token = 18;      // 256 and more: thousands 1; below: tenths
-inline constexpr std::int32_t adf_tone_token = 880;      // exactly 1.0 while the tone is on
-inline constexpr std::int32_t xpdr_code_token = 38;      // four BCD nibbles
 
 // ---- Decoders. Each reads its host variables afresh. Frequency and code
 // values are taken as unsigned 32-bit integers (NaN and negative values read
@@ -93,8 +80,8 @@ inline constexpr FrequencyBand nav_band{
 struct RadioHead {
     std::int32_t* power = nullptr;  // its member of radio_power
     TuningCache* cache = nullptr;
-    RadioSound* sound = nullptr;
-    std::uint16_t wave = 0;                            // the WAVE resource of its click
+    OneSound* sound = nullptr;  // its click, held by the rule of gauges/toolkit/sound_holder.h
+    std::uint16_t wave = 0;     // the WAVE resource of its click
     void (*refresh)(const RadioHead& head) = nullptr;  // on every update
     void (*first_steps)() = nullptr;  // at installation, before the sound; may be none
     // ---- COM and NAV

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gauges/radios/tuning.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/linkage.h"
 
 // ---- Stand-ins: the host's services table and the sound operations.
@@ -79,8 +80,11 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+const std::string read_frequency = "read " + std::to_string(token::nav2_frequency_bcd);
+std::string sent(std::uint32_t event_id) { return "event " + std::to_string(event_id); }
+
 TuningCache cache;
-RadioSound sound;
+OneSound sound;
 
 void tone_off() { calls.push_back("first steps"); }
 
@@ -91,13 +95,13 @@ constexpr RadioHead head{
     .wave = 30,
     .refresh = refresh_frequency,
     .first_steps = tone_off,
-    .token = 27,
+    .token = token::nav2_frequency_bcd,
     .band = &nav_band,
-    .whole_up = 0x1006d,
-    .whole_down = 0x1006c,
-    .fraction_up = 0x1006f,
-    .fraction_down = 0x1006e,
-    .off_event = 0x10128,
+    .whole_up = event::nav2_whole_inc,
+    .whole_down = event::nav2_whole_dec,
+    .fraction_up = event::nav2_fraction_inc,
+    .fraction_down = event::nav2_fraction_dec,
+    .off_event = event::nav_tone_off,
 };
 
 class HeadLifecycle : public testing::Test {
@@ -107,7 +111,7 @@ protected:
         calls.clear();
         radio_power = RadioPowerFlags{};
         cache = TuningCache{};
-        sound = RadioSound{};
+        sound = OneSound{};
     }
     Calls take() { return std::exchange(calls, {}); }
 };
@@ -118,7 +122,7 @@ TEST_F(HeadLifecycle, InstallationSetsUpTheSoundAfterTheFirstStepsAndRemovalRele
     EXPECT_EQ(sound.module, 0x5000u);
 
     radio_gauge_callback<head>(nullptr, Service::update, 0);
-    EXPECT_EQ(take(), (Calls{"read 27", "read 27"}));
+    EXPECT_EQ(take(), (Calls{read_frequency, read_frequency}));
     EXPECT_EQ(cache.whole_mhz, 118);
     EXPECT_EQ(cache.hundredths, 97);
 
@@ -129,7 +133,7 @@ TEST_F(HeadLifecycle, InstallationSetsUpTheSoundAfterTheFirstStepsAndRemovalRele
 
     radio_gauge_callback<head>(nullptr, Service::remove, 0);
     EXPECT_EQ(take(), (Calls{"release buffer", "release device"}));
-    EXPECT_EQ(sound.buffer.handle, nullptr);
+    EXPECT_EQ(sound.buffers[0].handle, nullptr);
     EXPECT_EQ(sound.device.handle, nullptr);
 }
 
@@ -138,12 +142,40 @@ TEST_F(HeadLifecycle, SwitchingOffClicksBeforeItsExtraStep) {
     radio_gauge_callback<head>(nullptr, Service::install, 0x5000);
     take();
     power_off_click<head>(nullptr, ClickFlag::left);
-    EXPECT_EQ(take(), (Calls{"play 0", "event 65832"}));
+    EXPECT_EQ(take(), (Calls{"play 0", sent(event::nav_tone_off)}));
     power_off_click<head>(nullptr, ClickFlag::left);
     power_on_click<head>(nullptr, ClickFlag::left);
     EXPECT_EQ(take(), (Calls{"play 0"}));
     tuning_click<head, Tuning::fraction_up>(nullptr, ClickFlag::left);
-    EXPECT_EQ(take(), (Calls{"read 27", "event 65647"})) << "a tuning click plays nothing";
+    EXPECT_EQ(take(), (Calls{read_frequency, sent(event::nav2_fraction_inc)}))
+        << "a tuning click plays nothing";
+}
+
+// A head placed twice shares one sound: the second installation takes its
+// first steps but creates nothing, the first removal releases nothing and
+// the click still plays; the last removal releases the buffer, then the
+// device; placed again, the head starts over with the handle it is given.
+TEST_F(HeadLifecycle, AHeadPlacedTwiceSharesOneSoundUntilItsLastRemoval) {
+    radio_gauge_callback<head>(nullptr, Service::install, 0x5000);
+    take();
+    radio_gauge_callback<head>(nullptr, Service::install, 0x6000);
+    EXPECT_EQ(take(), (Calls{"first steps"}));
+    EXPECT_EQ(sound.module, 0x5000u) << "the first installation's handle is kept";
+
+    radio_gauge_callback<head>(nullptr, Service::remove, 0);
+    EXPECT_EQ(take(), Calls{});
+    power_off_click<head>(nullptr, ClickFlag::left);
+    EXPECT_EQ(take(), (Calls{"play 0", sent(event::nav_tone_off)}));
+
+    radio_gauge_callback<head>(nullptr, Service::remove, 0);
+    EXPECT_EQ(take(), (Calls{"release buffer", "release device"}));
+    radio_gauge_callback<head>(nullptr, Service::remove, 0);
+    EXPECT_EQ(take(), Calls{}) << "a removal with nothing placed does nothing";
+
+    radio_gauge_callback<head>(nullptr, Service::install, 0x7000);
+    EXPECT_EQ(take(), (Calls{"first steps", "find window", "create device", "load 30 from 28672"}));
+    power_on_click<head>(nullptr, ClickFlag::left);
+    EXPECT_EQ(take(), (Calls{"play 0"}));
 }
 
 }  // namespace

@@ -8,9 +8,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 
+#include "gauges/toolkit/family.h"
 #include "kestrel/gauge_interface.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::gauges::dial {
 
@@ -18,8 +19,8 @@ inline constexpr std::int32_t width_mm = 100;
 
 // The needle's failures on the engine and systems dials.
 inline constexpr FailureRecord needle_failures[] = {
-    {.key = 2, .action = FailureAction::none},
-    {.key = 20, .action = FailureAction::zero},
+    {.key = failure_key::instrument_panel, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
@@ -97,20 +98,19 @@ constexpr GaugeHeader dial_header(const DialMember& member, DialRecords& records
             .mouse_areas = records.areas};
 }
 
-// A family of dials: one set of records and one header per member row.
-template <std::size_t N, std::size_t... I>
+// A family of dials: one set of records and one header a member row.
+template <std::size_t N>
 constexpr std::array<DialRecords, N> family_records(const DialMember (&members)[N],
                                                     std::array<DialRecords, N>& records,
-                                                    std::array<GaugeHeader, N>& headers,
-                                                    std::index_sequence<I...>) {
-    return {dial_records(members[I], records[I], headers[I])...};
+                                                    std::array<GaugeHeader, N>& headers) {
+    return family::per_member<N>(
+        [&](auto i) { return dial_records(members[i], records[i], headers[i]); });
 }
 
-template <std::size_t N, std::size_t... I>
+template <std::size_t N>
 constexpr std::array<GaugeHeader, N> family_headers(const DialMember (&members)[N],
-                                                    std::array<DialRecords, N>& records,
-                                                    std::index_sequence<I...>) {
-    return {dial_header(members[I], records[I])...};
+                                                    std::array<DialRecords, N>& records) {
+    return family::per_member<N>([&](auto i) { return dial_header(members[i], records[i]); });
 }
 
 }  // namespace kestrel::gauges::dial
