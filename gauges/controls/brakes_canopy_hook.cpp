@@ -112,7 +112,8 @@ std::int32_t lever_down(ClickRecord*, std::uint32_t) {
     return 0;
 }
 
-const FailureRecord zero_without_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
+const FailureRecord zero_without_power[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
 
 constexpr std::uint32_t lamp_flags = ImageFlag::standard | ImageFlag::light_emitting;
 constexpr std::uint32_t held = ClickFlag::left | ClickFlag::repeat;

@@ -221,10 +221,14 @@ SliderElement mixture_knob{
 };
 Element* dive_brake_knob_children[] = {&mixture_knob.element, nullptr};
 SliderElement dive_brake_knob{
-    .element = {.kind = ElementKind::slider, .bitmap = 4160, .position = {249, 105},
-                .gauge = &throttle_quadrant, .children = dive_brake_knob_children,
+    .element = {.kind = ElementKind::slider,
+                .bitmap = 4160,
+                .position = {249, 105},
+                .gauge = &throttle_quadrant,
+                .children = dive_brake_knob_children,
                 .image_flags = ImageFlag::standard},
-    .y = {.source = {.token = token::dive_brake_lever}, .scale = -0.00640869140625},  // -105 / 16384
+    .y = {.source = {.token = token::dive_brake_lever},
+          .scale = -0.00640869140625},  // -105 / 16384
 };
 Element* flap_handle_children[] = {&dive_brake_knob.element, nullptr};
 SliderElement flap_handle{

@@ -75,10 +75,14 @@ double flaps_light(Element* light) {
     return -1;
 }
 
-const FailureRecord dark_without_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::hide}, {}};
-const FailureRecord zero_without_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
-const FailureRecord unaffected_by_power[] = {{.key = failure_key::electrical_panel, .action = FailureAction::none}, {}};
-const FailureRecord dark_without_avionics[] = {{.key = failure_key::electrical_avionics, .action = FailureAction::hide}, {}};
+const FailureRecord dark_without_power[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::hide}, {}};
+const FailureRecord zero_without_power[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
+const FailureRecord unaffected_by_power[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::none}, {}};
+const FailureRecord dark_without_avionics[] = {
+    {.key = failure_key::electrical_avionics, .action = FailureAction::hide}, {}};
 
 // ---- Gear_Lever
 
@@ -128,19 +132,22 @@ IconElement front_leg_lamp = leg_lamp(&gear_lamp_front, token::nose_gear_extensi
 Element* front_leg_disc_children[] = {&front_leg_lamp.element, nullptr};
 StaticImageElement front_leg_disc = leg_disc(&gear_lamp_front, front_leg_disc_children);
 Element* gear_lamp_front_elements[] = {&front_leg_disc.element};
-MouseArea gear_lamp_front_areas[] = {area::whole_gauge(text::gear_position_light_help), area::close(), area::end()};
+MouseArea gear_lamp_front_areas[] = {area::whole_gauge(text::gear_position_light_help),
+                                     area::close(), area::end()};
 
 IconElement left_leg_lamp = leg_lamp(&gear_lamp_left, token::left_gear_extension);
 Element* left_leg_disc_children[] = {&left_leg_lamp.element, nullptr};
 StaticImageElement left_leg_disc = leg_disc(&gear_lamp_left, left_leg_disc_children);
 Element* gear_lamp_left_elements[] = {&left_leg_disc.element};
-MouseArea gear_lamp_left_areas[] = {area::whole_gauge(text::gear_position_light_help), area::close(), area::end()};
+MouseArea gear_lamp_left_areas[] = {area::whole_gauge(text::gear_position_light_help),
+                                    area::close(), area::end()};
 
 IconElement right_leg_lamp = leg_lamp(&gear_lamp_right, token::right_gear_extension);
 Element* right_leg_disc_children[] = {&right_leg_lamp.element, nullptr};
 StaticImageElement right_leg_disc = leg_disc(&gear_lamp_right, right_leg_disc_children);
 Element* gear_lamp_right_elements[] = {&right_leg_disc.element};
-MouseArea gear_lamp_right_areas[] = {area::whole_gauge(text::gear_position_light_help), area::close(), area::end()};
+MouseArea gear_lamp_right_areas[] = {area::whole_gauge(text::gear_position_light_help),
+                                     area::close(), area::end()};
 
 // ---- Gear_Light
 
@@ -197,7 +204,8 @@ StaticImageElement flaps_face{
                 .image_flags = ImageFlag::luminous | ImageFlag::standard}};
 Element* flaps_position_elements[] = {&flaps_face.element};
 
-MouseArea flaps_position_areas[] = {area::whole_gauge(text::flaps_position_help), area::close(), area::end()};
+MouseArea flaps_position_areas[] = {area::whole_gauge(text::flaps_position_help), area::close(),
+                                    area::end()};
 
 // ---- Flaps_Warning_Light
 

@@ -53,9 +53,13 @@ constexpr std::uint32_t pointer_flags = ImageFlag::moves | ImageFlag::standard;
 // ---- Pitch_Trim_Wheel
 
 SliderElement pitch_pointer{
-    .element = {.kind = ElementKind::slider, .bitmap = 4200, .position = {60, 76},
-                .gauge = &pitch_trim_wheel, .image_flags = ImageFlag::standard},
-    .y = {.source = {.token = token::elevator_trim_radians}, .scale = 159.15494309189535},  // 500 / pi
+    .element = {.kind = ElementKind::slider,
+                .bitmap = 4200,
+                .position = {60, 76},
+                .gauge = &pitch_trim_wheel,
+                .image_flags = ImageFlag::standard},
+    .y = {.source = {.token = token::elevator_trim_radians},
+          .scale = 159.15494309189535},  // 500 / pi
 };
 Element* pitch_wheel_children[] = {&pitch_pointer.element, nullptr};
 IconElement pitch_wheel{

@@ -81,7 +81,8 @@ std::int32_t lever_band(ClickRecord*, std::uint32_t flags) {
     if (flags & ClickFlag::left) {
         if (master_switch_state.cover_closed) return 0;
         bring_switch(event::battery_master_toggle, battery, lever_positions[Position].battery_on);
-        bring_switch(event::generator_switch_toggle, generator, lever_positions[Position].generator_on);
+        bring_switch(event::generator_switch_toggle, generator,
+                     lever_positions[Position].generator_on);
         play(master_switch_sound);
         master_switch_state.lever_position = Position;
     } else if (flags & ClickFlag::right) {

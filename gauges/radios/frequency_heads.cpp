@@ -169,7 +169,8 @@ struct FrequencyHeadMember {
     GaugeHeader* gauge;
     const FrequencyFace* face;
     std::int32_t background;
-    std::int32_t fraction_tip_x;  // COM2's tips lie above and below its knob, the others' left of it
+    std::int32_t
+        fraction_tip_x;  // COM2's tips lie above and below its knob, the others' left of it
     Box power_off, power_on;      // the switch's areas
     const char* frequency_tooltip;
     const char* switch_tooltip;
@@ -224,7 +225,9 @@ struct FrequencyHeadRecords {
     MouseArea areas[head_area_count];
 };
 
-constexpr MouseArea group(const Box& box) { return area::group(box.x, box.y, box.width, box.height); }
+constexpr MouseArea group(const Box& box) {
+    return area::group(box.x, box.y, box.width, box.height);
+}
 
 template <std::size_t I>
 constexpr FrequencyHeadRecords head_records(FrequencyHeadRecords& self) {

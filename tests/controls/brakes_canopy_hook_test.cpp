@@ -24,12 +24,12 @@ TEST(SpeedBrakeLight, IsDarkTo7000LitBelow13000AndBrightFromThere) {
     host.place("Speed_Brake_Light");
     for (const LightCase& light : cases) {
         SCOPED_TRACE("brake " + std::to_string(light.brake));
-        host.variables().set(326, light.brake);
+        host.variables().set(token::speed_brake_position, light.brake);
         host.update();
         EXPECT_EQ(image(host, "Speed_Brake_Light", 2), light.image);
     }
     EXPECT_EQ(host.tooltip("Speed_Brake_Light", 16, 16), "Speed brake deployed light");
-    host.set_failure(20, true);
+    host.set_failure(failure_key::electrical_panel, true);
     host.update();
     EXPECT_EQ(image(host, "Speed_Brake_Light", 2), 0);
 }
@@ -42,8 +42,8 @@ struct Lamp {
     const char* tooltip;
 };
 const Lamp lamps[] = {
-    {"Speed_Brake_Lamp", 326, 8000, 8000.5, "Speed brake warning light"},
-    {"Canopy_Lamp", 868, 0, 0.001, "Canopy unlocked warning light"},
+    {"Speed_Brake_Lamp", token::speed_brake_position, 8000, 8000.5, "Speed brake warning light"},
+    {"Canopy_Lamp", token::canopy_open_fraction, 0, 0.001, "Canopy unlocked warning light"},
 };
 
 TEST(PressToTestLamps, LightAboveTheirThresholdOutsideATest) {
@@ -112,8 +112,8 @@ struct Lever {
     int last_x, last_y;    // the slot's last pixel
 };
 const Lever levers[] = {
-    {"Canopy_Lever", 868, 0x10355, 148, 149, 75, 297},
-    {"Tail_Hook_Lever", 869, 0x10357, 74, 75, 29, 149},
+    {"Canopy_Lever", token::canopy_open_fraction, event::canopy_toggle, 148, 149, 75, 297},
+    {"Tail_Hook_Lever", token::tail_hook_position, event::tail_hook_toggle, 74, 75, 29, 149},
 };
 
 TEST(LeverFollowers, EitherHalfSendsTheToggleAndShowsTheHandleThereAtOnce) {
@@ -174,10 +174,11 @@ TEST(LeverFollowers, TheCanopyLeverShowsTheClickFirstAndTheOpeningAtTheNextSampl
     host.place("Canopy_Lever");
     host.place("Tail_Hook_Lever");
     host.update(9);  // a sample of the closed canopy
-    EXPECT_EQ(click(host, "Canopy_Lever", 30, 20), (Events{{.id = 0x10355, .value = 0}}));
+    EXPECT_EQ(click(host, "Canopy_Lever", 30, 20),
+              (Events{{.id = event::canopy_toggle, .value = 0}}));
     host.update();
     EXPECT_EQ(image(host, "Canopy_Lever", 2), 0);
-    host.variables().set(868, 0.05);  // the host starts to open it
+    host.variables().set(token::canopy_open_fraction, 0.05);  // the host starts to open it
     host.update(7);
     EXPECT_EQ(image(host, "Canopy_Lever", 2), 0);
     host.update();  // update 18: the sample finds it opening

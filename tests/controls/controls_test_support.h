@@ -12,6 +12,7 @@
 #include "host/needle_angle.h"
 #include "host/panel_host.h"
 #include "host/tooltip_text.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::controls_test {
 

@@ -21,24 +21,28 @@ TEST(MagnetosSwitch, ShowsBothMagnetosAndTurnsLeftOnlyUntilBoth) {
     Host host(KESTREL_MODULE);
     host.place("Magnetos_Switch");
     // Before the first update the selector counts as OFF.
-    EXPECT_EQ(click(host, "Magnetos_Switch", 10, 50), (Events{{.id = 0x10063, .value = 0}}));
+    EXPECT_EQ(click(host, "Magnetos_Switch", 10, 50),
+              (Events{{.id = event::magnetos_inc, .value = 0}}));
     for (const MagnetoCase& magnetos : cases) {
         SCOPED_TRACE("left " + std::to_string(magnetos.left) + ", right " +
                      std::to_string(magnetos.right));
-        host.variables().set(399, magnetos.left);
-        host.variables().set(400, magnetos.right);
+        host.variables().set(token::left_magneto, magnetos.left);
+        host.variables().set(token::right_magneto, magnetos.right);
         host.update();
         EXPECT_EQ(image(host, "Magnetos_Switch", 2), magnetos.image);
-        const Events left = magnetos.image < 3 ? Events{{.id = 0x10063, .value = 0}} : Events{};
+        const Events left =
+            magnetos.image < 3 ? Events{{.id = event::magnetos_inc, .value = 0}} : Events{};
         EXPECT_EQ(click(host, "Magnetos_Switch", 0, 20), left);
         EXPECT_EQ(click(host, "Magnetos_Switch", 48, 94), left);
-        EXPECT_EQ(click(host, "Magnetos_Switch", 50, 20), (Events{{.id = 0x10062, .value = 0}}));
-        EXPECT_EQ(click(host, "Magnetos_Switch", 98, 94), (Events{{.id = 0x10062, .value = 0}}));
+        EXPECT_EQ(click(host, "Magnetos_Switch", 50, 20),
+                  (Events{{.id = event::magnetos_dec, .value = 0}}));
+        EXPECT_EQ(click(host, "Magnetos_Switch", 98, 94),
+                  (Events{{.id = event::magnetos_dec, .value = 0}}));
     }
     EXPECT_EQ(click(host, "Magnetos_Switch", 49, 50, false), Events{});
     EXPECT_EQ(click(host, "Magnetos_Switch", 10, 19, false), Events{});
     EXPECT_EQ(click(host, "Magnetos_Switch", 10, 95, false), Events{});
-    EXPECT_EQ(host.tooltip("Magnetos_Switch", 10, 5), host::host_text(0x3280));
+    EXPECT_EQ(host.tooltip("Magnetos_Switch", 10, 5), host::host_text(text::magnetos_tooltip));
 }
 
 const char* const cowl_flap_switches[] = {"Cowl_Flaps_Switch", "Cowl_Flaps_Switch_VC"};
@@ -68,7 +72,7 @@ TEST(CowlFlapSwitch, ShowsEachMotionForTheUpdateItHappensAndFiveMore) {
         host.place(gauge);
         int n = 0;
         for (const Update& update : updates) {
-            host.variables().set(362, update.position);
+            host.variables().set(token::cowl_flaps_position, update.position);
             host.update();
             EXPECT_EQ(image(host, gauge, 2), update.image) << "update " << ++n;
         }
@@ -78,7 +82,7 @@ TEST(CowlFlapSwitch, ShowsEachMotionForTheUpdateItHappensAndFiveMore) {
 TEST(CowlFlapSwitch, EachSwitchSeesTheMotionFromWhatItLastSawItself) {
     Host host(KESTREL_MODULE);
     host.place("Cowl_Flaps_Switch");
-    host.variables().set(362, 0.5);
+    host.variables().set(token::cowl_flaps_position, 0.5);
     host.update(7);
     host.place("Cowl_Flaps_Switch_VC");
     host.update();
@@ -93,12 +97,18 @@ TEST(CowlFlapSwitch, UpperHalfLowersAndLowerHalfRaisesThroughTheHost) {
         std::uint32_t event;  // 0: no area there
     };
     const AreaCase cases[] = {
-        {"Cowl_Flaps_Switch", 0, 0, 0x102C4},        {"Cowl_Flaps_Switch", 44, 21, 0x102C4},
-        {"Cowl_Flaps_Switch", 0, 22, 0x102C3},       {"Cowl_Flaps_Switch", 44, 43, 0x102C3},
-        {"Cowl_Flaps_Switch", 45, 10, 0},            {"Cowl_Flaps_Switch", 10, 44, 0},
-        {"Cowl_Flaps_Switch_VC", 105, 18, 0x102C4},  {"Cowl_Flaps_Switch_VC", 149, 49, 0x102C4},
-        {"Cowl_Flaps_Switch_VC", 105, 50, 0x102C3},  {"Cowl_Flaps_Switch_VC", 149, 81, 0x102C3},
-        {"Cowl_Flaps_Switch_VC", 104, 30, 0},        {"Cowl_Flaps_Switch_VC", 120, 17, 0},
+        {"Cowl_Flaps_Switch", 0, 0, event::cowl_flaps_lower},
+        {"Cowl_Flaps_Switch", 44, 21, event::cowl_flaps_lower},
+        {"Cowl_Flaps_Switch", 0, 22, event::cowl_flaps_raise},
+        {"Cowl_Flaps_Switch", 44, 43, event::cowl_flaps_raise},
+        {"Cowl_Flaps_Switch", 45, 10, 0},
+        {"Cowl_Flaps_Switch", 10, 44, 0},
+        {"Cowl_Flaps_Switch_VC", 105, 18, event::cowl_flaps_lower},
+        {"Cowl_Flaps_Switch_VC", 149, 49, event::cowl_flaps_lower},
+        {"Cowl_Flaps_Switch_VC", 105, 50, event::cowl_flaps_raise},
+        {"Cowl_Flaps_Switch_VC", 149, 81, event::cowl_flaps_raise},
+        {"Cowl_Flaps_Switch_VC", 104, 30, 0},
+        {"Cowl_Flaps_Switch_VC", 120, 17, 0},
         {"Cowl_Flaps_Switch_VC", 120, 82, 0},
     };
     for (const AreaCase& area : cases) {
@@ -109,7 +119,7 @@ TEST(CowlFlapSwitch, UpperHalfLowersAndLowerHalfRaisesThroughTheHost) {
         const Events expected =
             area.event ? Events{{.id = area.event, .value = 0}} : Events{};
         EXPECT_EQ(click(host, area.gauge, area.x, area.y, area.event != 0), expected);
-        EXPECT_EQ(host.tooltip(area.gauge, 20, 20), host::host_text(0xAB17));
+        EXPECT_EQ(host.tooltip(area.gauge, 20, 20), host::host_text(text::cowl_flaps_help));
     }
 }
 
@@ -120,10 +130,11 @@ TEST(ThrottleQuadrant, ALeverSlotSendsItsEventWithTheFractionOfTheSlotAboveThePo
         std::uint32_t value;
     };
     const SlotCase cases[] = {
-        {40, 0, 0x1011C, 16384},   {0, 150, 0x1011C, 8192},   {92, 75, 0x1011C, 12288},
-        {40, 299, 0x1011C, 54},    {120, 7, 0x10183, 16384},  {94, 152, 0x10183, 8220},
-        {149, 297, 0x10183, 56},   {158, 31, 0x1017F, 16384}, {211, 164, 0x1017F, 8222},
-        {180, 297, 0x1017F, 61},
+        {40, 0, event::throttle_set, 16384},   {0, 150, event::throttle_set, 8192},
+        {92, 75, event::throttle_set, 12288},  {40, 299, event::throttle_set, 54},
+        {120, 7, event::propeller_set, 16384}, {94, 152, event::propeller_set, 8220},
+        {149, 297, event::propeller_set, 56},  {158, 31, event::mixture_set, 16384},
+        {211, 164, event::mixture_set, 8222},  {180, 297, event::mixture_set, 61},
     };
     Host host(KESTREL_MODULE);
     host.place("Throttle_Quadrant");
@@ -142,17 +153,17 @@ TEST(ThrottleQuadrant, DraggingDownTheThrottleSlotWalksTheThrottleBack) {
     host.take_events();
     // The host has no drag of its own yet: a drag is a click at each point.
     for (int y : {0, 75, 150, 225, 299}) EXPECT_TRUE(host.click("Throttle_Quadrant", 45, y));
-    EXPECT_EQ(host.take_events(), (Events{{.id = 0x1011C, .value = 16384},
-                                          {.id = 0x1011C, .value = 12288},
-                                          {.id = 0x1011C, .value = 8192},
-                                          {.id = 0x1011C, .value = 4096},
-                                          {.id = 0x1011C, .value = 54}}));
+    EXPECT_EQ(host.take_events(), (Events{{.id = event::throttle_set, .value = 16384},
+                                          {.id = event::throttle_set, .value = 12288},
+                                          {.id = event::throttle_set, .value = 8192},
+                                          {.id = event::throttle_set, .value = 4096},
+                                          {.id = event::throttle_set, .value = 54}}));
 }
 
 TEST(ThrottleQuadrant, DiveBrakeLeverStepsBetweenItsThreeDetents) {
-    const Events to_middle{{.id = 0x100FA, .value = 8192}};
-    const Events fully_on{{.id = 0x10210, .value = 0}};
-    const Events fully_off{{.id = 0x10211, .value = 0}};
+    const Events to_middle{{.id = event::dive_brake_set, .value = 8192}};
+    const Events fully_on{{.id = event::dive_brakes_full_on, .value = 0}};
+    const Events fully_off{{.id = event::dive_brakes_full_off, .value = 0}};
     struct DetentCase {
         double lever;  // host variable 325
         Events up, down;
@@ -169,7 +180,7 @@ TEST(ThrottleQuadrant, DiveBrakeLeverStepsBetweenItsThreeDetents) {
     host.update();
     for (const DetentCase& detent : cases) {
         SCOPED_TRACE("lever " + std::to_string(detent.lever));
-        host.variables().set(325, detent.lever);
+        host.variables().set(token::dive_brake_lever, detent.lever);
         EXPECT_EQ(click(host, "Throttle_Quadrant", 249, 0), detent.up);
         EXPECT_EQ(click(host, "Throttle_Quadrant", 299, 77), detent.up);
         EXPECT_EQ(click(host, "Throttle_Quadrant", 249, 78), detent.down);
@@ -181,10 +192,14 @@ TEST(ThrottleQuadrant, FlapScaleHalvesMakeTheHostStepTheFlaps) {
     Host host(KESTREL_MODULE);
     host.place("Throttle_Quadrant");
     host.update();
-    EXPECT_EQ(click(host, "Throttle_Quadrant", 229, 156), (Events{{.id = 0x100DF, .value = 0}}));
-    EXPECT_EQ(click(host, "Throttle_Quadrant", 258, 210), (Events{{.id = 0x100DF, .value = 0}}));
-    EXPECT_EQ(click(host, "Throttle_Quadrant", 229, 211), (Events{{.id = 0x100DE, .value = 0}}));
-    EXPECT_EQ(click(host, "Throttle_Quadrant", 258, 265), (Events{{.id = 0x100DE, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 229, 156),
+              (Events{{.id = event::flaps_up_one_detent, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 258, 210),
+              (Events{{.id = event::flaps_up_one_detent, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 229, 211),
+              (Events{{.id = event::flaps_down_one_detent, .value = 0}}));
+    EXPECT_EQ(click(host, "Throttle_Quadrant", 258, 265),
+              (Events{{.id = event::flaps_down_one_detent, .value = 0}}));
     EXPECT_EQ(click(host, "Throttle_Quadrant", 240, 266, false), Events{});
     EXPECT_EQ(click(host, "Throttle_Quadrant", 220, 200, false), Events{});
 }

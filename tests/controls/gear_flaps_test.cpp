@@ -29,7 +29,7 @@ TEST(GearLever, ShowsDownOnlyAbove8192AndTheTooltipFollowsThePicture) {
     host.place("Gear_Lever");
     for (const LeverCase& lever : cases) {
         SCOPED_TRACE("lever " + std::to_string(lever.lever));
-        host.variables().set(331, lever.lever);
+        host.variables().set(token::gear_lever, lever.lever);
         host.update();
         EXPECT_EQ(image(host, "Gear_Lever", 2), lever.image);
         EXPECT_EQ(host.tooltip("Gear_Lever", 5, 5), lever.tooltip);
@@ -40,7 +40,7 @@ TEST(GearLever, ItsAreaMakesTheHostSendTheGearToggle) {
     Host host(KESTREL_MODULE);
     host.place("Gear_Lever");
     host.update();
-    const Events toggle{{.id = 0x10022, .value = 0}};
+    const Events toggle{{.id = event::gear_toggle, .value = 0}};
     EXPECT_EQ(click(host, "Gear_Lever", 10, 2), toggle);
     EXPECT_EQ(click(host, "Gear_Lever", 35, 171), toggle);
     EXPECT_EQ(click(host, "Gear_Lever", 9, 50, false), Events{});
@@ -73,7 +73,7 @@ TEST(GearIndicators, ShowTheirOwnLegOnlyWhileTheBusIsAbove20Volts) {
         for (const IndicatorCase& indicator : cases) {
             SCOPED_TRACE(std::to_string(indicator.volts) + " V, leg " +
                          std::to_string(indicator.leg));
-            host.variables().set(753, indicator.volts);
+            host.variables().set(token::bus_volts, indicator.volts);
             host.variables().set(leg.token, indicator.leg);
             host.update();
             EXPECT_EQ(image(host, leg.gauge, 2), indicator.image);
@@ -87,7 +87,7 @@ TEST(GearIndicators, HaveNoClickAreaAndShowTheHostsHelpText) {
         Host host(KESTREL_MODULE);
         host.place(leg.gauge);
         EXPECT_FALSE(host.click(leg.gauge, 25, 25));
-        EXPECT_EQ(host.tooltip(leg.gauge, 25, 25), host::host_text(0xAB31));
+        EXPECT_EQ(host.tooltip(leg.gauge, 25, 25), host::host_text(text::gear_position_light_help));
     }
 }
 
@@ -106,9 +106,9 @@ TEST(GearLight, LightsWhenBothMainLegsReach16300WhateverTheNoseLeg) {
     for (const LightCase& light : cases) {
         SCOPED_TRACE(std::to_string(light.nose) + " " + std::to_string(light.left) + " " +
                      std::to_string(light.right));
-        host.variables().set(332, light.nose);
-        host.variables().set(333, light.left);
-        host.variables().set(334, light.right);
+        host.variables().set(token::nose_gear_extension, light.nose);
+        host.variables().set(token::left_gear_extension, light.left);
+        host.variables().set(token::right_gear_extension, light.right);
         host.update();
         EXPECT_EQ(image(host, "Gear_Light", 2), light.lit ? 0 : -1);
     }
@@ -129,7 +129,7 @@ TEST(FlapsLight, BrightensInStepsThatSkipImagesZeroAndThree) {
     host.place("Flaps_Warning_Light");
     for (const StepCase& step : cases) {
         SCOPED_TRACE("flaps " + std::to_string(step.flaps));
-        host.variables().set(329, step.flaps);
+        host.variables().set(token::flap_lever, step.flaps);
         host.update();
         EXPECT_EQ(image(host, "Flaps_Warning_Light", 2), step.image);
     }
@@ -145,7 +145,7 @@ TEST(FlapsNeedle, StartsAtUpAndClosesAnEighthOfTheGapEachUpdate) {
 
     // After n updates at a constant V the needle shows V (1 - 0.875^n).
     const double flaps = 12288;
-    host.variables().set(330, flaps);
+    host.variables().set(token::flap_position, flaps);
     for (int n = 1; n <= 40; ++n) {
         host.update();
         SCOPED_TRACE("after update " + std::to_string(n));
@@ -160,17 +160,17 @@ TEST(FlapsNeedle, StartsAtUpAndClosesAnEighthOfTheGapEachUpdate) {
 TEST(FlapsNeedle, PassesOverAReadingThatIsNotANumberAndGoesOnFromWhereItWas) {
     Host host(KESTREL_MODULE);
     host.place("Flaps_Position");
-    host.variables().set(330, 8192);
+    host.variables().set(token::flap_position, 8192);
     host.update(3);
     const double before = element(host, "Flaps_Position", 2).value;
     for (double bad : {std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity(),
                        -std::numeric_limits<double>::infinity()}) {
-        host.variables().set(330, bad);
+        host.variables().set(token::flap_position, bad);
         host.update();
         EXPECT_DOUBLE_EQ(element(host, "Flaps_Position", 2).value, before);
     }
-    host.variables().set(330, 8192);
+    host.variables().set(token::flap_position, 8192);
     host.update();
     EXPECT_DOUBLE_EQ(element(host, "Flaps_Position", 2).value, 0.125 * 8192 + 0.875 * before);
 }
@@ -184,21 +184,21 @@ TEST(GearAndFlapsLamps, FailuresDarkenOrZeroTheLampsAndLeaveTheFlapsNeedle) {
         int image;    // what it shows when drawn
     };
     const FailureCase cases[] = {
-        {"Gear_Lamp_Front", 2, 20, true, -1},
-        {"Gear_Lamp_Left", 2, 20, true, -1},
-        {"Gear_Lamp_Right", 2, 20, true, -1},
-        {"Flaps_Warning_Light", 2, 21, true, -1},
-        {"Gear_Light", 2, 20, false, 0},
+        {"Gear_Lamp_Front", 2, failure_key::electrical_panel, true, -1},
+        {"Gear_Lamp_Left", 2, failure_key::electrical_panel, true, -1},
+        {"Gear_Lamp_Right", 2, failure_key::electrical_panel, true, -1},
+        {"Flaps_Warning_Light", 2, failure_key::electrical_avionics, true, -1},
+        {"Gear_Light", 2, failure_key::electrical_panel, false, 0},
     };
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(failure.gauge);
         Host host(KESTREL_MODULE);
         host.place(failure.gauge);
-        host.variables().set(753, 28);
-        host.variables().set(332, 0);
-        host.variables().set(333, 0);
-        host.variables().set(334, 0);
-        host.variables().set(329, 16384);
+        host.variables().set(token::bus_volts, 28);
+        host.variables().set(token::nose_gear_extension, 0);
+        host.variables().set(token::left_gear_extension, 0);
+        host.variables().set(token::right_gear_extension, 0);
+        host.variables().set(token::flap_lever, 16384);
         host.update();
         host.set_failure(failure.key, true);
         host.update();
@@ -210,8 +210,8 @@ TEST(GearAndFlapsLamps, FailuresDarkenOrZeroTheLampsAndLeaveTheFlapsNeedle) {
     // The flaps needle keeps moving through an electrical failure.
     Host host(KESTREL_MODULE);
     host.place("Flaps_Position");
-    host.set_failure(20, true);
-    host.variables().set(330, 16382);
+    host.set_failure(failure_key::electrical_panel, true);
+    host.variables().set(token::flap_position, 16382);
     host.update();
     EXPECT_DOUBLE_EQ(element(host, "Flaps_Position", 2).value, 0.125 * 16382);
     EXPECT_FALSE(element(host, "Flaps_Position", 2).hidden);

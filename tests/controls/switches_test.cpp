@@ -23,16 +23,25 @@ struct Member {
 };
 
 const Member members[] = {
-    {"Avionics_Switch", 740, 0x102F5, "Avionics switch", 0, 44},
-    {"Beacon_Light_Switch", 368, 0x102BF, "Beacon lights switch", 0, 44},
-    {"Landing_Light_Switch", 14, 0x100D7, "Landing lights switch", 0, 44},
-    {"Navigation_Light_Switch", 619, 0x1034B, "Navigation lights switch", 0, 44},
-    {"Panel_Light_Switch", 10, 0x100D6, "Panel lights switch", 0, 44},
-    {"Pitot_Heat_Switch", 13, 0x10142, "Pitot_Heat switch", 0, 44},
-    {"Strobe_Light_Switch", 11, 0x10018, "Strobe lights switch", 0, 44},
-    {"Taxi_Light_Switch", 369, 0x102C0, "Taxi lights switch", 0, 44},
-    {"Fuel_Primer", 361, 0x102BE, "Engine primer switch", 0, 44},
-    {"Starter_Knob", 401, 0x102FC, "Starter knob", 6, 75},
+    {"Avionics_Switch", token::avionics_switch, event::avionics_master_toggle, "Avionics switch", 0,
+     44},
+    {"Beacon_Light_Switch", token::beacon_lights_switch, event::beacon_lights_toggle,
+     "Beacon lights switch", 0, 44},
+    {"Landing_Light_Switch", token::landing_lights_switch, event::landing_lights_toggle,
+     "Landing lights switch", 0, 44},
+    {"Navigation_Light_Switch", token::navigation_lights_switch, event::navigation_lights_toggle,
+     "Navigation lights switch", 0, 44},
+    {"Panel_Light_Switch", token::panel_lights_switch, event::panel_lights_toggle,
+     "Panel lights switch", 0, 44},
+    {"Pitot_Heat_Switch", token::pitot_heat_switch, event::pitot_heat_toggle, "Pitot_Heat switch",
+     0, 44},
+    {"Strobe_Light_Switch", token::strobe_lights_switch, event::strobe_lights_toggle,
+     "Strobe lights switch", 0, 44},
+    {"Taxi_Light_Switch", token::taxi_lights_switch, event::taxi_lights_toggle,
+     "Taxi lights switch", 0, 44},
+    {"Fuel_Primer", token::engine_primer, event::engine_primer_press, "Engine primer switch", 0,
+     44},
+    {"Starter_Knob", token::starter, event::starter_press, "Starter knob", 6, 75},
 };
 
 TEST(TwoPositionControls, ClickInsideTheBoxMakesTheHostSendTheControlsEvent) {
@@ -134,16 +143,16 @@ TEST(TwoPositionControls, ASwitchPlacedTwiceClicksOnceAMoveAndKeepsItsClickUntil
     host.place("Landing_Light_Switch");
     host.place("Landing_Light_Switch");
     host.update();
-    host.variables().set(14, 1);
+    host.variables().set(token::landing_lights_switch, 1);
     EXPECT_GT(peak_over(host, 1), 0.05);
     EXPECT_LT(peak_over(host, 3), silence) << "one click, played out";
     host.remove("Landing_Light_Switch#2");
-    host.variables().set(14, 0);
+    host.variables().set(token::landing_lights_switch, 0);
     EXPECT_GT(peak_over(host, 1), 0.05) << "the instance still placed still clicks";
     host.remove("Landing_Light_Switch");
     host.place("Landing_Light_Switch");
     host.update();
-    host.variables().set(14, 1);
+    host.variables().set(token::landing_lights_switch, 1);
     EXPECT_GT(peak_over(host, 1), 0.05) << "placed again, it loads its click anew";
 }
 

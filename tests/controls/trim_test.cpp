@@ -25,12 +25,18 @@ TEST(TrimWheels, WheelFramesStepEveryHalfAndQuarterDegreeAndRepeat) {
         int image;
     };
     const FrameCase cases[] = {
-        {"Pitch_Trim_Wheel", 783, 0, 1},     {"Pitch_Trim_Wheel", 783, 0.5, 2},
-        {"Pitch_Trim_Wheel", 783, -0.5, 0},  {"Pitch_Trim_Wheel", 783, 1.0, 0},
-        {"Pitch_Trim_Wheel", 783, 1.5, 1},   {"Pitch_Trim_Wheel", 783, -10, 2},
-        {"Rudder_Trim_Wheel", 787, 0, 2},    {"Rudder_Trim_Wheel", 787, 0.5, 1},
-        {"Rudder_Trim_Wheel", 787, 0.25, 0}, {"Rudder_Trim_Wheel", 787, -0.25, 1},
-        {"Rudder_Trim_Wheel", 787, 0.75, 2}, {"Rudder_Trim_Wheel", 787, -10, 1},
+        {"Pitch_Trim_Wheel", token::elevator_trim_radians, 0, 1},
+        {"Pitch_Trim_Wheel", token::elevator_trim_radians, 0.5, 2},
+        {"Pitch_Trim_Wheel", token::elevator_trim_radians, -0.5, 0},
+        {"Pitch_Trim_Wheel", token::elevator_trim_radians, 1.0, 0},
+        {"Pitch_Trim_Wheel", token::elevator_trim_radians, 1.5, 1},
+        {"Pitch_Trim_Wheel", token::elevator_trim_radians, -10, 2},
+        {"Rudder_Trim_Wheel", token::rudder_trim_radians, 0, 2},
+        {"Rudder_Trim_Wheel", token::rudder_trim_radians, 0.5, 1},
+        {"Rudder_Trim_Wheel", token::rudder_trim_radians, 0.25, 0},
+        {"Rudder_Trim_Wheel", token::rudder_trim_radians, -0.25, 1},
+        {"Rudder_Trim_Wheel", token::rudder_trim_radians, 0.75, 2},
+        {"Rudder_Trim_Wheel", token::rudder_trim_radians, -10, 1},
     };
     for (const FrameCase& frame : cases) {
         SCOPED_TRACE(std::string(frame.gauge) + " at " + std::to_string(frame.degrees) + " deg");
@@ -48,7 +54,8 @@ TEST(TrimWheels, EveryTrimTheAircraftCanTakeShowsAFrameThatStepsByOneEachStepOfT
         std::int32_t token;
         int hundredths_per_frame;  // of a degree of trim
     };
-    const WheelCase wheels[] = {{"Pitch_Trim_Wheel", 783, 50}, {"Rudder_Trim_Wheel", 787, 25}};
+    const WheelCase wheels[] = {{"Pitch_Trim_Wheel", token::elevator_trim_radians, 50},
+                                {"Rudder_Trim_Wheel", token::rudder_trim_radians, 25}};
     for (const WheelCase& wheel : wheels) {
         SCOPED_TRACE(wheel.gauge);
         Host host(KESTREL_MODULE);
@@ -75,14 +82,14 @@ TEST(TrimWheels, BadTrimValuesShowNoFrameAndDoNotStopTheWheel) {
     host.place("Rudder_Trim_Wheel");
     for (double bad : {std::numeric_limits<double>::quiet_NaN(),
                        std::numeric_limits<double>::infinity()}) {
-        host.variables().set(783, bad);
-        host.variables().set(787, bad);
+        host.variables().set(token::elevator_trim_radians, bad);
+        host.variables().set(token::rudder_trim_radians, bad);
         host.update();
         EXPECT_EQ(image(host, "Pitch_Trim_Wheel", 2), -1);
         EXPECT_EQ(image(host, "Rudder_Trim_Wheel", 2), -1);
     }
-    host.variables().set(783, 0);
-    host.variables().set(787, 0);
+    host.variables().set(token::elevator_trim_radians, 0);
+    host.variables().set(token::rudder_trim_radians, 0);
     host.update();
     EXPECT_EQ(image(host, "Pitch_Trim_Wheel", 2), 1);
     EXPECT_EQ(image(host, "Rudder_Trim_Wheel", 2), 2);
@@ -96,8 +103,8 @@ TEST(TrimWheels, PointersMoveAlongTheirScalesWithTheTrim) {
         double pixels_per_degree;  // towards larger x or y for positive trim
     };
     const PointerCase cases[] = {
-        {"Pitch_Trim_Wheel", 783, true, 25.0 / 9},
-        {"Rudder_Trim_Wheel", 787, false, 5},
+        {"Pitch_Trim_Wheel", token::elevator_trim_radians, true, 25.0 / 9},
+        {"Rudder_Trim_Wheel", token::rudder_trim_radians, false, 5},
     };
     for (const PointerCase& pointer : cases) {
         SCOPED_TRACE(pointer.gauge);
@@ -135,7 +142,7 @@ TEST(AileronTrim, PointerAndKnobTurnWithTheTrimThroughTheirTables) {
     host.place("Aileron_Trim_Wheel");
     for (const TurnCase& turn : cases) {
         SCOPED_TRACE(std::to_string(turn.degrees) + " deg");
-        host.variables().set(785, turn.degrees * radians_per_degree);
+        host.variables().set(token::aileron_trim_radians, turn.degrees * radians_per_degree);
         host.update();
         EXPECT_NEAR(element(host, "Aileron_Trim_Wheel", 2).value, turn.degrees, 1e-9);
         if (turn.pointer_x || turn.pointer_y) {
@@ -146,7 +153,7 @@ TEST(AileronTrim, PointerAndKnobTurnWithTheTrimThroughTheirTables) {
         EXPECT_NEAR(shown_angle(host, "Aileron_Trim_Wheel", 4), turn.knob_angle, 1e-6);
     }
     // No stop beyond the marks: the pointer goes on past +10 degrees.
-    host.variables().set(785, 15 * radians_per_degree);
+    host.variables().set(token::aileron_trim_radians, 15 * radians_per_degree);
     host.update();
     EXPECT_GT(shown_angle(host, "Aileron_Trim_Wheel", 2), angle_towards(61, 89, 109, 50) + 5);
 }
@@ -158,16 +165,25 @@ TEST(TrimWheels, EachHalfMakesTheHostSendItsTrimEvent) {
         std::uint32_t event;  // 0: no area there
     };
     const HalfCase cases[] = {
-        {"Pitch_Trim_Wheel", 30, 0, 0x10047},     {"Pitch_Trim_Wheel", 52, 76, 0x10047},
-        {"Pitch_Trim_Wheel", 30, 77, 0x1004F},    {"Pitch_Trim_Wheel", 52, 153, 0x1004F},
-        {"Pitch_Trim_Wheel", 29, 40, 0},          {"Pitch_Trim_Wheel", 53, 40, 0},
-        {"Rudder_Trim_Wheel", 0, 30, 0x102E6},    {"Rudder_Trim_Wheel", 76, 52, 0x102E6},
-        {"Rudder_Trim_Wheel", 77, 30, 0x102E7},   {"Rudder_Trim_Wheel", 153, 52, 0x102E7},
-        {"Rudder_Trim_Wheel", 40, 29, 0},         {"Rudder_Trim_Wheel", 40, 53, 0},
-        {"Aileron_Trim_Wheel", 14, 42, 0x102E4},  {"Aileron_Trim_Wheel", 60, 135, 0x102E4},
-        {"Aileron_Trim_Wheel", 61, 42, 0x102E5},  {"Aileron_Trim_Wheel", 107, 135, 0x102E5},
-        {"Aileron_Trim_Wheel", 13, 80, 0},        {"Aileron_Trim_Wheel", 108, 80, 0},
-        {"Aileron_Trim_Wheel", 61, 41, 0},
+        {"Pitch_Trim_Wheel", 30, 0, event::elevator_trim_down},
+        {"Pitch_Trim_Wheel", token::vor2_signal, 76, event::elevator_trim_down},
+        {"Pitch_Trim_Wheel", 30, 77, event::elevator_trim_up},
+        {"Pitch_Trim_Wheel", token::vor2_signal, 153, event::elevator_trim_up},
+        {"Pitch_Trim_Wheel", 29, 40, 0},
+        {"Pitch_Trim_Wheel", token::vor2_glide_slope_valid, 40, 0},
+        {"Rudder_Trim_Wheel", 0, 30, event::rudder_trim_left},
+        {"Rudder_Trim_Wheel", token::altimeter_setting_inhg, 52, event::rudder_trim_left},
+        {"Rudder_Trim_Wheel", 77, 30, event::rudder_trim_right},
+        {"Rudder_Trim_Wheel", 153, 52, event::rudder_trim_right},
+        {"Rudder_Trim_Wheel", token::vor1_course_deviation, 29, 0},
+        {"Rudder_Trim_Wheel", token::vor1_course_deviation, 53, 0},
+        {"Aileron_Trim_Wheel", token::landing_lights_switch, 42, event::aileron_trim_left},
+        {"Aileron_Trim_Wheel", 60, 135, event::aileron_trim_left},
+        {"Aileron_Trim_Wheel", token::indicated_airspeed_knots, 42, event::aileron_trim_right},
+        {"Aileron_Trim_Wheel", 107, 135, event::aileron_trim_right},
+        {"Aileron_Trim_Wheel", token::pitot_heat_switch, 80, 0},
+        {"Aileron_Trim_Wheel", 108, 80, 0},
+        {"Aileron_Trim_Wheel", token::indicated_airspeed_knots, 41, 0},
     };
     for (const HalfCase& half : cases) {
         SCOPED_TRACE(std::string(half.gauge) + " at " + std::to_string(half.x) + "," +

@@ -19,10 +19,10 @@ using namespace kestrel::engine_tests;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-constexpr std::int32_t battery = 759;
-constexpr std::int32_t generator = 761;
-constexpr std::uint32_t battery_toggle = 0x102C1;
-constexpr std::uint32_t generator_toggle = 0x102C2;
+constexpr std::int32_t battery = token::battery_switch;
+constexpr std::int32_t generator = token::generator_switch;
+constexpr std::uint32_t battery_toggle = event::battery_master_toggle;
+constexpr std::uint32_t generator_toggle = event::generator_switch_toggle;
 
 struct Pixel {
     int x, y;
@@ -296,7 +296,7 @@ TEST_F(MasterSwitch, TheCoverOutlivesRemovalAndAPlacedAgainSwitchStillClicks) {
 
 TEST(GeneratorLight, LightsWhenTheGeneratorGivesNothingWithTheEngineTurning) {
     struct LampCase {
-        double generator_output, engine;  // host variables 565 and 364
+        double generator_output, engine;  // token::generator_volts and token::engine_running
         double named_566;
         bool lit;
     };
@@ -309,9 +309,9 @@ TEST(GeneratorLight, LightsWhenTheGeneratorGivesNothingWithTheEngineTurning) {
         SCOPED_TRACE(std::to_string(lamp.generator_output) + " " + std::to_string(lamp.engine));
         Host host(KESTREL_MODULE);
         GaugeInstance& gauge = host.place("Generator_Light");
-        host.variables().set(565, lamp.generator_output);
-        host.variables().set(364, lamp.engine);
-        host.variables().set(566, lamp.named_566);
+        host.variables().set(token::generator_volts, lamp.generator_output);
+        host.variables().set(token::engine_running, lamp.engine);
+        host.variables().set(token::generator_warning, lamp.named_566);
         host.update();
         const ElementDisplay& lit = gauge.elements.at(1);
         EXPECT_EQ(lit.image, lamp.lit ? 0 : -1);
@@ -324,14 +324,14 @@ TEST(GeneratorLight, IsItsLitLampOverTheUnlitOneHiddenByFailureTwentyOne) {
     GaugeInstance& gauge = host.place("Generator_Light");
     expect_tree(gauge, {{ElementKind::static_image, 4330, 1, 0x3},
                         {ElementKind::icon, 4340, 2, 0x3}});
-    EXPECT_EQ(host.tooltip("Generator_Light", 24, 24), host_text(0x3032));
+    EXPECT_EQ(host.tooltip("Generator_Light", 24, 24), host_text(text::generator_light_tooltip));
     EXPECT_FALSE(host.click("Generator_Light", 24, 24));
-    host.variables().set(364, 1);
-    host.set_failure(20, true);
-    host.set_failure(2, true);
+    host.variables().set(token::engine_running, 1);
+    host.set_failure(failure_key::electrical_panel, true);
+    host.set_failure(failure_key::instrument_panel, true);
     host.update();
     EXPECT_FALSE(gauge.elements.at(1).hidden) << "only key 21 touches the lamp";
-    host.set_failure(21, true);
+    host.set_failure(failure_key::electrical_avionics, true);
     host.update();
     EXPECT_TRUE(gauge.elements.at(1).hidden);
     EXPECT_FALSE(gauge.elements.at(0).hidden);
@@ -357,10 +357,22 @@ struct ElectricalDial {
 
 const std::vector<ElectricalDial>& electrical_dials() {
     static const std::vector<ElectricalDial> dials = {
-        {"Voltmeter", 370, 380, 390, {104, 158}, 753, 0x3331,
+        {"Voltmeter",
+         370,
+         380,
+         390,
+         {104, 158},
+         token::bus_volts,
+         text::voltmeter_tooltip,
          {{-1, 43, 92}, {0, 43, 92}, {15, 103, 67}, {30, 163, 91}},
          {{30, {31, 60, 1e300}}, {0, {-0.5, -1, -28, -1e300}}}},
-        {"Ammeter", 400, 410, 420, {76, 92}, 751, 0x3140,
+        {"Ammeter",
+         400,
+         410,
+         420,
+         {76, 92},
+         token::electrical_load_amps,
+         text::ammeter_tooltip,
          {{-15, 41, 80}, {-10, 41, 50}, {0, 76, 39}, {10, 111, 50}, {15, 111, 50}},
          {{10, {12, 15, 100, 1e300}}}},
     };
@@ -390,7 +402,7 @@ TEST(ElectricalDials, NeedleTipsMeetTheFaceAtEveryScaleRowAndStopWhereRowsShareA
 TEST(ElectricalDials, TheAmmeterMovesDownToMinusFifteenButNotPastPlusTen) {
     Host host(KESTREL_MODULE);
     host.place("Ammeter");
-    const SetValue set = token_setter(751);
+    const SetValue set = token_setter(token::electrical_load_amps);
     const double minus_ten = needle_angle_at(host, "Ammeter", set, -10);
     EXPECT_LT(needle_angle_at(host, "Ammeter", set, -12.5), minus_ten - 1);
     EXPECT_LT(needle_angle_at(host, "Ammeter", set, -15),
@@ -398,8 +410,9 @@ TEST(ElectricalDials, TheAmmeterMovesDownToMinusFifteenButNotPastPlusTen) {
 }
 
 TEST(ElectricalDials, AnElectricalFailureDrawsTheNeedleAtZeroEvenWithKeyTwoActive) {
-    expect_key_two_then_key_twenty(KESTREL_MODULE, "Voltmeter", token_setter(753), 28);
-    expect_key_two_then_key_twenty(KESTREL_MODULE, "Ammeter", token_setter(751), -8);
+    expect_key_two_then_key_twenty(KESTREL_MODULE, "Voltmeter", token_setter(token::bus_volts), 28);
+    expect_key_two_then_key_twenty(KESTREL_MODULE, "Ammeter",
+                                   token_setter(token::electrical_load_amps), -8);
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ using namespace kestrel::engine_tests;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-constexpr std::int32_t left_tank = 291;
-constexpr std::int32_t right_tank = 297;
-constexpr double full_level = 8388608;
+constexpr std::int32_t left_tank = token::fuel_left_tank_level;
+constexpr std::int32_t right_tank = token::fuel_right_tank_level;
+constexpr double full_level = unit::full_tank_level;
 
 // The host's tank level that holds `pounds` (531 lb to a full tank).
 double level(double pounds) { return pounds * full_level / 531; }
@@ -175,8 +175,8 @@ TEST(FuelQuantity, AnElectricalFailureFreezesTheNeedle) {
         host.variables().set(left_tank, level(700));
         host.update();
         const double angle_at_700 = gauge.elements.at(1).angle;
-        host.set_failure(2, failure.key_2);
-        host.set_failure(20, failure.key_20);
+        host.set_failure(failure_key::instrument_panel, failure.key_2);
+        host.set_failure(failure_key::electrical_panel, failure.key_20);
         host.variables().set(left_tank, level(300));
         host.update();
         EXPECT_DOUBLE_EQ(gauge.elements.at(1).value, failure.frozen ? 700 : 300);
@@ -223,7 +223,7 @@ TEST(LowFuelLight, IsItsLampOverTheUnlitBezelHiddenByFailureTwenty) {
     EXPECT_FALSE(host.click("Low_Fuel_Light", 20, 20));
     host.update();
     ASSERT_EQ(gauge.elements.at(1).element->bitmap + gauge.elements.at(1).image, 3091);
-    host.set_failure(20, true);
+    host.set_failure(failure_key::electrical_panel, true);
     host.update();
     EXPECT_TRUE(gauge.elements.at(1).hidden);
     EXPECT_FALSE(gauge.elements.at(0).hidden);
@@ -259,11 +259,11 @@ TEST_F(FuelPanel, TheSelectorClicksOnItsLeftAndRightHalvesWithTheLeftButtonOnly)
 
 // The lever is drawn in the middle while key 20 fails, but its countdowns go on.
 TEST_F(FuelPanel, AnElectricalFailureDrawsTheLeverInTheMiddleWhileItsCountdownsRun) {
-    host.set_failure(20, true);
+    host.set_failure(failure_key::electrical_panel, true);
     click_right();
     host.update(5);
     EXPECT_EQ(lever(), 0);
-    host.set_failure(20, false);
+    host.set_failure(failure_key::electrical_panel, false);
     host.update(3);
     EXPECT_EQ(lever(), 2);
     host.update();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ TEST(HostileHostValues, NeverUpsetTheEngineAndSystemsGauges) {
             host.update(5);
         }
         for (const SentEvent& event : host.events())
-            EXPECT_TRUE(event.id == 0x102C1 || event.id == 0x102C2) << std::hex << event.id;
+            EXPECT_TRUE(event.id == event::battery_master_toggle ||
+                        event.id == event::generator_switch_toggle)
+                << std::hex << event.id;
         for (const char* gauge : gauges) {
             SCOPED_TRACE(gauge);
             const std::optional<std::string> tooltip = host.tooltip(gauge, 5, 5);

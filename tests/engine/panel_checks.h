@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::engine_tests {
 
@@ -80,8 +81,8 @@ inline void expect_key_two_then_key_twenty(const char* module, const std::string
         const double at_zero = needle_angle_at(host, gauge, set, 0);
         const double at_value = needle_angle_at(host, gauge, set, value);
         ASSERT_GT(std::abs(angle_gap(at_value, at_zero)), 1.0);
-        host.set_failure(2, failure.key_2);
-        host.set_failure(20, failure.key_20);
+        host.set_failure(failure_key::instrument_panel, failure.key_2);
+        host.set_failure(failure_key::electrical_panel, failure.key_20);
         host.update();
         const host::ElementDisplay& needle = host.instance(gauge).elements.at(1);
         EXPECT_EQ(needle.value, value) << "the needle still reads its value";

@@ -9,8 +9,8 @@ namespace {
 
 constexpr const char* adf = "Radio_ADF";
 
-constexpr std::uint32_t tone_off = 0x1012c;
-constexpr std::uint32_t tone_on = 0x10131;
+constexpr std::uint32_t tone_off = event::adf_tone_off;
+constexpr std::uint32_t tone_on = event::adf_tone_on;
 
 constexpr Point selector_off{40, 125};
 constexpr Point selector_on{70, 100};
@@ -29,8 +29,8 @@ struct AdfBench : Bench {
     }
     bool lamp_lit() { return !element(adf, 12).hidden; }
     void tune_to(double frequency_word, double extra_word) {
-        host.variables().set(16, frequency_word);
-        host.variables().set(18, extra_word);
+        host.variables().set(token::adf_khz_bcd, frequency_word);
+        host.variables().set(token::adf_khz_extra, extra_word);
         host.update();
         host.take_events();
     }
@@ -112,7 +112,7 @@ TEST(AdfHead, InstallationBringsTheSelectorAndToneInLine) {
 // 1000s and from the 200s; each direction has a knob edge and a digit half.
 TEST(AdfHead, HundredsStayBetweenTheHundredsAndTheSixteenHundreds) {
     struct BandCase {
-        double frequency_word, extra_word;  // tokens 16 and 18
+        double frequency_word, extra_word;  // token::adf_khz_bcd and token::adf_khz_extra
         bool up, down;                      // whether each sends
     };
     const BandCase cases[] = {
@@ -128,9 +128,9 @@ TEST(AdfHead, HundredsStayBetweenTheHundredsAndTheSixteenHundreds) {
         AdfBench bench;
         bench.tune_to(band.frequency_word, band.extra_word);
         for (Point at : up_areas)
-            EXPECT_EQ(bench.click(adf, at), band.up ? sent({0x10070}) : Events{});
+            EXPECT_EQ(bench.click(adf, at), band.up ? sent({event::adf_hundreds_inc}) : Events{});
         for (Point at : down_areas)
-            EXPECT_EQ(bench.click(adf, at), band.down ? sent({0x10082}) : Events{});
+            EXPECT_EQ(bench.click(adf, at), band.down ? sent({event::adf_hundreds_dec}) : Events{});
     }
 }
 
@@ -138,10 +138,10 @@ TEST(AdfHead, HundredsStayBetweenTheHundredsAndTheSixteenHundreds) {
 TEST(AdfHead, HundredsUseTheFrequencyLastDrawn) {
     AdfBench bench;
     bench.tune_to(0x0650, 256);
-    bench.host.variables().set(16, 0x0550);
+    bench.host.variables().set(token::adf_khz_bcd, 0x0550);
     EXPECT_EQ(bench.click(adf, {65, 70}), Events{});
     bench.host.update();
-    EXPECT_EQ(bench.click(adf, {65, 70}), sent({0x10070}));
+    EXPECT_EQ(bench.click(adf, {65, 70}), sent({event::adf_hundreds_inc}));
 }
 
 // Tens, units and tenths send at any frequency, and nothing sends while the
@@ -152,9 +152,12 @@ TEST(AdfHead, OtherStepsHaveNoBoundAndStopWhileOff) {
         std::uint32_t event;
     };
     const StepArea areas[] = {
-        {{55, 70}, 0x10071},  {{45, 70}, 0x10083}, {{118, 70}, 0x10072}, {{88, 70}, 0x10084},
-        {{108, 70}, 0x10396}, {{98, 70}, 0x10395}, {{75, 15}, 0x10071},  {{75, 45}, 0x10083},
-        {{88, 15}, 0x10072},  {{88, 45}, 0x10084}, {{105, 15}, 0x10396}, {{105, 45}, 0x10395},
+        {{55, 70}, event::adf_tens_inc},    {{45, 70}, event::adf_tens_dec},
+        {{118, 70}, event::adf_units_inc},  {{88, 70}, event::adf_units_dec},
+        {{108, 70}, event::adf_tenths_inc}, {{98, 70}, event::adf_tenths_dec},
+        {{75, 15}, event::adf_tens_inc},    {{75, 45}, event::adf_tens_dec},
+        {{88, 15}, event::adf_units_inc},   {{88, 45}, event::adf_units_dec},
+        {{105, 15}, event::adf_tenths_inc}, {{105, 45}, event::adf_tenths_dec},
     };
     AdfBench bench;
     for (double frequency_word : {0x0100, 0x0699}) {
@@ -186,10 +189,10 @@ TEST(AdfHead, ToneTooltipReadsTheHost) {
     };
     AdfBench bench;
     for (const ToneCase& tone : cases) {
-        bench.host.variables().set(880, tone.host_tone);
+        bench.host.variables().set(token::adf_tone, tone.host_tone);
         EXPECT_EQ(bench.tooltip(adf, {70, 120}), tone.text) << tone.host_tone;
     }
-    bench.host.variables().set(880, 1.0);
+    bench.host.variables().set(token::adf_tone, 1.0);
     bench.click(adf, selector_off);
     EXPECT_EQ(bench.tooltip(adf, {80, 140}), "ADF Main switch (off) - Tone switch (on)");
     EXPECT_EQ(bench.tooltip(adf, {150, 100}), "Navigation Radio ADF - 0000.00 MHz");

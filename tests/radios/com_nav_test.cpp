@@ -33,11 +33,11 @@ struct FrequencyHead {
 
 const FrequencyHead com1{
     .gauge = "Radio_COM1",
-    .token = 23,
-    .whole_up = 0x10065,
-    .whole_down = 0x10064,
-    .fraction_up = 0x10067,
-    .fraction_down = 0x10066,
+    .token = token::com1_frequency_bcd,
+    .whole_up = event::com1_whole_inc,
+    .whole_down = event::com1_whole_dec,
+    .fraction_up = event::com1_fraction_inc,
+    .fraction_down = event::com1_fraction_dec,
     .off = {10, 80},
     .on = {30, 80},
     .switched_off = {},
@@ -46,40 +46,40 @@ const FrequencyHead com1{
 };
 const FrequencyHead com2{
     .gauge = "Radio_COM2",
-    .token = 870,
-    .whole_up = 0x10385,
-    .whole_down = 0x10384,
-    .fraction_up = 0x10388,
-    .fraction_down = 0x10386,
+    .token = token::com2_frequency_bcd,
+    .whole_up = event::com2_whole_inc,
+    .whole_down = event::com2_whole_dec,
+    .fraction_up = event::com2_fraction_inc,
+    .fraction_down = event::com2_fraction_dec,
     .off = {10, 80},
     .on = {30, 80},
-    .switched_off = sent({0x10128}),
+    .switched_off = sent({event::nav_tone_off}),
     .frequency_text = "Communications Radio COM2 - ",
     .switch_text = "COM2 main switch (",
 };
 const FrequencyHead nav1{
     .gauge = "Radio_NAV1",
-    .token = 24,
-    .whole_up = 0x10069,
-    .whole_down = 0x10068,
-    .fraction_up = 0x1006b,
-    .fraction_down = 0x1006a,
+    .token = token::nav1_frequency_bcd,
+    .whole_up = event::nav1_whole_inc,
+    .whole_down = event::nav1_whole_dec,
+    .fraction_up = event::nav1_fraction_inc,
+    .fraction_down = event::nav1_fraction_dec,
     .off = {15, 85},
     .on = {40, 85},
-    .switched_off = sent({0x10128}),
+    .switched_off = sent({event::nav_tone_off}),
     .frequency_text = "Navigation Radio NAV1 - ",
     .switch_text = "NAV1 main switch (",
 };
 const FrequencyHead nav2{
     .gauge = "Radio_NAV2",
-    .token = 27,
-    .whole_up = 0x1006d,
-    .whole_down = 0x1006c,
-    .fraction_up = 0x1006f,
-    .fraction_down = 0x1006e,
+    .token = token::nav2_frequency_bcd,
+    .whole_up = event::nav2_whole_inc,
+    .whole_down = event::nav2_whole_dec,
+    .fraction_up = event::nav2_fraction_inc,
+    .fraction_down = event::nav2_fraction_dec,
     .off = {15, 85},
     .on = {45, 85},
-    .switched_off = sent({0x10128}),
+    .switched_off = sent({event::nav_tone_off}),
     .frequency_text = "Navigation Radio NAV2 - ",
     .switch_text = "NAV2 main switch (",
 };
@@ -139,14 +139,14 @@ TEST(FrequencyHeads, FractionAreasAlwaysSend) {
 // host holds now, not on what the last update saw.
 TEST(FrequencyHeads, TuningClickReadsTheHostBeforeItChecksTheBand) {
     HeadBench bench(com1, 0x3500);
-    bench.host.variables().set(23, 0x3400);
+    bench.host.variables().set(token::com1_frequency_bcd, 0x3400);
     EXPECT_EQ(bench.click(com1.gauge, whole_up_digits), sent({com1.whole_up}));
-    bench.host.variables().set(23, 0x3500);
+    bench.host.variables().set(token::com1_frequency_bcd, 0x3500);
     EXPECT_EQ(bench.click(com1.gauge, whole_up_digits), Events{});
 
-    bench.host.variables().set(27, 0x0900);
+    bench.host.variables().set(token::nav2_frequency_bcd, 0x0900);
     bench.place(nav2.gauge);
-    bench.host.variables().set(27, 0x0800);
+    bench.host.variables().set(token::nav2_frequency_bcd, 0x0800);
     EXPECT_EQ(bench.click(nav2.gauge, whole_down_knob), Events{});
 }
 
@@ -192,13 +192,13 @@ TEST(FrequencyHeads, Nav1TurnsTheToneOffAtEveryInstallation) {
     Bench bench;
     Host& host = bench.host;
     host.place(nav1.gauge);
-    EXPECT_EQ(host.take_events(), sent({0x10128}));
+    EXPECT_EQ(host.take_events(), sent({event::nav_tone_off}));
     bench.click(nav1.gauge, nav1.off);
     host.remove(nav1.gauge);
     host.place(nav1.gauge);
-    EXPECT_EQ(host.take_events(), sent({0x10128})) << "while off";
+    EXPECT_EQ(host.take_events(), sent({event::nav_tone_off})) << "while off";
     host.place(nav1.gauge);
-    EXPECT_EQ(host.take_events(), sent({0x10128})) << "a second instance";
+    EXPECT_EQ(host.take_events(), sent({event::nav_tone_off})) << "a second instance";
     for (const FrequencyHead* head : {&com1, &com2, &nav2}) {
         host.place(head->gauge);
         host.update();

@@ -16,13 +16,15 @@ TEST(Transponder, DigitAreasStepTheirDigits) {
         std::uint32_t event;
     };
     const DigitArea areas[] = {
-        {{50, 50}, 0x10073},  {{70, 139}, 0x10397},  {{90, 93}, 0x10074},  {{90, 94}, 0x10398},
-        {{130, 60}, 0x10075}, {{150, 120}, 0x10399}, {{170, 50}, 0x10076}, {{198, 139}, 0x1039a},
+        {{50, 50}, event::transponder_first_inc},   {{70, 139}, event::transponder_first_dec},
+        {{90, 93}, event::transponder_second_inc},  {{90, 94}, event::transponder_second_dec},
+        {{130, 60}, event::transponder_third_inc},  {{150, 120}, event::transponder_third_dec},
+        {{170, 50}, event::transponder_fourth_inc}, {{198, 139}, event::transponder_fourth_dec},
     };
     Bench bench;
     bench.place(iff);
     for (double code : {0x0000, 0x7777}) {
-        bench.host.variables().set(38, code);
+        bench.host.variables().set(token::transponder_code_bcd, code);
         bench.host.update();
         for (const DigitArea& area : areas)
             EXPECT_EQ(bench.click(iff, area.at), sent({area.event}))
@@ -34,7 +36,7 @@ TEST(Transponder, DigitAreasStepTheirDigits) {
 // off, the digit areas stop, the lamp goes dark and the knob shows image 0.
 TEST(Transponder, PowerKnobTogglesInTheModule) {
     Bench bench;
-    bench.host.variables().set(38, 0x1200);
+    bench.host.variables().set(token::transponder_code_bcd, 0x1200);
     bench.place(iff);
     EXPECT_EQ(bench.element(iff, 7).image, 1) << "on at load";
     EXPECT_EQ(bench.element(iff, 6).image, 0);
@@ -54,14 +56,14 @@ TEST(Transponder, PowerKnobTogglesInTheModule) {
     bench.host.update();
     EXPECT_EQ(bench.element(iff, 7).image, 1);
     EXPECT_FALSE(bench.element(iff, 6).hidden);
-    EXPECT_EQ(bench.click(iff, {50, 50}), sent({0x10073}));
+    EXPECT_EQ(bench.click(iff, {50, 50}), sent({event::transponder_first_inc}));
 }
 
 // Over the face and right of the knob the host's own transponder text.
 TEST(Transponder, FaceShowsTheHostsText) {
     Bench bench;
     bench.place(iff);
-    const std::string host_text = host::host_text(0x3180);
+    const std::string host_text = host::host_text(text::transponder_tooltip);
     for (Point at : {Point{0, 0}, Point{249, 162}, Point{103, 163}, Point{249, 279}})
         EXPECT_EQ(bench.tooltip(iff, at), host_text) << at.x << "," << at.y;
     EXPECT_EQ(bench.tooltip(iff, {102, 240}), "Transponder (IFF) main switch (on)");

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::radio_tests {
 

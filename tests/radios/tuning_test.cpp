@@ -21,13 +21,13 @@ TEST(RadioTuning, FrequencyHeadsShowTheirBcdWordsOnDrumsAndKnobs) {
         double whole_knob, fraction_knob;
     };
     const WordCase cases[] = {
-        {"Radio_COM1", 23, 0x1897, 1, 8, 9, 7, 118, 97},
-        {"Radio_COM1", 23, 0x3600, 3, 6, 0, 0, 136, 0},
-        {"Radio_COM2", 870, 0x2150, 2, 1, 5, 0, 121, 50},
-        {"Radio_COM2", 870, 0x1805, 1, 8, 0, 5, 118, 5},
-        {"Radio_NAV1", 24, 0x0815, 0, 8, 1, 5, 108, 15},
-        {"Radio_NAV1", 24, 0x1000, 1, 0, 0, 0, 110, 0},
-        {"Radio_NAV2", 27, 0x1795, 1, 7, 9, 5, 117, 95},
+        {"Radio_COM1", token::com1_frequency_bcd, 0x1897, 1, 8, 9, 7, 118, 97},
+        {"Radio_COM1", token::com1_frequency_bcd, 0x3600, 3, 6, 0, 0, 136, 0},
+        {"Radio_COM2", token::com2_frequency_bcd, 0x2150, 2, 1, 5, 0, 121, 50},
+        {"Radio_COM2", token::com2_frequency_bcd, 0x1805, 1, 8, 0, 5, 118, 5},
+        {"Radio_NAV1", token::nav1_frequency_bcd, 0x0815, 0, 8, 1, 5, 108, 15},
+        {"Radio_NAV1", token::nav1_frequency_bcd, 0x1000, 1, 0, 0, 0, 110, 0},
+        {"Radio_NAV2", token::nav2_frequency_bcd, 0x1795, 1, 7, 9, 5, 117, 95},
     };
     for (const WordCase& word : cases) {
         SCOPED_TRACE(std::string(word.gauge) + " " + std::to_string(int(word.raw)));
@@ -63,8 +63,8 @@ TEST(RadioTuning, AdfShowsItsTwoWordsAsFiveDigits) {
     for (const AdfCase& adf : cases) {
         SCOPED_TRACE(adf.tooltip);
         Bench bench;
-        bench.host.variables().set(16, adf.frequency_word);
-        bench.host.variables().set(18, adf.extra_word);
+        bench.host.variables().set(token::adf_khz_bcd, adf.frequency_word);
+        bench.host.variables().set(token::adf_khz_extra, adf.extra_word);
         bench.place("Radio_ADF");
         const auto& shown = bench.host.instance("Radio_ADF").elements;
         EXPECT_EQ(shown[10].image, adf.thousands);
@@ -95,7 +95,7 @@ TEST(RadioTuning, TransponderShowsItsFourNibbles) {
     bench.place("Radio_IFF_XPDR");
     for (const CodeCase& code : cases) {
         SCOPED_TRACE(code.raw);
-        bench.host.variables().set(38, code.raw);
+        bench.host.variables().set(token::transponder_code_bcd, code.raw);
         bench.host.update();
         EXPECT_EQ(bench.drum("Radio_IFF_XPDR", 5), code.first);
         EXPECT_EQ(bench.drum("Radio_IFF_XPDR", 4), code.second);
@@ -107,13 +107,14 @@ TEST(RadioTuning, TransponderShowsItsFourNibbles) {
 // Below 0x1000 a COM word is read as its digits say: tens of MHz 0.
 TEST(RadioTuning, ComWordBelowTheBandReadsAsItsDigits) {
     Bench bench;
-    bench.host.variables().set(23, 0x0815);
+    bench.host.variables().set(token::com1_frequency_bcd, 0x0815);
     bench.place("Radio_COM1");
     EXPECT_EQ(bench.drum("Radio_COM1", 5), 0);
     EXPECT_EQ(bench.drum("Radio_COM1", 4), 8);
     EXPECT_EQ(bench.element("Radio_COM1", 8).value, 108);
     EXPECT_EQ(bench.tooltip("Radio_COM1", {20, 20}), "Communications Radio COM1 - 108.150 MHz");
-    EXPECT_EQ(bench.click("Radio_COM1", {60, 35}), sent({0x10065})) << "below 135: up";
+    EXPECT_EQ(bench.click("Radio_COM1", {60, 35}), sent({event::com1_whole_inc}))
+        << "below 135: up";
     EXPECT_EQ(bench.click("Radio_COM1", {60, 60}), Events{}) << "not above 118: no down";
 }
 
@@ -125,8 +126,12 @@ TEST(RadioTuning, ValuesOutsideTheBandsStayInsideTheDrums) {
         std::vector<std::int32_t> tokens;
     };
     const Head heads[] = {
-        {"Radio_COM1", {23}}, {"Radio_COM2", {870}},   {"Radio_NAV1", {24}},
-        {"Radio_NAV2", {27}}, {"Radio_ADF", {16, 18}}, {"Radio_IFF_XPDR", {38}},
+        {"Radio_COM1", {token::com1_frequency_bcd}},
+        {"Radio_COM2", {token::com2_frequency_bcd}},
+        {"Radio_NAV1", {token::nav1_frequency_bcd}},
+        {"Radio_NAV2", {token::nav2_frequency_bcd}},
+        {"Radio_ADF", {token::adf_khz_bcd, token::adf_khz_extra}},
+        {"Radio_IFF_XPDR", {token::transponder_code_bcd}},
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double raws[] = {std::nan(""), -1.0,   -1e300,    1e300,        inf,          -inf,
@@ -214,11 +219,11 @@ TEST(RadioTuning, AHeadThatIsOffIsDrawnDark) {
 TEST(RadioTuning, PowerAndCacheOutliveTheGauge) {
     {
         Bench bench;
-        bench.host.variables().set(870, 0x2150);
+        bench.host.variables().set(token::com2_frequency_bcd, 0x2150);
         bench.place("Radio_COM2");
         bench.click("Radio_COM2", {10, 80});
         bench.host.remove("Radio_COM2");
-        bench.host.variables().set(870, 0x1800);
+        bench.host.variables().set(token::com2_frequency_bcd, 0x1800);
         bench.host.place("Radio_COM2");
         EXPECT_EQ(bench.tooltip("Radio_COM2", {20, 20}), "Communications Radio COM2 - 121.500 MHz")
             << "the cache as the last update left it";
