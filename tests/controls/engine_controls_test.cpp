@@ -210,9 +210,18 @@ TEST(ThrottleQuadrant, EachLeverHasItsOwnTooltipGroup) {
         std::uint32_t text;  // 0: no tooltip there
     };
     const TooltipCase cases[] = {
-        {0, 0, 0x31A0},     {92, 297, 0x31A0},  {94, 7, 0x3198},  {149, 297, 0x3198},
-        {158, 31, 0x3190},  {211, 297, 0x3190}, {249, 0, 0x3200}, {299, 155, 0x3200},
-        {229, 156, 0x3010}, {258, 265, 0x3010}, {120, 6, 0},      {220, 100, 0},
+        {0, 0, text::throttle_tooltip},
+        {92, 297, text::throttle_tooltip},
+        {94, 7, text::propeller_tooltip},
+        {149, 297, text::propeller_tooltip},
+        {158, 31, text::mixture_tooltip},
+        {211, 297, text::mixture_tooltip},
+        {249, 0, text::dive_brakes_tooltip},
+        {299, 155, text::dive_brakes_tooltip},
+        {229, 156, text::flaps_tooltip},
+        {258, 265, text::flaps_tooltip},
+        {120, 6, 0},
+        {220, 100, 0},
         {240, 266, 0},
     };
     Host host(KESTREL_MODULE);
@@ -236,11 +245,11 @@ TEST(ThrottleQuadrant, EveryLeverTravelsItsSlotFromEndToEnd) {
         double pixels;  // how far the picture moves down (negative: up)
     };
     const TravelCase cases[] = {
-        {2, 329, 16384, 73},    // flap handle, UP to DOWN
-        {3, 325, 16384, -105},  // dive brake knob, OFF to ON
-        {4, 560, 1, -202},      // mixture, CUT OFF to RICH
-        {5, 559, 1, -232},      // propeller, DEC to INC
-        {6, 558, 1, -228},      // throttle, CLOSED to OPEN
+        {2, token::flap_lever, unit::lever_full_travel, 73},          // flap handle, UP to DOWN
+        {3, token::dive_brake_lever, unit::lever_full_travel, -105},  // dive brake knob, OFF to ON
+        {4, token::mixture_lever, 1, -202},                           // mixture, CUT OFF to RICH
+        {5, token::propeller_lever, 1, -232},                         // propeller, DEC to INC
+        {6, token::throttle_lever, 1, -228},                          // throttle, CLOSED to OPEN
     };
     Host host(KESTREL_MODULE);
     host.place("Throttle_Quadrant");

@@ -51,7 +51,9 @@ struct Leg {
     const char* gauge;
     std::int32_t token;
 };
-const Leg legs[] = {{"Gear_Lamp_Front", 332}, {"Gear_Lamp_Left", 333}, {"Gear_Lamp_Right", 334}};
+const Leg legs[] = {{"Gear_Lamp_Front", token::nose_gear_extension},
+                    {"Gear_Lamp_Left", token::left_gear_extension},
+                    {"Gear_Lamp_Right", token::right_gear_extension}};
 
 TEST(GearIndicators, ShowTheirOwnLegOnlyWhileTheBusIsAbove20Volts) {
     struct IndicatorCase {

@@ -166,24 +166,24 @@ TEST(TrimWheels, EachHalfMakesTheHostSendItsTrimEvent) {
     };
     const HalfCase cases[] = {
         {"Pitch_Trim_Wheel", 30, 0, event::elevator_trim_down},
-        {"Pitch_Trim_Wheel", token::vor2_signal, 76, event::elevator_trim_down},
+        {"Pitch_Trim_Wheel", 52, 76, event::elevator_trim_down},
         {"Pitch_Trim_Wheel", 30, 77, event::elevator_trim_up},
-        {"Pitch_Trim_Wheel", token::vor2_signal, 153, event::elevator_trim_up},
+        {"Pitch_Trim_Wheel", 52, 153, event::elevator_trim_up},
         {"Pitch_Trim_Wheel", 29, 40, 0},
-        {"Pitch_Trim_Wheel", token::vor2_glide_slope_valid, 40, 0},
+        {"Pitch_Trim_Wheel", 53, 40, 0},
         {"Rudder_Trim_Wheel", 0, 30, event::rudder_trim_left},
-        {"Rudder_Trim_Wheel", token::altimeter_setting_inhg, 52, event::rudder_trim_left},
+        {"Rudder_Trim_Wheel", 76, 52, event::rudder_trim_left},
         {"Rudder_Trim_Wheel", 77, 30, event::rudder_trim_right},
         {"Rudder_Trim_Wheel", 153, 52, event::rudder_trim_right},
-        {"Rudder_Trim_Wheel", token::vor1_course_deviation, 29, 0},
-        {"Rudder_Trim_Wheel", token::vor1_course_deviation, 53, 0},
-        {"Aileron_Trim_Wheel", token::landing_lights_switch, 42, event::aileron_trim_left},
+        {"Rudder_Trim_Wheel", 40, 29, 0},
+        {"Rudder_Trim_Wheel", 40, 53, 0},
+        {"Aileron_Trim_Wheel", 14, 42, event::aileron_trim_left},
         {"Aileron_Trim_Wheel", 60, 135, event::aileron_trim_left},
-        {"Aileron_Trim_Wheel", token::indicated_airspeed_knots, 42, event::aileron_trim_right},
+        {"Aileron_Trim_Wheel", 61, 42, event::aileron_trim_right},
         {"Aileron_Trim_Wheel", 107, 135, event::aileron_trim_right},
-        {"Aileron_Trim_Wheel", token::pitot_heat_switch, 80, 0},
+        {"Aileron_Trim_Wheel", 13, 80, 0},
         {"Aileron_Trim_Wheel", 108, 80, 0},
-        {"Aileron_Trim_Wheel", token::indicated_airspeed_knots, 41, 0},
+        {"Aileron_Trim_Wheel", 61, 41, 0},
     };
     for (const HalfCase& half : cases) {
         SCOPED_TRACE(std::string(half.gauge) + " at " + std::to_string(half.x) + "," +
@@ -201,9 +201,9 @@ TEST(TrimWheels, TooltipsAreTheHostsTrimTexts) {
         std::uint32_t text;
     };
     const TooltipCase cases[] = {
-        {"Pitch_Trim_Wheel", 0x3128},
-        {"Aileron_Trim_Wheel", 0x3129},
-        {"Rudder_Trim_Wheel", 0x312A},
+        {"Pitch_Trim_Wheel", text::elevator_trim_tooltip},
+        {"Aileron_Trim_Wheel", text::aileron_trim_tooltip},
+        {"Rudder_Trim_Wheel", text::rudder_trim_tooltip},
     };
     for (const TooltipCase& tooltip : cases) {
         SCOPED_TRACE(tooltip.gauge);

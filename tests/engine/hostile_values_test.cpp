@@ -27,8 +27,22 @@ constexpr const char* gauges[] = {
     "Master_Switch",      "Low_Fuel_Light",    "Generator_Light",
 };
 
-constexpr std::int32_t tokens[] = {390, 391, 415, 416, 418, 425, 732, 753,
-                                   751, 291, 297, 759, 761, 565, 364, 566};
+constexpr std::int32_t tokens[] = {token::engine_rpm,
+                                   token::manifold_pressure_psf,
+                                   token::cylinder_head_temperature_rankine,
+                                   token::oil_temperature_rankine,
+                                   token::oil_pressure_psf,
+                                   token::fuel_pressure_psf,
+                                   token::hydraulic_pressure_psf,
+                                   token::bus_volts,
+                                   token::electrical_load_amps,
+                                   token::fuel_left_tank_level,
+                                   token::fuel_right_tank_level,
+                                   token::battery_switch,
+                                   token::generator_switch,
+                                   token::generator_volts,
+                                   token::engine_running,
+                                   token::generator_warning};
 
 struct Pixel {
     const char* gauge;
