@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/aircraft/radio_steps.h"
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 
 namespace kestrel::host::aircraft {
 namespace {

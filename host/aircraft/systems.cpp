@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 
 namespace kestrel::host::aircraft {
 namespace {
