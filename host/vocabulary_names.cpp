@@ -65,8 +65,8 @@ std::string unknown_name_message(const VocabularyList& list, std::string_view wo
         hints = "did you mean '" + std::string(closest->name) + "'?";
     // NAME:INDEX is how the simulation names its values.
     if (word.find(':') != std::string_view::npos)
-        hints += std::string(hints.empty() ? "" : " ") + "A named simulation value goes in quotes: \"" +
-                 std::string(word) + "\"";
+        hints += std::string(hints.empty() ? "" : " ") +
+                 "A named simulation value goes in quotes: \"" + std::string(word) + "\"";
     return hints.empty() ? message : message + " (" + hints + ")";
 }
 
