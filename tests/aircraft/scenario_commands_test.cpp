@@ -140,21 +140,21 @@ TEST(ScenarioCommands, SimulateAppliesTheEventsSentWhileItIsOnAndNoOthers) {
     const RunResult result = run(host, R"(place Gear_Lever
 update
 click Gear_Lever 20,80
-expect var 331 0
+expect var gear_lever 0
 simulate on
-expect var 331 0
+expect var gear_lever 0
 click Gear_Lever 20,80
-expect var 331 16384
+expect var gear_lever 16384
 simulate on
 simulate off
 click Gear_Lever 20,80
 update
-expect var 331 16384
+expect var gear_lever 16384
 simulate on
 update 3
-expect var 331 16384
+expect var gear_lever 16384
 click Gear_Lever 20,80
-expect var 331 0
+expect var gear_lever 0
 )");
     EXPECT_TRUE(result.passed) << result.errors;
 }
@@ -214,9 +214,9 @@ TEST(ScenarioCommands, WaitRunsThatManyUpdatesAndTheAircraftMovesMeanwhile) {
 simulate on
 click Gear_Lever 20,80
 wait 54
-expect var 333 8192
+expect var left_gear_extension 8192
 wait 54
-expect var 333 16384
+expect var left_gear_extension 16384
 )");
     EXPECT_TRUE(result.passed) << result.errors;
     EXPECT_EQ(host.instance("Gear_Lever").updates, 108u);
@@ -230,14 +230,14 @@ TEST(ScenarioCommands, DragOutsideTheBoxHoldsTheLeverAtItsEnd) {
 simulate on
 update
 drag Throttle_Quadrant 46,150 46,75
-expect events 0x1011C=8192 0x1011C=12288
-expect var 558 0.75
+expect events throttle_set=8192 throttle_set=12288
+expect var throttle_lever 0.75
 drag Throttle_Quadrant 46,150 46,-100 400,-2000
-expect events 0x1011C=8192 0x1011C=16384 0x1011C=16384
-expect var 558 1
+expect events throttle_set=8192 throttle_set=16384 throttle_set=16384
+expect var throttle_lever 1
 drag Throttle_Quadrant 46,10 120,400
-expect events 0x1011C=15837 0x1011C=0
-expect var 558 0
+expect events throttle_set=15837 throttle_set=0
+expect var throttle_lever 0
 update
 expect element Throttle_Quadrant 6 value y 0
 )");
@@ -248,7 +248,7 @@ TEST(ScenarioCommands, HoverPrintsTheTooltipOrSaysThereIsNone) {
     Host host(KESTREL_MODULE);
     const RunResult result = run(host, R"(place Radio_COM1
 place Throttle_Quadrant
-set 23 0x1897
+set com1_frequency_bcd 0x1897
 update
 hover Radio_COM1 10,10
 hover Throttle_Quadrant 220,10
