@@ -31,7 +31,7 @@
 #include "host/panel_config.h"
 #include "host/panel_host.h"
 #include "host/render/panel_drawing.h"
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 
 namespace {
 

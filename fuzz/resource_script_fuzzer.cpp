@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fuzz_checks.h"
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 
 using namespace kestrel;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 
 namespace kestrel::host {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 
 namespace kestrel::host {
 

@@ -1,3 +1,5 @@
+// The needle rule is written once, beside NeedleElement in
+// kestrel/gauge_interface.h; this is its implementation.
 #include "host/needle_angle.h"
 
 #include <cmath>
@@ -26,11 +28,8 @@ double shorter_turn(double from, double to) {
 // value clockwise on a clockwise scale, anticlockwise on the other.
 double scale_turn(double from, double to, double value_from, double value_to, bool clockwise);
 
-// The way a table's scale runs for a rising value: clockwise, as instrument
-// scales are drawn, unless the other way round sweeps the whole table shorter
-// by more than a quarter turn (a deviation bar listed from its right end to
-// its left). Clockwise, a segment may sweep more than half a turn, as the
-// tachometer's 500 to 2500 rpm does.
+// The way a table's scale runs for a rising value (the needle rule in
+// kestrel/gauge_interface.h).
 bool scale_runs_clockwise(Point pivot, const NonlinearityEntry* table, int entries) {
     double clockwise_sweep = 0, anticlockwise_sweep = 0;
     for (int i = 0; i + 1 < entries; ++i) {

@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "host/aircraft/aircraft.h"
-#include "host/aircraft/event_table.h"
 #include "host/audio_match.h"
 #include "host/element_kind.h"
 #include "host/host_error.h"
 #include "host/needle_angle.h"
 #include "host/tooltip_text.h"
+#include "host/vocabulary_names.h"
 
 namespace kestrel::host {
 namespace {
@@ -244,6 +244,16 @@ std::int32_t int32_number(const std::string& text, std::string_view what) {
     return static_cast<std::int32_t>(whole_number(text, what, int32_min, int32_max));
 }
 
+// A bare word that is a whole number within [minimum, maximum], or the name
+// of an entry of the vocabulary's list; an unknown name fails with the
+// closest one.
+std::int64_t named_number(const std::string& text, const VocabularyList& list,
+                          std::int64_t minimum, std::int64_t maximum) {
+    if (!is_name(text)) return whole_number(text, list.what, minimum, maximum);
+    if (const VocabularyEntry* entry = find_entry(list.entries, text)) return entry->number;
+    fail(unknown_name_message(list, text));
+}
+
 // Values compare within max(1e-6, 1e-9 * |expected|); NaN matches only NaN.
 bool values_match(double expected, double actual) {
     if (std::isnan(expected)) return std::isnan(actual);
@@ -289,21 +299,17 @@ std::string shown_events(const std::vector<SentEvent>& events) {
     std::string shown;
     for (const SentEvent& event : events) {
         if (!shown.empty()) shown += ' ';
-        char id[16];
-        std::snprintf(id, sizeof id, "0x%X", event.id);
-        shown += id;
-        if (event.value != 0) shown += "=" + std::to_string(event.value);
-        if (const aircraft::EventRow* row = aircraft::find_event(event.id))
-            shown += std::string(" (") + row->name + ")";
+        shown += shown_event(event.id, event.value);
     }
     return shown;
 }
 
-// EVENT[=VALUE]; a negative VALUE stands for its 32-bit two's complement.
+// EVENT[=VALUE], EVENT a number or the vocabulary's name; a negative VALUE
+// stands for its 32-bit two's complement.
 SentEvent expected_event(const std::string& text) {
     std::size_t equals = text.find('=');
     SentEvent event{.id = static_cast<std::uint32_t>(
-                        whole_number(text.substr(0, equals), "event", 0, uint32_max))};
+                        named_number(text.substr(0, equals), event_list, 0, uint32_max))};
     if (equals != std::string::npos)
         event.value = static_cast<std::uint32_t>(
             whole_number(text.substr(equals + 1), "event value", int32_min, uint32_max));
@@ -584,22 +590,22 @@ private:
         host_.remove(name);
     }
 
-    // TOKEN or "NAME:INDEX": a token number, or a named value in quotes.
+    // TOKEN or "NAME:INDEX": a token by its number or its name in the
+    // vocabulary, or a named simulation value in quotes.
     struct Variable {
         std::optional<std::int32_t> token{};
         std::string name{};
-        std::string shown() const { return token ? std::to_string(*token) : quote(name); }
+        std::string shown() const { return token ? shown_token(*token) : quote(name); }
     };
 
     static Variable variable(Arguments& arguments) {
-        const Word& word = arguments.take("a token number or a \"NAME:INDEX\" in quotes");
+        const Word& word = arguments.take("a token or a \"NAME:INDEX\" in quotes");
         if (word.quoted) {
             if (word.text.empty()) fail("the name of a simulation value is empty");
             return {.name = word.text};
         }
-        if (!parse_number(word.text))
-            fail("token '" + word.text + "' is not a number (a named value goes in quotes)");
-        return {.token = int32_number(word.text, "token")};
+        return {.token = static_cast<std::int32_t>(
+                    named_number(word.text, token_list, int32_min, int32_max))};
     }
 
     void set(Arguments& arguments) {
@@ -613,7 +619,8 @@ private:
     }
 
     void set_failure(Arguments& arguments) {
-        std::int32_t key = int32_number(arguments.take_bare("a failure key"), "failure key");
+        const auto key = static_cast<std::int32_t>(
+            named_number(arguments.take_bare("a failure key"), failure_key_list, int32_min, int32_max));
         const std::string& state = arguments.take_bare("'on' or 'off' after the failure key");
         if (state != "on" && state != "off")
             fail("a failure is switched 'on' or 'off', not '" + state + "'");

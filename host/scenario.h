@@ -60,6 +60,17 @@
 //                                recording as the mixer plays it at least 0.8), and
 //                                silence around and between them
 //
+// TOKEN, EVENT and KEY are a token, an event id and a failure key, each by
+// its number (decimal or 0x hexadecimal) or by its name in the host's
+// vocabulary (kestrel/host_vocabulary.h): 'set indicated_airspeed_knots 120',
+// 'expect events com1_whole_inc throttle_set=8192', 'fail pitot_static on'. A
+// bare word that begins with a letter or '_' is a name (nan and inf are
+// numbers); a name the vocabulary lacks stops the run with the closest one:
+// "no token is named 'engine_rmp' (did you mean 'engine_rpm'?)". A quoted
+// "NAME:INDEX" is a named simulation value, never a vocabulary name.
+// Messages show a known number with its name beside it: "expected events
+// com1_whole_inc (0x10065) but got none", "expected var engine_rpm (390) ...".
+//
 // Files: a relative FILE of 'panel' is found beside the scenario file (or in
 // the services' built-in files); a relative FILE of 'render' lands in the
 // services' output folder (the working folder when none is given).

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "host/aircraft/radio_steps.h"
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 
 namespace kestrel::host::aircraft {
 namespace {
@@ -40,20 +40,19 @@ void set_magnetos(VariableStore& variables, Direction direction) {
 }
 
 constexpr double seconds_a_day = 86400;
-constexpr double millibars_per_inch = 33.8639;
 
 double time_of_day(const VariableStore& variables) {
-    double now = std::fmod(value(variables, token::time_of_day), seconds_a_day);
+    double now = std::fmod(value(variables, token::time_of_day_seconds), seconds_a_day);
     return now < 0 ? now + seconds_a_day : now;
 }
 
 void set_altimeter(VariableStore& variables, const EventRow& row) {
     // In whole hundredths of an inch, so that 29.92 stays 29.92.
-    const double now = held(variables, token::pressure_inches, row.minimum, row.maximum);
+    const double now = held(variables, token::altimeter_setting_inhg, row.minimum, row.maximum);
     const double hundredths = std::round(now * 100) + (row.amount > 0 ? 1 : -1);
     const double inches = numbers::clamp(hundredths / 100, row.minimum, row.maximum);
-    variables.set(token::pressure_inches, inches);
-    variables.set(token::pressure_millibars, inches * millibars_per_inch);
+    variables.set(token::altimeter_setting_inhg, inches);
+    variables.set(token::altimeter_setting_millibars, inches * unit::millibars_per_inhg);
 }
 
 }  // namespace
@@ -139,11 +138,11 @@ bool Aircraft::apply(const SentEvent& event, VariableStore& variables) {
                                                 row.knob, row.direction));
         break;
     case Effect::adf_digit: {
-        const AdfValues now{.khz_bcd = raw_value(variables.get(token::adf_khz)),
-                            .extra = raw_value(variables.get(token::adf_extra))};
+        const AdfValues now{.khz_bcd = raw_value(variables.get(token::adf_khz_bcd)),
+                            .extra = raw_value(variables.get(token::adf_khz_extra))};
         const AdfValues next = step_adf(now, row.adf, row.direction);
-        variables.set(token::adf_khz, next.khz_bcd);
-        variables.set(token::adf_extra, next.extra);
+        variables.set(token::adf_khz_bcd, next.khz_bcd);
+        variables.set(token::adf_khz_extra, next.extra);
         break;
     }
     case Effect::xpdr_digit:

@@ -1,12 +1,15 @@
 // What each host event the gauges send does to the simulated aircraft: one
-// row an event, read top to bottom like the cockpit. An event without a row
-// is recorded by the aircraft and otherwise ignored.
+// row an event, read top to bottom like the cockpit. A row names its event
+// and its token by the host's vocabulary (kestrel/host_vocabulary.h), which
+// holds the names; an event without a row is recorded by the aircraft and
+// otherwise ignored.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
 #include "host/aircraft/radio_steps.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::aircraft {
 
@@ -20,7 +23,7 @@ enum class Effect {
     press,          // token = 1 until `updates` cycles after the last such event, then 0
     travel,         // the system at token (0 to 1) sets off towards its other end
     frequency,      // a COM or NAV knob step (`band`, `knob`, `direction`)
-    adf_digit,      // an ADF digit step (`adf`, `direction`) on tokens 16 and 18
+    adf_digit,      // an ADF digit step (`adf`, `direction`) on adf_khz_bcd and adf_khz_extra
     xpdr_digit,     // a transponder digit step (`digit` 1 to 4, `direction`)
     magnetos,       // the selector one position: up towards BOTH, down towards OFF
     clock_hours,    // the clock's hours become the event's value
@@ -29,15 +32,14 @@ enum class Effect {
 };
 
 struct EventRow {
-    std::uint32_t event = 0;
-    const char* name = "";
+    std::uint32_t event = 0;  // its name: find_entry(event_entries, event)
     Effect effect = Effect::nothing;
     std::int32_t token = 0;
     double amount = 0;
     double low = 0, high = 1;
     double minimum = 0, maximum = 0;
     int updates = 0;
-    Band band = com_band;
+    Band band = simulated_com_band;
     RadioKnob knob = RadioKnob::whole_mhz;
     AdfDigit adf = AdfDigit::hundreds;
     int digit = 0;
@@ -48,17 +50,5 @@ struct EventRow {
 std::span<const EventRow> event_table();
 // The row of an event, or null.
 const EventRow* find_event(std::uint32_t event);
-
-// Tokens that the rows and the systems share.
-namespace token {
-inline constexpr std::int32_t adf_khz = 16;
-inline constexpr std::int32_t adf_extra = 18;
-inline constexpr std::int32_t pressure_millibars = 75;
-inline constexpr std::int32_t pressure_inches = 76;
-inline constexpr std::int32_t left_magneto = 399;
-inline constexpr std::int32_t right_magneto = 400;
-inline constexpr std::int32_t starter = 401;
-inline constexpr std::int32_t time_of_day = 557;
-}  // namespace token
 
 }  // namespace kestrel::host::aircraft

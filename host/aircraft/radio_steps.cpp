@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 
 namespace kestrel::host::aircraft {
 namespace {

@@ -2,7 +2,14 @@
 // transponder code in the BCD forms the radio heads decode, one channel or
 // one digit an event.
 //
-//   COM  118.000 to 136.975 MHz in 25 kHz channels. The host variable holds
+// Written here on the host's side on purpose, and apart from the radio
+// heads' own decoders (gauges/radios/tuning.h): the aircraft codes a
+// frequency as the simulator would, and a radio head that reads it back
+// wrongly fails the round-trip tests (tests/aircraft/radio_round_trip_test.cpp)
+// instead of agreeing with itself. Do not share this code with the module.
+//
+//   COM  118.000 to 136.975 MHz in 25 kHz channels (the simulated radio's
+//        band; the COM head's whole-MHz knob stops at 135, its own rule). The host variable holds
 //        four BCD digits, tens and units of MHz, tenths and hundredths
 //        (118.975 is 0x1897): a channel ending in .025 or .075 keeps only its
 //        first two decimals, and a last digit of 2 or 7 reads back as that
@@ -17,8 +24,9 @@
 //   ADF  100.0 to 1799.9 kHz: the hundreds step moves 100 kHz and carries
 //        into the thousands, wrapping within the band; the tens, units and
 //        tenths steps turn their own digit round 0 to 9 without a carry.
-//        Token 16 holds the hundreds, tens and units in BCD (385 kHz is
-//        0x0385), token 18 the tenths, plus 256 when the thousands digit is 1.
+//        adf_khz_bcd holds the hundreds, tens and units in BCD (385 kHz is
+//        0x0385), adf_khz_extra the tenths, plus 256 when the thousands
+//        digit is 1.
 //   Transponder: four BCD digits of 0 to 7 (code 7700 is 0x7700); each step
 //        turns one digit round 0 to 7 without a carry.
 //
@@ -38,8 +46,9 @@ struct Band {
     int highest_mhz;
     int channel_khz;  // the spacing of the channels
 };
-inline constexpr Band com_band{.lowest_mhz = 118, .highest_mhz = 136, .channel_khz = 25};
-inline constexpr Band nav_band{.lowest_mhz = 108, .highest_mhz = 117, .channel_khz = 50};
+// The bands of the simulated radios, as the aircraft steps them.
+inline constexpr Band simulated_com_band{.lowest_mhz = 118, .highest_mhz = 136, .channel_khz = 25};
+inline constexpr Band simulated_nav_band{.lowest_mhz = 108, .highest_mhz = 117, .channel_khz = 50};
 
 // A frequency within a band: whole MHz and the kHz above them (0 to 999).
 struct Frequency {
@@ -62,8 +71,8 @@ std::uint32_t step_frequency(std::uint32_t raw, const Band& band, RadioKnob knob
 // ADF digits, with the hundreds step's carry into the thousands.
 enum class AdfDigit { hundreds, tens, units, tenths };
 struct AdfValues {
-    std::uint32_t khz_bcd = 0;  // token 16
-    std::uint32_t extra = 0;    // token 18: tenths, plus 256 for the thousands
+    std::uint32_t khz_bcd = 0;  // adf_khz_bcd
+    std::uint32_t extra = 0;    // adf_khz_extra: tenths, plus 256 for the thousands
     friend bool operator==(const AdfValues&, const AdfValues&) = default;
 };
 inline constexpr int adf_lowest_khz = 100;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "module/numbers.h"
+#include "kestrel/host_vocabulary.h"
+#include "kestrel/numbers.h"
 
 namespace kestrel::host::aircraft {
 namespace {
 
-constexpr double full = 16384;
+constexpr double full = unit::lever_full_travel;
 constexpr double dt = 1.0 / updates_per_second;  // seconds a cycle
 
 // A system that follows a lever: the position heads for the lever's value
@@ -26,12 +27,12 @@ struct Follower {
 constexpr double flaps_down = 16382;
 // clang-format off
 constexpr Follower followers[] = {
-    {.name = "nose gear leg", .lever = 331, .position = 332, .seconds = 5, .two_position = true},
-    {.name = "left gear leg", .lever = 331, .position = 333, .seconds = 6, .two_position = true},
-    {.name = "right gear leg", .lever = 331, .position = 334, .seconds = 6, .two_position = true},
-    {.name = "flaps", .lever = 329, .position = 330, .seconds = 10, .two_position = false,
+    {.name = "nose gear leg", .lever = token::gear_lever, .position = token::nose_gear_extension, .seconds = 5, .two_position = true},
+    {.name = "left gear leg", .lever = token::gear_lever, .position = token::left_gear_extension, .seconds = 6, .two_position = true},
+    {.name = "right gear leg", .lever = token::gear_lever, .position = token::right_gear_extension, .seconds = 6, .two_position = true},
+    {.name = "flaps", .lever = token::flap_lever, .position = token::flap_position, .seconds = 10, .two_position = false,
      .end = flaps_down},
-    {.name = "speed brake", .lever = 325, .position = 326, .seconds = 3, .two_position = false},
+    {.name = "speed brake", .lever = token::dive_brake_lever, .position = token::speed_brake_position, .seconds = 3, .two_position = false},
 };
 // clang-format on
 
@@ -40,24 +41,22 @@ struct Traveller {
     std::int32_t position;
     double seconds;
 };
-constexpr Traveller travellers[] = {{.position = 868, .seconds = 4},
-                                    {.position = 869, .seconds = 2}};
+constexpr Traveller travellers[] = {{.position = token::canopy_open_fraction, .seconds = 4},
+                                    {.position = token::tail_hook_position, .seconds = 2}};
 
-constexpr double psf_per_inch = 70.7328;  // pounds per square foot in an inch of mercury
-constexpr double psf_per_psi = 144;
+constexpr double psf_per_inch = unit::psf_per_inhg;
+constexpr double psf_per_psi = unit::psf_per_psi;
 constexpr double ambient_inches = 29.92, ambient_celsius = 15;
 
-constexpr double rankine(double celsius) { return (celsius + 273.15) * 1.8; }
-constexpr double celsius(double rankine) { return rankine / 1.8 - 273.15; }
+constexpr double rankine(double celsius) {
+    return celsius * unit::rankine_per_celsius + unit::rankine_at_zero_celsius;
+}
+constexpr double celsius(double rankine) {
+    return (rankine - unit::rankine_at_zero_celsius) / unit::rankine_per_celsius;
+}
 
 namespace engine {
-constexpr std::int32_t left_magneto = 399, right_magneto = 400, starter = 401;
-constexpr std::int32_t throttle = 558, propeller = 559, mixture = 560;
-constexpr std::int32_t rpm = 390, manifold_pressure = 391, running = 364;
-constexpr std::int32_t cylinder_head = 415, oil_temperature = 416, oil_pressure = 418;
-constexpr std::int32_t fuel_pressure = 425, hydraulic_pressure = 732;
-constexpr std::int32_t left_tank = 291, right_tank = 297;
-constexpr double full_tank_level = 8388608, full_tank_pounds = 531;
+constexpr double full_tank_pounds = 531;  // a full tank, unit::full_tank_level
 
 constexpr double cranking_rpm = 300, idle_rpm = 700, full_throttle_rpm = 2800;
 constexpr double governed_lowest = 1600, governed_highest = 2600;  // propeller lever 0 to 1
@@ -76,8 +75,6 @@ constexpr double highest_rpm = 4500, highest_celsius = 500;  // beyond any readi
 }  // namespace engine
 
 namespace electric {
-constexpr std::int32_t battery = 759, generator = 761, generator_volts = 565;
-constexpr std::int32_t bus = 753, supply = 755, load = 751;
 constexpr double generator_output = 28, battery_output = 24, cranking_output = 22;
 constexpr double volts_rate = 2, generator_from_rpm = 500;
 constexpr double instruments_amps = 5, starter_amps = 120;
@@ -88,46 +85,51 @@ struct Load {
     double amps;
 };
 constexpr Load loads[] = {
-    {.token = 740, .amps = 4},  // avionics
-    {.token = 14, .amps = 8},   // landing lights
-    {.token = 369, .amps = 4},  // taxi lights
-    {.token = 619, .amps = 2},  // navigation lights
-    {.token = 11, .amps = 3},   // strobes
-    {.token = 368, .amps = 1},  // beacon
-    {.token = 10, .amps = 1},   // panel lights
-    {.token = 13, .amps = 6},   // pitot heat
+    {.token = token::avionics_switch, .amps = 4},           // avionics
+    {.token = token::landing_lights_switch, .amps = 8},     // landing lights
+    {.token = token::taxi_lights_switch, .amps = 4},        // taxi lights
+    {.token = token::navigation_lights_switch, .amps = 2},  // navigation lights
+    {.token = token::strobe_lights_switch, .amps = 3},      // strobes
+    {.token = token::beacon_lights_switch, .amps = 1},      // beacon
+    {.token = token::panel_lights_switch, .amps = 1},       // panel lights
+    {.token = token::pitot_heat_switch, .amps = 6},         // pitot heat
 };
 }  // namespace electric
 
-namespace radio_altimeter {
-constexpr std::int32_t height = 614, decision_height = 615, below_decision_height = 616;
-}
-
-constexpr std::int32_t time_of_day = 557;
 constexpr double seconds_a_day = 86400;
 
 constexpr StartValue starts[] = {
-    {.token = engine::left_tank, .value = engine::full_tank_level, .what = "left tank full"},
-    {.token = engine::right_tank, .value = engine::full_tank_level, .what = "right tank full"},
-    {.token = 23, .value = 0x1830, .what = "COM1 118.300 MHz"},
-    {.token = 870, .value = 0x2190, .what = "COM2 121.900 MHz"},
-    {.token = 24, .value = 0x1050, .what = "NAV1 110.50 MHz"},
-    {.token = 27, .value = 0x1390, .what = "NAV2 113.90 MHz"},
-    {.token = 16, .value = 0x0385, .what = "ADF 385 kHz"},
-    {.token = 18, .value = 0, .what = "ADF tenths .0, below 1000 kHz"},
-    {.token = 38, .value = 0x7000, .what = "transponder 7000"},
-    {.token = 76, .value = 29.92, .what = "altimeter setting 29.92 inHg"},
-    {.token = 75, .value = 29.92 * 33.8639, .what = "altimeter setting in millibars"},
-    {.token = time_of_day, .value = 10 * 3600, .what = "clock 10:00:00"},
-    {.token = engine::manifold_pressure,
+    {.token = token::fuel_left_tank_level,
+     .value = unit::full_tank_level,
+     .what = "left tank full"},
+    {.token = token::fuel_right_tank_level,
+     .value = unit::full_tank_level,
+     .what = "right tank full"},
+    {.token = token::com1_frequency_bcd, .value = 0x1830, .what = "COM1 118.300 MHz"},
+    {.token = token::com2_frequency_bcd, .value = 0x2190, .what = "COM2 121.900 MHz"},
+    {.token = token::nav1_frequency_bcd, .value = 0x1050, .what = "NAV1 110.50 MHz"},
+    {.token = token::nav2_frequency_bcd, .value = 0x1390, .what = "NAV2 113.90 MHz"},
+    {.token = token::adf_khz_bcd, .value = 0x0385, .what = "ADF 385 kHz"},
+    {.token = token::adf_khz_extra, .value = 0, .what = "ADF tenths .0, below 1000 kHz"},
+    {.token = token::transponder_code_bcd, .value = 0x7000, .what = "transponder 7000"},
+    {.token = token::altimeter_setting_inhg,
+     .value = 29.92,
+     .what = "altimeter setting 29.92 inHg"},
+    {.token = token::altimeter_setting_millibars,
+     .value = 29.92 * unit::millibars_per_inhg,
+     .what = "altimeter setting in millibars"},
+    {.token = token::time_of_day_seconds, .value = 10 * 3600, .what = "clock 10:00:00"},
+    {.token = token::manifold_pressure_psf,
      .value = ambient_inches * psf_per_inch,
      .what = "manifold at the ambient 29.92 inHg"},
-    {.token = engine::cylinder_head,
+    {.token = token::cylinder_head_temperature_rankine,
      .value = rankine(ambient_celsius),
      .what = "cylinder heads at 15 C"},
-    {.token = engine::oil_temperature, .value = rankine(ambient_celsius), .what = "oil at 15 C"},
-    {.token = engine::propeller, .value = 1, .what = "propeller INCREASE"},
-    {.token = engine::mixture, .value = 1, .what = "mixture RICH"},
+    {.token = token::oil_temperature_rankine,
+     .value = rankine(ambient_celsius),
+     .what = "oil at 15 C"},
+    {.token = token::propeller_lever, .value = 1, .what = "propeller INCREASE"},
+    {.token = token::mixture_lever, .value = 1, .what = "mixture RICH"},
 };
 
 double value(const VariableStore& variables, std::int32_t token) {
@@ -191,22 +193,22 @@ void move_travellers(SystemsState& state, VariableStore& variables) {
 }
 
 double fuel_pounds(const VariableStore& variables, std::int32_t tank) {
-    return held(variables, tank, 0, 1e12) * engine::full_tank_pounds / engine::full_tank_level;
+    return held(variables, tank, 0, 1e12) * engine::full_tank_pounds / unit::full_tank_level;
 }
 
 void burn_fuel(VariableStore& variables, double pounds_an_hour) {
     using namespace engine;
     // In tank levels, which the tanks hold, so that what is not burnt stays
     // exactly as it was.
-    const double burn = pounds_an_hour / 3600 * dt * full_tank_level / full_tank_pounds;
+    const double burn = pounds_an_hour / 3600 * dt * unit::full_tank_level / full_tank_pounds;
     if (!(burn > 0)) return;
-    const double left = held(variables, left_tank, 0, 1e12);
-    const double right = held(variables, right_tank, 0, 1e12);
+    const double left = held(variables, token::fuel_left_tank_level, 0, 1e12);
+    const double right = held(variables, token::fuel_right_tank_level, 0, 1e12);
     double from_left = std::min(left, burn / 2);
     const double from_right = std::min(right, burn - from_left);
     from_left = std::min(left, burn - from_right);  // the rest of what the right lacked
-    variables.set(left_tank, left - from_left);
-    variables.set(right_tank, right - from_right);
+    variables.set(token::fuel_left_tank_level, left - from_left);
+    variables.set(token::fuel_right_tank_level, right - from_right);
 }
 
 // What a mixture leaner than full-power mixture leaves of the power: all of
@@ -220,17 +222,20 @@ double mixture_power(double mixture) {
 
 void run_engine(SystemsState& state, VariableStore& variables) {
     using namespace engine;
-    const double throttle_now = held(variables, throttle, 0, 1);
-    const double propeller_now = held(variables, propeller, 0, 1);
-    const double mixture_now = held(variables, mixture, 0, 1);
-    const bool ignition = value(variables, left_magneto) > 0 || value(variables, right_magneto) > 0;
-    const bool fuel = fuel_pounds(variables, left_tank) + fuel_pounds(variables, right_tank) > 0;
+    const double throttle_now = held(variables, token::throttle_lever, 0, 1);
+    const double propeller_now = held(variables, token::propeller_lever, 0, 1);
+    const double mixture_now = held(variables, token::mixture_lever, 0, 1);
+    const bool ignition =
+        value(variables, token::left_magneto) > 0 || value(variables, token::right_magneto) > 0;
+    const bool fuel = fuel_pounds(variables, token::fuel_left_tank_level) +
+                          fuel_pounds(variables, token::fuel_right_tank_level) >
+                      0;
     const bool burns = ignition && fuel && mixture_now > lean_limit;
-    const double rpm_now = held(variables, rpm, 0, highest_rpm);
+    const double rpm_now = held(variables, token::engine_rpm, 0, highest_rpm);
 
     if (state.engine_running && !burns) state.engine_running = false;
-    state.cranking = !state.engine_running && value(variables, starter) > 0 &&
-                     value(variables, electric::battery) > 0;
+    state.cranking = !state.engine_running && value(variables, token::starter) > 0 &&
+                     value(variables, token::battery_switch) > 0;
     if (state.cranking && burns) {
         if (++state.cranking_updates >= cranking_to_start) state.engine_running = true;
     } else {
@@ -257,11 +262,12 @@ void run_engine(SystemsState& state, VariableStore& variables) {
     }
     const double rpm_next = lag(rpm_now, rpm_target, rpm_lag, 0.5);
     const double inches_now =
-        held(variables, manifold_pressure, 0, 2 * ambient_inches * psf_per_inch) / psf_per_inch;
+        held(variables, token::manifold_pressure_psf, 0, 2 * ambient_inches * psf_per_inch) /
+        psf_per_inch;
     const double inches_next = lag(inches_now, inches_target, 0.5, 0.005);
-    variables.set(rpm, rpm_next);
-    variables.set(manifold_pressure, inches_next * psf_per_inch);
-    variables.set(running, state.engine_running ? 1 : 0);
+    variables.set(token::engine_rpm, rpm_next);
+    variables.set(token::manifold_pressure_psf, inches_next * psf_per_inch);
+    variables.set(token::engine_running, state.engine_running ? 1 : 0);
 
     const double power = state.engine_running
                              ? share(inches_next - idle_inches, full_inches - idle_inches) *
@@ -274,55 +280,56 @@ void run_engine(SystemsState& state, VariableStore& variables) {
     burn_fuel(variables, state.fuel_flow);
 
     const double fuel_psi_target = fuel ? pump_psi * share(rpm_next, pump_full_rpm) : 0;
-    variables.set(fuel_pressure,
-                  lag(held(variables, fuel_pressure, 0, 100 * psf_per_psi) / psf_per_psi,
+    variables.set(token::fuel_pressure_psf,
+                  lag(held(variables, token::fuel_pressure_psf, 0, 100 * psf_per_psi) / psf_per_psi,
                       fuel_psi_target, 0.3, 0.01) *
                       psf_per_psi);
 
-    const double oil_now =
-        celsius(held(variables, oil_temperature, rankine(-100), rankine(highest_celsius)));
+    const double oil_now = celsius(
+        held(variables, token::oil_temperature_rankine, rankine(-100), rankine(highest_celsius)));
     const double oil_target =
         state.engine_running ? idle_oil + (full_power_oil - idle_oil) * power : ambient_celsius;
     const double oil_next = lag(oil_now, oil_target, state.engine_running ? 90 : 300, 0.05);
-    variables.set(oil_temperature, rankine(oil_next));
+    variables.set(token::oil_temperature_rankine, rankine(oil_next));
 
     const double coldness = share(warm_oil - oil_next, warm_oil - ambient_celsius);
     const double oil_psi_target = std::min(
         oil_highest_psi, oil_psi * share(rpm_next, oil_full_rpm) * (1 + cold_oil_boost * coldness));
-    variables.set(oil_pressure,
-                  lag(held(variables, oil_pressure, 0, 200 * psf_per_psi) / psf_per_psi,
+    variables.set(token::oil_pressure_psf,
+                  lag(held(variables, token::oil_pressure_psf, 0, 200 * psf_per_psi) / psf_per_psi,
                       oil_psi_target, 0.5, 0.05) *
                       psf_per_psi);
 
-    const double head_now =
-        celsius(held(variables, cylinder_head, rankine(-100), rankine(highest_celsius)));
+    const double head_now = celsius(held(variables, token::cylinder_head_temperature_rankine,
+                                         rankine(-100), rankine(highest_celsius)));
     const double head_target = state.engine_running
                                    ? idle_head + (full_power_head - idle_head) * power +
                                          lean_head * share(1 - mixture_now, 1 - lean_limit)
                                    : ambient_celsius;
-    variables.set(cylinder_head,
+    variables.set(token::cylinder_head_temperature_rankine,
                   rankine(lag(head_now, head_target, state.engine_running ? 40 : 200, 0.05)));
 
     const double hydraulic_now =
-        held(variables, hydraulic_pressure, 0, 5000 * psf_per_psi) / psf_per_psi;
+        held(variables, token::hydraulic_pressure_psf, 0, 5000 * psf_per_psi) / psf_per_psi;
     const double hydraulic_target = hydraulic_psi * share(rpm_next, hydraulic_full_rpm);
-    variables.set(hydraulic_pressure, lag(hydraulic_now, hydraulic_target,
-                                          hydraulic_target > hydraulic_now ? 1 : 30, 0.5) *
-                                          psf_per_psi);
+    variables.set(
+        token::hydraulic_pressure_psf,
+        lag(hydraulic_now, hydraulic_target, hydraulic_target > hydraulic_now ? 1 : 30, 0.5) *
+            psf_per_psi);
 }
 
 void run_electrical(SystemsState& state, VariableStore& variables) {
     using namespace electric;
-    const bool online = value(variables, generator) > 0 && state.engine_running &&
-                        value(variables, engine::rpm) >= generator_from_rpm;
-    const bool battery_on = value(variables, battery) > 0;
-    variables.set(generator_volts, online ? generator_output : 0);
+    const bool online = value(variables, token::generator_switch) > 0 && state.engine_running &&
+                        value(variables, token::engine_rpm) >= generator_from_rpm;
+    const bool battery_on = value(variables, token::battery_switch) > 0;
+    variables.set(token::generator_volts, online ? generator_output : 0);
     const double target = online       ? generator_output
                           : battery_on ? (state.cranking ? cranking_output : battery_output)
                                        : 0;
-    const double volts = approach(held(variables, bus, 0, 1000), target, volts_rate);
-    variables.set(bus, volts);
-    variables.set(supply, volts);
+    const double volts = approach(held(variables, token::bus_volts, 0, 1000), target, volts_rate);
+    variables.set(token::bus_volts, volts);
+    variables.set(token::supply_volts, volts);
 
     double amps = 0;
     if (online && battery_on) {
@@ -335,20 +342,22 @@ void run_electrical(SystemsState& state, VariableStore& variables) {
         amps = -drawn;
         state.battery_drawn = std::min(battery_amp_hours, state.battery_drawn + drawn * dt / 3600);
     }
-    variables.set(load, amps);
+    variables.set(token::electrical_load_amps, amps);
 }
 
 void derive_below_decision_height(VariableStore& variables) {
-    using namespace radio_altimeter;
-    variables.set(below_decision_height,
-                  value(variables, height) < value(variables, decision_height) ? 1 : 0);
+    variables.set(token::below_decision_height,
+                  value(variables, token::radio_height_metres) <
+                          value(variables, token::decision_height_metres)
+                      ? 1
+                      : 0);
 }
 
 void run_clock(VariableStore& variables) {
-    double now = value(variables, time_of_day) + dt;
+    double now = value(variables, token::time_of_day_seconds) + dt;
     now = std::fmod(now, seconds_a_day);
     if (now < 0) now += seconds_a_day;
-    variables.set(time_of_day, now);
+    variables.set(token::time_of_day_seconds, now);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/aircraft/event_table.h"
 #include "host/host_error.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::demo {
 namespace {
@@ -15,9 +15,11 @@ std::string hex(std::uint32_t id) {
     return text;
 }
 
+// The event's name in the vocabulary and what it does.
 std::string event_name(std::uint32_t id) {
-    const aircraft::EventRow* row = aircraft::find_event(id);
-    return row ? row->name : "(not an event of the simulated aircraft)";
+    const VocabularyEntry* entry = find_entry(event_entries, id);
+    if (!entry) return "(not an event of the host's vocabulary)";
+    return std::string(entry->name) + " (" + std::string(entry->meaning) + ")";
 }
 
 // The file is checked once written and closed, so that a full disk is an

@@ -3,7 +3,7 @@
 
 #include <limits>
 
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 
 namespace kestrel::host::render {
 namespace {

@@ -12,9 +12,8 @@
 //     gauge its size. In every picture drawn over another, pure black
 //     (0, 0, 0) is transparent: what lies under it shows through.
 //   - Static image: its bitmap with its top-left corner at `position`.
-//   - Needle: its bitmap as stored points right (three o'clock) from the
-//     pivot `offset`; the pivot is laid on `position` and the bitmap turned
-//     clockwise by the display's angle, sampled bilinearly.
+//   - Needle: drawn by the needle rule beside NeedleElement in
+//     kestrel/gauge_interface.h, at the display's angle, sampled bilinearly.
 //   - Icon: bitmap id + the image index at `position`.
 //   - Moving image: the strip (bitmap id) is seen through its window (bitmap
 //     id + 1, top-left corner at `position`; only its non-black pixels show

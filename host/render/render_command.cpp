@@ -9,6 +9,7 @@
 #include "host/panel_config.h"
 #include "host/render/panel_drawing.h"
 #include "host/render/png_file.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::render {
 namespace {
@@ -30,7 +31,11 @@ std::optional<double> number(std::string_view text) {
     return value;
 }
 
+// A token by its number or by its name in the host's vocabulary; none for a
+// NAME:INDEX, which names a simulation value.
 std::optional<std::int32_t> token_number(std::string_view text) {
+    if (const VocabularyEntry* entry = find_entry(token_entries, text))
+        return static_cast<std::int32_t>(entry->number);
     std::int32_t token = 0;
     auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), token);
     if (text.empty() || error != std::errc() || stop != text.data() + text.size())

@@ -14,7 +14,7 @@
 namespace kestrel::host::render {
 
 struct VariableSetting {
-    std::optional<std::int32_t> token;  // a token number, else `name`
+    std::optional<std::int32_t> token;  // a token by number or vocabulary name, else `name`
     std::string name;                   // NAME:INDEX
     double value = 0;
 };

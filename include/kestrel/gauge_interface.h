@@ -158,13 +158,26 @@ struct NonlinearityEntry {
     double host_angle = 0;  // the host's
 };
 
-// Needle angles, the host's rule: an entry's point gives an angle about the
-// pivot, 0 at three o'clock, increasing clockwise. From one entry to the next
-// the needle turns the way the table's scale runs, interpolated linearly in
-// the value: clockwise for a rising value, unless the other way round sweeps
-// the whole table shorter by more than a quarter turn; beyond the first and
-// last entry it goes on at the rate of the nearest two. A needle without a
-// table shows its value as that angle.
+// Needle angles, the host's rule (written here once; the reference host's
+// needle_angle and renderer follow it):
+//   - An entry's point gives an angle about the pivot (`position`), in
+//     degrees, 0 at three o'clock, increasing clockwise (screen y grows
+//     downwards).
+//   - From one entry to the next the needle turns the way the table's scale
+//     runs, the angle interpolated linearly in the value. A scale runs
+//     clockwise for a rising value, as instrument scales are drawn (a segment
+//     may then sweep more than half a turn, as a tachometer's 500 to 2500 rpm
+//     does), unless the other way round sweeps the whole table shorter by more
+//     than a quarter turn (a deviation bar listed from its right end to its
+//     left). Two entries at one point hold the needle there; between entries
+//     of one value it takes the shorter way.
+//   - Beyond the first and the last entry it goes on at the rate of the
+//     nearest two. The angle is not wrapped: a needle may turn more than once.
+//   - A NaN value stands at the first entry; an infinite one at the end it
+//     points past. A needle without a table shows its value as the angle.
+//   - Drawn, the needle's bitmap as stored points right (three o'clock) from
+//     its pivot `offset`; the pivot is laid on `position` and the bitmap
+//     turned clockwise by the angle.
 struct NeedleElement {
     Element element{};
     HostVariable source{};

@@ -4,20 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "host/aircraft/aircraft.h"
 #include "host/panel_host.h"
+#include "host/vocabulary_names.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host {
 
-// An event as the scenarios write it: 0xID=VALUE.
+// An event as the scenario runner shows it: its name=VALUE (0xID).
 inline void PrintTo(const SentEvent& event, std::ostream* out) {
-    char id[16];
-    std::snprintf(id, sizeof id, "0x%X", event.id);
-    *out << id << '=' << event.value;
+    *out << shown_event(event.id, event.value);
 }
 
 }  // namespace kestrel::host

@@ -11,13 +11,24 @@
 namespace kestrel::aircraft_tests {
 namespace {
 
-constexpr std::uint32_t starter = 0x102FC, magnetos_to_both = 0x10063, magnetos_to_off = 0x10062;
-constexpr std::uint32_t throttle_set = 0x1011C, propeller_set = 0x10183, mixture_set = 0x1017F;
-constexpr std::uint32_t battery = 0x102C1, generator = 0x102C2, landing_lights = 0x100D7;
+constexpr std::uint32_t starter = event::starter_press, magnetos_to_both = event::magnetos_inc,
+                        magnetos_to_off = event::magnetos_dec;
+constexpr std::uint32_t throttle_set = event::throttle_set, propeller_set = event::propeller_set,
+                        mixture_set = event::mixture_set;
+constexpr std::uint32_t battery = event::battery_master_toggle,
+                        generator = event::generator_switch_toggle,
+                        landing_lights = event::landing_lights_toggle;
 
-constexpr std::int32_t rpm = 390, manifold = 391, running = 364, cht = 415, oil_temperature = 416;
-constexpr std::int32_t oil_pressure = 418, fuel_pressure = 425, hydraulic = 732;
-constexpr std::int32_t left_tank = 291, right_tank = 297, bus = 753, amps = 751;
+constexpr std::int32_t rpm = token::engine_rpm, manifold = token::manifold_pressure_psf,
+                       running = token::engine_running,
+                       cht = token::cylinder_head_temperature_rankine,
+                       oil_temperature = token::oil_temperature_rankine;
+constexpr std::int32_t oil_pressure = token::oil_pressure_psf,
+                       fuel_pressure = token::fuel_pressure_psf,
+                       hydraulic = token::hydraulic_pressure_psf;
+constexpr std::int32_t left_tank = token::fuel_left_tank_level,
+                       right_tank = token::fuel_right_tank_level, bus = token::bus_volts,
+                       amps = token::electrical_load_amps;
 
 constexpr int a_second = 18, a_minute = 60 * a_second;
 
@@ -38,9 +49,11 @@ struct Engine : testing::Test {
         for (int i = 0; i < count; ++i) aircraft.step(variables);
     }
     double var(std::int32_t token) const { return variables.get(token); }
-    double inches() const { return var(manifold) / 70.7328; }
-    double psi(std::int32_t token) const { return var(token) / 144; }
-    double celsius(std::int32_t token) const { return var(token) / 1.8 - 273.15; }
+    double inches() const { return var(manifold) / unit::psf_per_inhg; }
+    double psi(std::int32_t token) const { return var(token) / unit::psf_per_psi; }
+    double celsius(std::int32_t token) const {
+        return (var(token) - unit::rankine_at_zero_celsius) / unit::rankine_per_celsius;
+    }
     double flow() const { return aircraft.systems().fuel_flow; }
 
     // Holds the starter in (a press lasts a second) for `seconds`.
@@ -267,13 +280,13 @@ TEST_F(Engine, TheAmmeterDischargesOnTheBatteryAndChargesOnTheGenerator) {
     EXPECT_EQ(var(amps), -13);
     send(generator);       // the engine is not running: nothing from the generator
     steps(10 * a_minute);  // 13 A for ten minutes: 2.2 Ah drawn
-    EXPECT_EQ(var(565), 0);
+    EXPECT_EQ(var(token::generator_volts), 0);
     EXPECT_EQ(var(bus), 24);
 
     for (int i = 0; i < 3; ++i) send(magnetos_to_both);
     send(starter);
     steps(2 * a_second);  // caught, and past the generator's 500 rpm
-    EXPECT_EQ(var(565), 28);
+    EXPECT_EQ(var(token::generator_volts), 28);
     EXPECT_EQ(var(bus), 28);
     EXPECT_EQ(var(amps), 12);  // charging at the most
     steps(10 * a_minute);
@@ -342,10 +355,10 @@ TEST_F(Engine, BelowDecisionHeightFlagFollowsTheRadioAndDecisionHeights) {
         {std::numeric_limits<double>::quiet_NaN(), 10, 1},
     };
     for (const Case& each : cases) {
-        variables.set(614, each.height);
-        variables.set(615, each.decision_height);
+        variables.set(token::radio_height_metres, each.height);
+        variables.set(token::decision_height_metres, each.decision_height);
         steps(1);
-        EXPECT_EQ(var(616), each.flag)
+        EXPECT_EQ(var(token::below_decision_height), each.flag)
             << each.height << " m, decision height " << each.decision_height << " m";
     }
 }
@@ -355,11 +368,11 @@ TEST_F(Engine, BelowDecisionHeightFlagFollowsTheRadioAndDecisionHeights) {
 TEST(EngineOnThePanel, DecisionHeightLampLightsBelowTheDecisionHeight) {
     Flight flight;
     flight.host.place("Radio_Altimeter");
-    flight.set(615, 60.96);  // 200 ft
-    flight.set(614, 100);
+    flight.set(token::decision_height_metres, 60.96);  // 200 ft
+    flight.set(token::radio_height_metres, 100);
     flight.host.update(2);
     EXPECT_EQ(flight.element("Radio_Altimeter", 4).image, 0);
-    flight.set(614, 50);
+    flight.set(token::radio_height_metres, 50);
     flight.host.update(2);
     EXPECT_EQ(flight.element("Radio_Altimeter", 4).image, 1);
 }

@@ -15,9 +15,8 @@ using kestrel::Point;
 using kestrel::host::Host;
 using kestrel::host::SentEvent;
 using Events = std::vector<SentEvent>;
-
-constexpr std::uint32_t throttle_set = 0x1011C;
-constexpr std::uint32_t propeller_set = 0x10183;
+namespace event = kestrel::event;
+namespace token = kestrel::token;
 
 // Throttle_Quadrant: the throttle slot is the area (0, 0, 93, 300), the
 // propeller slot (94, 7, 56, 291); both follow drags. The upper half of the
@@ -38,12 +37,12 @@ struct QuadrantDrag : testing::Test {
 TEST_F(QuadrantDrag, EveryPointGoesToTheAreaThePressBeganOnEvenOutsideItsBox) {
     const Events sent = drag({{46, 150}, {46, 0}, {46, 300}, {46, -40}, {120, 150}, {500, 900}});
     const Events expected{
-        {throttle_set, 8192},   // the press, half-way up the slot
-        {throttle_set, 16384},  // the top edge
-        {throttle_set, 0},      // the bottom edge
-        {throttle_set, 16384},  // above the slot: held at the top
-        {throttle_set, 8192},   // over the propeller slot, still the throttle
-        {throttle_set, 0},      // far below and beside the gauge
+        {event::throttle_set, 8192},   // the press, half-way up the slot
+        {event::throttle_set, 16384},  // the top edge
+        {event::throttle_set, 0},      // the bottom edge
+        {event::throttle_set, 16384},  // above the slot: held at the top
+        {event::throttle_set, 8192},   // over the propeller slot, still the throttle
+        {event::throttle_set, 0},      // far below and beside the gauge
     };
     EXPECT_EQ(sent, expected);
 }
@@ -51,15 +50,17 @@ TEST_F(QuadrantDrag, EveryPointGoesToTheAreaThePressBeganOnEvenOutsideItsBox) {
 TEST_F(QuadrantDrag, PointsAtTheEndsOfTheIntegerRangeAreHeldNotWrapped) {
     const Events sent = drag({{120, 150}, {INT_MAX, INT_MIN}, {INT_MIN, INT_MAX}});
     // The press lies 143 px down the 291 px slot.
-    const Events expected{
-        {propeller_set, 16384 * 148 / 291}, {propeller_set, 16384}, {propeller_set, 0}};
+    const Events expected{{event::propeller_set, 16384 * 148 / 291},
+                          {event::propeller_set, 16384},
+                          {event::propeller_set, 0}};
     EXPECT_EQ(sent, expected);
 }
 
 TEST_F(QuadrantDrag, AnAreaWithoutTheDragFlagGetsThePressAlone) {
-    host.variables().set(325, 0);  // dive brakes off: the upper half steps to the middle
+    host.variables().set(token::dive_brake_lever,
+                         0);  // dive brakes off: the upper half steps to the middle
     const Events sent = drag({{270, 40}, {270, 10}, {270, 60}});
-    EXPECT_EQ(sent, (Events{{0x100FA, 8192}}));
+    EXPECT_EQ(sent, (Events{{event::dive_brake_set, 8192}}));
 }
 
 TEST_F(QuadrantDrag, NothingUnderTheFirstPointOrNoPointAtAllIsNoDrag) {

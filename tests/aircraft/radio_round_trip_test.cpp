@@ -141,8 +141,8 @@ TEST(RadioRoundTrip, WholeMhzStepsKeepTheFractionUpToTheHeadsBound) {
 TEST(RadioRoundTrip, AdfDigitsTunedByClicksReadBackOnTheHead) {
     Flight flight;
     flight.host.place("Radio_ADF");
-    flight.set(16, 0x0385);
-    flight.set(18, 0);
+    flight.set(token::adf_khz_bcd, 0x0385);
+    flight.set(token::adf_khz_extra, 0);
     flight.host.update();
     auto press = [&](int x, int y, int times = 1) {
         for (int i = 0; i < times; ++i) {
@@ -181,7 +181,7 @@ TEST(RadioRoundTrip, AdfDigitsTunedByClicksReadBackOnTheHead) {
 TEST(RadioRoundTrip, TransponderDigitsTunedByClicksReadBackOnTheHead) {
     Flight flight;
     flight.host.place("Radio_IFF_XPDR");
-    flight.set(38, 0x1200);
+    flight.set(token::transponder_code_bcd, 0x1200);
     flight.host.update();
     struct Press {
         int x, y, times;

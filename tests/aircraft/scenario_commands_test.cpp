@@ -41,8 +41,8 @@ TEST(ScenarioCommands, EachMalformedLineStopsTheRunWithItsFileLineAndWhatIsWrong
         {"wait 0", "wait count '0' is out of range (1 to 1000000)"},
         {"wait 1.5", "wait count '1.5' is not a whole number"},
         {"wait 2 3", "unexpected '3' at the end of 'wait'"},
-        {"ramp", "'ramp' needs a token number or a \"NAME:INDEX\" in quotes"},
-        {"ramp ALT to 5 over 5", "token 'ALT' is not a number (a named value goes in quotes)"},
+        {"ramp", "'ramp' needs a token or a \"NAME:INDEX\" in quotes"},
+        {"ramp ALT to 5 over 5", "no token is named 'ALT' (did you mean 'starter'?)"},
         {"ramp 74 1000 over 5", "expected 'to' after the variable in 'ramp', not '1000'"},
         {"ramp 74 to", "'ramp' needs the value to ramp to"},
         {"ramp 74 to x over 5", "value 'x' is not a number"},
@@ -77,26 +77,84 @@ TEST(ScenarioCommands, EachMalformedLineStopsTheRunWithItsFileLineAndWhatIsWrong
     }
 }
 
+// A token, an event and a failure key by their vocabulary names wherever a
+// number stands, and messages that show the names beside the numbers.
+TEST(ScenarioCommands, VocabularyNamesStandForTheirNumbers) {
+    Host host(KESTREL_MODULE);
+    const RunResult result = run(host, R"(place Airspeed
+place Throttle_Quadrant
+set indicated_airspeed_knots 120
+expect var 61 120
+set 61 90
+expect var indicated_airspeed_knots between 89 91
+ramp radio_height_metres to 0 over 2
+expect var radio_height_metres 0
+expect var 614 0
+update
+click Throttle_Quadrant 46,150
+expect events throttle_set=8192
+fail pitot_static on
+fail gyro_suction on
+fail 4 off
+)");
+    EXPECT_TRUE(result.passed) << result.errors;
+    EXPECT_TRUE(host.failure_active(failure_key::pitot_static));
+    EXPECT_FALSE(host.failure_active(failure_key::gyro_suction));
+}
+
+TEST(ScenarioCommands, AnUnknownNameFailsWithTheClosestAndMessagesNameTheNumbers) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"set indicated_airspeed_knot 120",
+         "no token is named 'indicated_airspeed_knot' (did you mean 'indicated_airspeed_knots'?)"},
+        {"expect var Engine_RPM 0", "no token is named 'Engine_RPM' (did you mean 'engine_rpm'?)"},
+        {"ramp engine_rmp to 5 over 5", "no token is named 'engine_rmp' (did you mean 'engine_rpm'?)"},
+        {"fail pitot on", "no failure key is named 'pitot' (did you mean 'pitot_static'?)"},
+        {"fail indicated_airspeed_knots on",
+         "no failure key is named 'indicated_airspeed_knots' (did you mean 'airspeed_indicator'?)"},
+        {"expect events com1_whole_up",
+         "no event is named 'com1_whole_up' (did you mean 'com1_whole_inc'?)"},
+        {"expect events throttle=8192", "no event is named 'throttle' (did you mean 'throttle_set'?)"},
+        {"expect events 0x", "event '0x' is not a number"},
+        {"expect var engine_rpm 2400", "expected var engine_rpm (390) value 2400 but got 0"},
+        {"expect var 9999 1", "expected var 9999 value 1 but got 0"},
+        {"expect events com1_whole_inc 0x10001=5",
+         "expected events com1_whole_inc (0x10065) 0x10001=5 but got throttle_set=8192 (0x1011C)"},
+        {"expect events none", "expected events none but got throttle_set=8192 (0x1011C)"},
+    };
+    for (const Case& each : cases) {
+        Host host(KESTREL_MODULE);
+        const RunResult result = run(
+            host, std::string("place Throttle_Quadrant\nupdate\nclick Throttle_Quadrant 46,150\n") +
+                      each.line + "\n");
+        EXPECT_FALSE(result.passed) << each.line;
+        EXPECT_EQ(result.errors, std::string("flight.scenario:4: ") + each.message + "\n");
+    }
+}
+
 TEST(ScenarioCommands, SimulateAppliesTheEventsSentWhileItIsOnAndNoOthers) {
     Host host(KESTREL_MODULE);
     const RunResult result = run(host, R"(place Gear_Lever
 update
 click Gear_Lever 20,80
-expect var 331 0
+expect var gear_lever 0
 simulate on
-expect var 331 0
+expect var gear_lever 0
 click Gear_Lever 20,80
-expect var 331 16384
+expect var gear_lever 16384
 simulate on
 simulate off
 click Gear_Lever 20,80
 update
-expect var 331 16384
+expect var gear_lever 16384
 simulate on
 update 3
-expect var 331 16384
+expect var gear_lever 16384
 click Gear_Lever 20,80
-expect var 331 0
+expect var gear_lever 0
 )");
     EXPECT_TRUE(result.passed) << result.errors;
 }
@@ -156,9 +214,9 @@ TEST(ScenarioCommands, WaitRunsThatManyUpdatesAndTheAircraftMovesMeanwhile) {
 simulate on
 click Gear_Lever 20,80
 wait 54
-expect var 333 8192
+expect var left_gear_extension 8192
 wait 54
-expect var 333 16384
+expect var left_gear_extension 16384
 )");
     EXPECT_TRUE(result.passed) << result.errors;
     EXPECT_EQ(host.instance("Gear_Lever").updates, 108u);
@@ -172,14 +230,14 @@ TEST(ScenarioCommands, DragOutsideTheBoxHoldsTheLeverAtItsEnd) {
 simulate on
 update
 drag Throttle_Quadrant 46,150 46,75
-expect events 0x1011C=8192 0x1011C=12288
-expect var 558 0.75
+expect events throttle_set=8192 throttle_set=12288
+expect var throttle_lever 0.75
 drag Throttle_Quadrant 46,150 46,-100 400,-2000
-expect events 0x1011C=8192 0x1011C=16384 0x1011C=16384
-expect var 558 1
+expect events throttle_set=8192 throttle_set=16384 throttle_set=16384
+expect var throttle_lever 1
 drag Throttle_Quadrant 46,10 120,400
-expect events 0x1011C=15837 0x1011C=0
-expect var 558 0
+expect events throttle_set=15837 throttle_set=0
+expect var throttle_lever 0
 update
 expect element Throttle_Quadrant 6 value y 0
 )");
@@ -190,7 +248,7 @@ TEST(ScenarioCommands, HoverPrintsTheTooltipOrSaysThereIsNone) {
     Host host(KESTREL_MODULE);
     const RunResult result = run(host, R"(place Radio_COM1
 place Throttle_Quadrant
-set 23 0x1897
+set com1_frequency_bcd 0x1897
 update
 hover Radio_COM1 10,10
 hover Throttle_Quadrant 220,10

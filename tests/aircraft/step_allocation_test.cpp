@@ -34,25 +34,25 @@ TEST(StepAllocation, FlyingTheAircraftInsideHostUpdateAllocatesNothing) {
         host.update(cycles);
         return hardening::stop_counting().allocations;
     };
-    send(0x102C1);  // battery
-    send(0x102C2);  // generator
-    for (int i = 0; i < 3; ++i) send(0x10063);
-    send(0x102FC);  // starter: it catches, the button springs back
+    send(event::battery_master_toggle);    // battery
+    send(event::generator_switch_toggle);  // generator
+    for (int i = 0; i < 3; ++i) send(event::magnetos_inc);
+    send(event::starter_press);  // starter: it catches, the button springs back
     EXPECT_EQ(counted(60), 0u);
-    ASSERT_EQ(variables.get(364), 1);
-    variables.set(558, 0.75);
-    variables.set(329, 16384);  // flaps down
-    variables.set(331, 16384);  // gear down
-    variables.set(615, 60);
-    variables.set(614, 30);
+    ASSERT_EQ(variables.get(token::engine_running), 1);
+    variables.set(token::throttle_lever, 0.75);
+    variables.set(token::flap_lever, 16384);  // flaps down
+    variables.set(token::gear_lever, 16384);  // gear down
+    variables.set(token::decision_height_metres, 60);
+    variables.set(token::radio_height_metres, 30);
     EXPECT_EQ(counted(200), 0u);
-    variables.set(560, 0);  // cut-off
+    variables.set(token::mixture_lever, 0);  // cut-off
     EXPECT_EQ(counted(100), 0u);
-    EXPECT_EQ(variables.get(364), 0);
-    variables.set(560, 1);
-    send(0x102FC);
+    EXPECT_EQ(variables.get(token::engine_running), 0);
+    variables.set(token::mixture_lever, 1);
+    send(event::starter_press);
     EXPECT_EQ(counted(100), 0u);
-    EXPECT_EQ(variables.get(364), 1);
+    EXPECT_EQ(variables.get(token::engine_running), 1);
 }
 
 }  // namespace

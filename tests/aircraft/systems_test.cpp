@@ -22,41 +22,42 @@ struct Systems : testing::Test {
     double var(std::int32_t token) const { return variables.get(token); }
 };
 
-constexpr std::uint32_t gear_toggle = 0x10022, flaps_down = 0x100DE, flaps_up = 0x100DF;
-constexpr std::uint32_t canopy_toggle = 0x10355, hook_toggle = 0x10357;
-constexpr std::uint32_t dive_brakes_on = 0x10210;
-constexpr std::uint32_t starter = 0x102FC;
+constexpr std::uint32_t gear_toggle = event::gear_toggle, flaps_down = event::flaps_down_one_detent,
+                        flaps_up = event::flaps_up_one_detent;
+constexpr std::uint32_t canopy_toggle = event::canopy_toggle, hook_toggle = event::tail_hook_toggle;
+constexpr std::uint32_t dive_brakes_on = event::dive_brakes_full_on;
+constexpr std::uint32_t starter = event::starter_press;
 
 // Legs: 332 nose, 333 left, 334 right, 0 up to 16384 down.
 TEST_F(Systems, GearNoseLegTravelsInFiveSecondsTheMainLegsInSix) {
     send(gear_toggle);
     steps(1);
-    EXPECT_NEAR(var(332), 16384.0 / 90, 1e-9);
-    EXPECT_NEAR(var(333), 16384.0 / 108, 1e-9);
+    EXPECT_NEAR(var(token::nose_gear_extension), 16384.0 / 90, 1e-9);
+    EXPECT_NEAR(var(token::left_gear_extension), 16384.0 / 108, 1e-9);
     steps(88);
-    EXPECT_LT(var(332), 16384);
+    EXPECT_LT(var(token::nose_gear_extension), 16384);
     steps(1);  // 90 steps: five seconds
-    EXPECT_EQ(var(332), 16384);
+    EXPECT_EQ(var(token::nose_gear_extension), 16384);
     steps(17);
-    EXPECT_LT(var(333), 16300);  // 107 steps: not yet locked
-    EXPECT_LT(var(334), 16300);
+    EXPECT_LT(var(token::left_gear_extension), 16300);  // 107 steps: not yet locked
+    EXPECT_LT(var(token::right_gear_extension), 16300);
     steps(1);  // 108 steps: six seconds
-    EXPECT_EQ(var(333), 16384);
-    EXPECT_EQ(var(334), 16384);
+    EXPECT_EQ(var(token::left_gear_extension), 16384);
+    EXPECT_EQ(var(token::right_gear_extension), 16384);
     steps(50);
-    EXPECT_EQ(var(334), 16384);  // and stays
+    EXPECT_EQ(var(token::right_gear_extension), 16384);  // and stays
 }
 
 TEST_F(Systems, GearRaisedInTransitTurnsBackFromWhereItIs) {
     send(gear_toggle);
     steps(54);  // half way down
     send(gear_toggle);
-    EXPECT_EQ(var(331), 0);
+    EXPECT_EQ(var(token::gear_lever), 0);
     steps(53);
-    EXPECT_GT(var(333), 0);
+    EXPECT_GT(var(token::left_gear_extension), 0);
     steps(1);
-    EXPECT_EQ(var(333), 0);
-    EXPECT_EQ(var(332), 0);
+    EXPECT_EQ(var(token::left_gear_extension), 0);
+    EXPECT_EQ(var(token::nose_gear_extension), 0);
 }
 
 // The flap position dial's DOWN mark is 16382: the flaps stop there, while
@@ -64,26 +65,26 @@ TEST_F(Systems, GearRaisedInTransitTurnsBackFromWhereItIs) {
 TEST_F(Systems, FlapsFollowTheirLeverAtTenSecondsForTheWholeTravelAndStopAtTheDownMark) {
     send(flaps_down);
     steps(44);
-    EXPECT_LT(var(330), 4096);
+    EXPECT_LT(var(token::flap_position), 4096);
     steps(1);  // a quarter of the travel in 2.5 s
-    EXPECT_EQ(var(330), 4096);
+    EXPECT_EQ(var(token::flap_position), 4096);
     send(flaps_down);
     send(flaps_down);
     send(flaps_down);
-    EXPECT_EQ(var(329), 16384);
+    EXPECT_EQ(var(token::flap_lever), 16384);
     steps(134);
-    EXPECT_LT(var(330), 16382);
+    EXPECT_LT(var(token::flap_position), 16382);
     steps(1);
-    EXPECT_EQ(var(330), 16382);
+    EXPECT_EQ(var(token::flap_position), 16382);
     steps(20);
-    EXPECT_EQ(var(330), 16382);  // and stays
+    EXPECT_EQ(var(token::flap_position), 16382);  // and stays
     send(flaps_up);
     steps(45);
-    EXPECT_EQ(var(330), 12288);
-    variables.set(330, 16384);  // set beyond the mark: brought back to it
-    variables.set(329, 16384);
+    EXPECT_EQ(var(token::flap_position), 12288);
+    variables.set(token::flap_position, 16384);  // set beyond the mark: brought back to it
+    variables.set(token::flap_lever, 16384);
     steps(1);
-    EXPECT_EQ(var(330), 16382);
+    EXPECT_EQ(var(token::flap_position), 16382);
 }
 
 TEST_F(Systems, DiveBrakesCanopyAndHookTakeTheirOwnTimes) {
@@ -116,33 +117,33 @@ TEST_F(Systems, DiveBrakesCanopyAndHookTakeTheirOwnTimes) {
 TEST_F(Systems, CanopyToggleReversesAMotionAndClosesWhatIsOpen) {
     send(canopy_toggle);
     steps(36);
-    EXPECT_NEAR(var(868), 0.5, 1e-9);
+    EXPECT_NEAR(var(token::canopy_open_fraction), 0.5, 1e-9);
     send(canopy_toggle);  // closing again from half open
     steps(36);
-    EXPECT_EQ(var(868), 0);
-    variables.set(868, 1);  // open, at rest
+    EXPECT_EQ(var(token::canopy_open_fraction), 0);
+    variables.set(token::canopy_open_fraction, 1);  // open, at rest
     send(canopy_toggle);
     steps(72);
-    EXPECT_EQ(var(868), 0);
+    EXPECT_EQ(var(token::canopy_open_fraction), 0);
 }
 
 TEST_F(Systems, AButtonSpringsBackOneSecondAfterItsLastPress) {
     send(starter);
     steps(17);
-    EXPECT_EQ(var(401), 1);
+    EXPECT_EQ(var(token::starter), 1);
     send(starter);  // held: the repeat restarts the second
     steps(17);
-    EXPECT_EQ(var(401), 1);
+    EXPECT_EQ(var(token::starter), 1);
     steps(1);
-    EXPECT_EQ(var(401), 0);
+    EXPECT_EQ(var(token::starter), 0);
 }
 
 TEST_F(Systems, ClockRunsASecondEveryEighteenStepsAndRoundMidnight) {
-    variables.set(557, 86399);
+    variables.set(token::time_of_day_seconds, 86399);
     steps(18);
-    EXPECT_NEAR(var(557), 0, 1e-6);
+    EXPECT_NEAR(var(token::time_of_day_seconds), 0, 1e-6);
     steps(18 * 90);
-    EXPECT_NEAR(var(557), 90, 1e-6);
+    EXPECT_NEAR(var(token::time_of_day_seconds), 90, 1e-6);
 }
 
 // The same through the host and the real gauges: the gear lever's click
@@ -152,7 +153,7 @@ TEST(SystemsOnThePanel, GearLeverSendsTheLegsDownAndTheIndicatorsFollow) {
     Flight flight;
     for (const char* gauge : {"Gear_Lever", "Gear_Lamp_Front", "Gear_Lamp_Left", "Gear_Light"})
         flight.host.place(gauge);
-    flight.set(759, 1);  // the battery: the indicators need the bus
+    flight.set(token::battery_switch, 1);  // the battery: the indicators need the bus
     flight.host.update(20);
     EXPECT_EQ(flight.element("Gear_Lamp_Left", 2).image, 1);  // UP
     flight.click("Gear_Lever", 20, 80);
@@ -177,8 +178,8 @@ TEST(StartValues, TheFirstAttachStartsTheAircraftAndKeepsWhatWasSetBefore) {
     for (const char* gauge : {"Radio_COM1", "Radio_COM2", "Radio_NAV1", "Radio_NAV2", "Radio_ADF",
                               "Radio_IFF_XPDR", "Fuel_Quantity"})
         host.place(gauge);
-    host.variables().set(870, 0x1800);
-    host.variables().set(291, 0);
+    host.variables().set(token::com2_frequency_bcd, 0x1800);
+    host.variables().set(token::fuel_left_tank_level, 0);
     Aircraft aircraft;
     aircraft.attach(host);
     host.update();
@@ -196,13 +197,15 @@ TEST(StartValues, TheFirstAttachStartsTheAircraftAndKeepsWhatWasSetBefore) {
               7000);
     EXPECT_EQ(host.instance("Fuel_Quantity").elements.at(1).value, 531);
     const VariableStore& variables = host.variables();
-    EXPECT_EQ(variables.get(297), 8388608);
-    EXPECT_EQ(variables.get(76), 29.92);
-    EXPECT_NEAR(variables.get(75), 1013.21, 0.01);
-    EXPECT_NEAR(variables.get(557), 10 * 3600 + 1.0 / 18, 1e-9);  // and one update run
-    EXPECT_EQ(variables.get(560), 1);                             // mixture RICH
-    EXPECT_EQ(variables.get(364), 0);                             // the engine stopped
-    EXPECT_NEAR(variables.get(416) / 1.8 - 273.15, 15, 1e-9);     // oil at 15 C
+    EXPECT_EQ(variables.get(token::fuel_right_tank_level), 8388608);
+    EXPECT_EQ(variables.get(token::altimeter_setting_inhg), 29.92);
+    EXPECT_NEAR(variables.get(token::altimeter_setting_millibars), 1013.21, 0.01);
+    EXPECT_NEAR(variables.get(token::time_of_day_seconds), 10 * 3600 + 1.0 / 18,
+                1e-9);                                   // and one update run
+    EXPECT_EQ(variables.get(token::mixture_lever), 1);   // mixture RICH
+    EXPECT_EQ(variables.get(token::engine_running), 0);  // the engine stopped
+    EXPECT_NEAR(variables.get(token::oil_temperature_rankine) / 1.8 - 273.15, 15,
+                1e-9);  // oil at 15 C
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "host/host_error.h"
 #include "host/render/png_file.h"
+#include "kestrel/host_vocabulary.h"
 #include "tests/preview/pictures.h"
 
 namespace {
@@ -51,17 +52,20 @@ TEST(RenderArguments, SayWhatIsWrongWithThem) {
 TEST(RenderArguments, ReadEveryOption) {
     auto parsed = parse_render_arguments({"panel.cfg", "--set", "23=0x1234", "-o", "out.png",
                                           "--set", "GENERAL ENG RPM:1=2400.5", "--night",
-                                          "--show-areas", "--module", "other.gau"});
+                                          "--show-areas", "--module", "other.gau", "--set",
+                                          "engine_rpm=1800"});
     ASSERT_TRUE(std::holds_alternative<RenderRequest>(parsed)) << std::get<std::string>(parsed);
     const RenderRequest& request = std::get<RenderRequest>(parsed);
     EXPECT_EQ(request.panel, "panel.cfg");
     EXPECT_EQ(request.output, "out.png");
-    ASSERT_EQ(request.settings.size(), 2u);
+    ASSERT_EQ(request.settings.size(), 3u);
     EXPECT_EQ(request.settings[0].token, 23);
     EXPECT_EQ(request.settings[0].value, 0x1234);
     EXPECT_EQ(request.settings[1].token, std::nullopt);
     EXPECT_EQ(request.settings[1].name, "GENERAL ENG RPM:1");
     EXPECT_EQ(request.settings[1].value, 2400.5);
+    EXPECT_EQ(request.settings[2].token, kestrel::token::engine_rpm);  // a vocabulary name
+    EXPECT_EQ(request.settings[2].value, 1800);
     EXPECT_TRUE(request.night);
     EXPECT_TRUE(request.show_areas);
     EXPECT_EQ(request.module, "other.gau");
@@ -106,7 +110,7 @@ TEST_F(RenderCommand, SetValuesReachTheGaugesBeforeTheUpdate) {
     const std::string airspeed = "[Window00]\ngauge00=Kestrel_Instr!Airspeed, 0, 0\n";
     // The needle points at (260, 150) for 100 knots and straight up for 0:
     // the two pictures differ where it lies at 100.
-    ASSERT_EQ(render(airspeed, {"--set", "61=100"}), 0);
+    ASSERT_EQ(render(airspeed, {"--set", "indicated_airspeed_knots=100"}), 0);
     Image at_100 = read_png(output);
     ASSERT_EQ(render(airspeed), 0);
     Image at_0 = read_png(output);

@@ -10,7 +10,7 @@
 
 #include "host/bitmap.h"
 #include "host/module_file.h"
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 
 namespace kestrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 #include "sound/openal/testing.h"
 #include "sound/sound.h"
 #include "sound/testing.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "directsound_watch.h"
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 #include "sound/adpcm.h"
 #include "sound/sound.h"
 #include "sound/testing.h"

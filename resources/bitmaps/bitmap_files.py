@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Placeholder pictures for the Kestrel Instruments bitmaps.
+"""The Kestrel Instruments bitmap files: their list, their format, their check.
 
-Reads ../bitmaps.rc (the one list of bitmap ids) and writes, for every
-BITMAP line, the file it names as a Windows BMP of the size and bit depth
+The library that ../art/draw_bitmaps draws the artwork with, and a command
+of its own. Reads ../bitmaps.rc (the one list of bitmap ids), writes a
+picture as a Windows BMP file, checks the files, and draws the plain
+placeholder look of a picture that has no drawing of its own. For every
+BITMAP line, the file it names is a Windows BMP of the size and bit depth
 given in the line's comment:
 
     40 BITMAP "bitmaps/0040.bmp"  // 150 x 25, 8 bpp: Registration: role
@@ -38,10 +41,10 @@ font wherever it fits. Pure black (0, 0, 0) is used only where the
 picture should let what lies under it show through.
 
 Usage:
-    make_placeholders            write all files
-    make_placeholders --check    check that every file exists with the
+    bitmap_files.py              write every file as its placeholder
+    bitmap_files.py --check      check that every file exists with the
                                  size and depth its line states
-    make_placeholders --list     print id, size, depth and look of each
+    bitmap_files.py --list       print id, size, depth and look of each
 """
 
 import math
