@@ -39,6 +39,7 @@
     X(vor2_signal,                        52,  "VOR 2 signal, an integer") \
     X(vor2_glide_slope_valid,             53,  "VOR 2 glide slope valid, 0 or 1") \
     X(vor2_course_degrees,                54,  "VOR 2 selected course, degrees") \
+    X(vor2_flags,                         55,  "VOR 2 flags; bit 0x80: no bearing") \
     X(vor2_bearing_degrees,               59,  "VOR 2 bearing, degrees from the nose") \
     X(indicated_airspeed_knots,           61,  "indicated airspeed, knots") \
     X(vertical_speed_256ths_mps,          65,  "vertical speed, 1/256 m/s") \
@@ -73,6 +74,8 @@
     X(beacon_lights_switch,               368, "beacon lights switch") \
     X(taxi_lights_switch,                 369, "taxi lights switch") \
     X(dme_distance_nm,                    372, "DME distance, nautical miles; below 0 no signal") \
+    X(dme_speed_knots,                    373, "DME ground speed, knots") \
+    X(dme_time_minutes,                   374, "DME time to the station, minutes") \
     X(engine_rpm,                         390, "engine speed, revolutions a minute") \
     X(manifold_pressure_psf,              391, "manifold pressure, pounds per square foot") \
     X(left_magneto,                       399, "left magneto, 0 off, 1 on") \
@@ -321,6 +324,8 @@ KESTREL_HOST_TEXTS(KESTREL_TEXT_CONSTANT)
 // Unit conversions of the host's values.
 namespace unit {
 inline constexpr double feet_per_metre = 3.28084;
+inline constexpr double metres_per_foot = 0.3048;    // exact; 1 / feet_per_metre is not
+inline constexpr double degrees_per_radian = 57.29577951308232;
 inline constexpr double psf_per_inhg = 70.7328;      // pounds per square foot in an inch of mercury
 inline constexpr double psf_per_psi = 144;           // pounds per square foot in a pound per square inch
 inline constexpr double millibars_per_inhg = 33.8639;
