@@ -172,4 +172,17 @@ TEST_F(SelectorSwitch, APictureRemovedAndInstalledAgainSetsItsSoundUpAnew) {
     EXPECT_LT(peak_over(host, 4), silence);
 }
 
+TEST_F(SelectorSwitch, APicturePlacedTwiceKeepsItsClickUntilTheLastInstanceGoes) {
+    host.capture_audio(18.0);
+    host.place("VOR1_ADF_Switch_V");
+    const std::string second = host.place("VOR1_ADF_Switch_V").name;
+    host.remove("VOR1_ADF_Switch_V");
+    host.click(second, 18, 60);
+    EXPECT_GT(peak_over(host, 1), 0.05);
+    host.remove(second);
+    host.place("VOR1_ADF_Switch_V");
+    host.click("VOR1_ADF_Switch_V", 18, 60);
+    EXPECT_GT(peak_over(host, 1), 0.05);
+}
+
 }  // namespace

@@ -353,4 +353,44 @@ TEST(Callouts, AGaugeRemovedAndInstalledAgainCallsOutAgain) {
               (Transcript{{0, one_thousand}, {again - since, five_hundred}}));
 }
 
+// Instances of one gauge share its sounds: the call-outs are held by the
+// radio altimeters whose line asks for them, the click by the switches.
+// Removing one instance leaves the others calling out and clicking; the last
+// one removed lets the sounds go, and placed again the gauge loads them anew.
+TEST(Callouts, InstancesShareTheirSoundsUntilTheLastOneIsRemoved) {
+    Flight flight("s1", /*with_switch=*/true);
+    Host& host = flight.host;
+    const std::string first = "Radio_Altimeter";
+    const std::string silent = host.place("Radio_Altimeter", "s0").name;
+    const std::string second = host.place("Radio_Altimeter", "s1").name;
+    const std::string second_switch = host.place("Radio_Alti_Switch").name;
+    host.remove(first);
+    host.remove(silent);
+    host.remove("Radio_Alti_Switch");
+    const int since = flight.now();
+    EXPECT_TRUE(host.click(second_switch, 25, 50));  // on
+    flight.settle(310);
+    const int shared = flight.now();
+    flight.fly({300});
+    host.update(quiet_updates);
+
+    // Only a radio altimeter without call-outs is left: nothing calls out.
+    host.place("Radio_Altimeter", "s0");
+    host.remove(second);
+    flight.settle(160);
+    flight.fly({150});
+    host.remove(second_switch);
+    host.place("Radio_Alti_Switch");  // installed anew: off again
+    const int clicked_again = flight.now();
+    EXPECT_TRUE(host.click("Radio_Alti_Switch", 25, 50));  // on
+    host.place("Radio_Altimeter", "s1");
+    flight.settle(160);
+    const int again = flight.now();
+    flight.fly({150});
+    EXPECT_EQ(flight.heard_since(since), (Transcript{{0, switch_click},
+                                                     {shared - since, one_thousand},
+                                                     {clicked_again - since, switch_click},
+                                                     {again - since, five_hundred}}));
+}
+
 }  // namespace
