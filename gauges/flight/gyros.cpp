@@ -11,6 +11,7 @@
 // element is the only child of the one before it.
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "gauges/flight/knob_360.h"
 #include "kestrel/host_vocabulary.h"
@@ -57,15 +58,13 @@ double desired_heading_marker(Element* element) {
            heading.current_value - 90;
 }
 
-// The ball climbs the curved tube with the square of its offset, up to the
-// tube's ends at 127 either way; an offset that is not a number lifts nothing.
-constexpr double ball_travel = 127;
-
+// The ball climbs the curved tube with the square of its offset, as far as
+// the offset goes, the way it goes on sideways; an offset that is not a
+// number lifts nothing, and a square beyond the largest number is that number.
 double ball_lift(Element* element) {
     const double ball = reinterpret_cast<SliderElement*>(element)->y.source.current_value;
     if (std::isnan(ball)) return 0;
-    const double offset = std::fmin(std::fabs(ball), ball_travel);
-    return offset * offset;
+    return std::fmin(ball * ball, std::numeric_limits<double>::max());
 }
 
 // The host's turn rate is 256 times the needle's scale.

@@ -17,6 +17,7 @@ using flight_testing::angle_gap;
 using flight_testing::angle_towards;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double largest = std::numeric_limits<double>::max();
 
 TEST(Attitude, HorizonBarStopsAt39DegreesOfPitchAndBothSpritesTurnAgainstTheBank) {
     const struct {
@@ -203,10 +204,13 @@ TEST(TurnCoordinator, NeedleLeans45DegreesAtFullRateAndStopsThere) {
     }
 }
 
+// Beyond the tube's ends at 127 either way the ball goes on climbing as it
+// goes on sideways, up to the largest number.
 TEST(TurnCoordinator, BallClimbsWithTheSquareOfItsSidewaysOffset) {
     const struct {
         double ball, lift;
-    } cases[] = {{0, 0}, {127, 16129}, {-64, 4096}, {10.5, 110.25}};
+    } cases[] = {{0, 0},       {127, 16129},  {-64, 4096}, {10.5, 110.25},
+                 {128, 16384}, {-200, 40000}, {1e6, 1e12}, {1e300, largest}};
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Turn_Coordinator");
     for (const auto& ball : cases) {
