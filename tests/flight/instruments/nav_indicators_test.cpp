@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 #include "instrument_testing.h"
 
@@ -66,7 +67,7 @@ TEST(CourseIndicator, HeadingPointerParksBesideTheHeadingAndWithoutASignal) {
         for (const PointerCase& pointer : cases) {
             SCOPED_TRACE(testing::Message() << "heading " << pointer.heading << ", course "
                                             << pointer.course << ", signal " << pointer.signal);
-            host.variables().set(84, pointer.heading);
+            host.variables().set(token::heading_degrees, pointer.heading);
             host.variables().set(twin.course, pointer.course);
             host.variables().set(twin.signal, pointer.signal);
             host.update();
@@ -81,7 +82,7 @@ TEST(CourseIndicator, ReceiverOffParksThePointerShowsBothFlagsAndSaysOff) {
         Host host(KESTREL_BENCH_MODULE);
         host.place("Radio_Power_Panel");
         GaugeInstance& gauge = host.place(twin.gauge);
-        host.variables().set(84, 30);
+        host.variables().set(token::heading_degrees, 30);
         host.variables().set(twin.course, 10);
         host.variables().set(twin.signal, 1);
         host.variables().set(twin.deviation, 50);
@@ -204,12 +205,12 @@ TEST(CourseIndicator, MarkerLampLightsOnlyForMarkerValueTwoWithNav1On) {
     GaugeInstance& gauge = host.place("VOR1_Indicator");
     for (const auto& marker : cases) {
         SCOPED_TRACE(marker.marker);
-        host.variables().set(354, marker.marker);
+        host.variables().set(token::marker_beacon, marker.marker);
         host.update();
         EXPECT_EQ(gauge.elements[9].hidden, !marker.lit);
         EXPECT_EQ(gauge.elements[9].image, marker.lit ? 0 : -1);
     }
-    host.variables().set(354, 2);
+    host.variables().set(token::marker_beacon, 2);
     host.click("Radio_Power_Panel", 5, 5, ClickFlag::left);
     host.update();
     EXPECT_TRUE(gauge.elements[9].hidden);
@@ -223,7 +224,7 @@ TEST(CourseIndicator, MarkerLampLightsOnlyForMarkerValueTwoWithNav1On) {
 TEST(CourseIndicator, MarkerLampHasItsOwnHelpText) {
     Host host(KESTREL_MODULE);
     host.place("VOR1_Indicator");
-    EXPECT_EQ(host.tooltip("VOR1_Indicator", 280, 40), host_text(0xAB48));
+    EXPECT_EQ(host.tooltip("VOR1_Indicator", 280, 40), host_text(text::course_knob_help));
     host.place("VOR2_Indicator");
     EXPECT_EQ(host.tooltip("VOR2_Indicator", 280, 40), "VOR 2 Indicator (active)");
 }
@@ -239,8 +240,8 @@ TEST(Rmi, DoublePointerParksWhileNav2IsOffOrHasNoBearing) {
     Host host(KESTREL_BENCH_MODULE);
     host.place("Radio_Power_Panel");
     GaugeInstance& gauge = host.place("RMI");
-    host.variables().set(59, 135);
-    host.variables().set(84, 30);
+    host.variables().set(token::vor2_bearing_degrees, 135);
+    host.variables().set(token::heading_degrees, 30);
     for (const auto& status : cases) {
         SCOPED_TRACE(status.status);
         host.variables().set(55, status.status);
@@ -262,8 +263,8 @@ TEST(Rmi, WithoutASwitchTheSinglePointerShowsTheAdfAndParksWhileItIsOff) {
     Host host(KESTREL_BENCH_MODULE);
     host.place("Radio_Power_Panel");
     GaugeInstance& gauge = host.place("RMI");
-    host.variables().set(550, 120);
-    host.variables().set(39, 45);
+    host.variables().set(token::vor1_bearing_degrees, 120);
+    host.variables().set(token::adf_bearing_degrees, 45);
     host.variables().set(46, 0x80);  // the VOR 1 status has no say while the ADF shows
     host.update(2);
     EXPECT_EQ(gauge.elements[3].value, 45);

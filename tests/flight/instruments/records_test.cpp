@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 
 namespace {
@@ -124,8 +125,8 @@ TEST(FlightInstrumentRecords, DataOnlyInstrumentsShowTheHostsTextsForTheirIds) {
         const char* gauge;
         std::uint32_t text_id;
     } cases[] = {
-        {"Airspeed", 0x3002}, {"Vertical_Speed", 0x3099}, {"Attitude", 0x3092},
-        {"Turn_Coordinator", 0x3090}, {"RMI", 0xAB5A},
+        {"Airspeed", text::airspeed_indicator_tooltip}, {"Vertical_Speed", text::vertical_speed_tooltip}, {"Attitude", text::attitude_indicator_tooltip},
+        {"Turn_Coordinator", text::turn_coordinator_tooltip}, {"RMI", text::rmi_help},
     };
     for (const auto& tooltip : cases) {
         SCOPED_TRACE(tooltip.gauge);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ TEST(SelectorSwitchPicture, InstallingEitherPointsTheRmiAtVor1AndEachClickFlipsI
     for (const SwitchPicture& picture : pictures) {
         SCOPED_TRACE(picture.gauge);
         Host fresh(KESTREL_BENCH_MODULE);
-        fresh.variables().set(550, vor1_bearing);
-        fresh.variables().set(39, adf_bearing);
+        fresh.variables().set(token::vor1_bearing_degrees, vor1_bearing);
+        fresh.variables().set(token::adf_bearing_degrees, adf_bearing);
         GaugeInstance& rmi = fresh.place("RMI");
         fresh.update(2);
         EXPECT_EQ(rmi.elements[3].value, adf_bearing);
@@ -70,8 +71,8 @@ protected:
     Host host{KESTREL_BENCH_MODULE};
 
     void SetUp() override {
-        host.variables().set(550, vor1_bearing);
-        host.variables().set(39, adf_bearing);
+        host.variables().set(token::vor1_bearing_degrees, vor1_bearing);
+        host.variables().set(token::adf_bearing_degrees, adf_bearing);
     }
     const ElementDisplay& shown(const std::string& gauge, int number) {
         return host.instance(gauge).elements.at(static_cast<std::size_t>(number - 1));
@@ -127,10 +128,10 @@ TEST_F(SelectorSwitch, AtVor1TheSinglePointerParksWhileNav1IsOffOrHasNoBearing) 
 TEST_F(SelectorSwitch, TheLeverShowsVor1WhileTheElectricalSystemHasFailed) {
     host.place("VOR1_ADF_Switch_H");
     host.click("VOR1_ADF_Switch_H", 40, 20);
-    host.set_failure(20, true);
+    host.set_failure(failure_key::electrical_panel, true);
     host.update();
     EXPECT_EQ(shown("VOR1_ADF_Switch_H", lever).image, 0);
-    host.set_failure(20, false);
+    host.set_failure(failure_key::electrical_panel, false);
     host.update();
     EXPECT_EQ(shown("VOR1_ADF_Switch_H", lever).image, 1);
 }

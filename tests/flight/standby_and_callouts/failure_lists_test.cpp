@@ -5,6 +5,7 @@
 #include <map>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(FlightInstrumentFailures, EachKeyActsOnTheElementsThatListIt) {
         SCOPED_TRACE(testing::Message() << c.gauge << ", key " << c.key);
         Host host(KESTREL_MODULE);
         host.place(c.gauge);
-        host.variables().set(355, 1);  // the DME knob shows a picture
+        host.variables().set(token::dme_source, 1);  // the DME knob shows a picture
         host.set_failure(c.key, true);
         host.update();
         const std::vector<ElementDisplay>& shown = host.instance(c.gauge).elements;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(RadioAltimeter, DecisionKnobHalvesMakeTheHostStepTheDecisionHeight) {
     EXPECT_TRUE(host.click("Radio_Altimeter", 20, 260));
     EXPECT_TRUE(host.click("Radio_Altimeter", 60, 260));
     EXPECT_EQ(host.take_events(),
-              (std::vector<SentEvent>{{.id = 0x10312, .value = 0}, {.id = 0x10311, .value = 0}}));
+              (std::vector<SentEvent>{{.id = event::decision_height_dec, .value = 0}, {.id = event::decision_height_inc, .value = 0}}));
     EXPECT_FALSE(host.click("Radio_Altimeter", 60, 260, ClickFlag::right));
     EXPECT_FALSE(host.click("Radio_Altimeter", 150, 150));
     EXPECT_TRUE(host.take_events().empty());

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 
 namespace {
@@ -77,8 +78,8 @@ TEST(Accelerometer, ResetButtonIsTheOnlyClickArea) {
     EXPECT_FALSE(meter.host.click("Accelerometer", reset_x, reset_y, ClickFlag::right));
     meter.fly(1 * g);
     EXPECT_EQ(meter.shown(highest), 3 * g);
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), host_text(0xA527));
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), host_text(0xA51C));
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), host_text(text::load_factor_reset_help));
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), host_text(text::accelerometer_help));
 }
 
 TEST(Accelerometer, MemoriesAreSharedByEveryGMeterAndOutliveItsRemoval) {
@@ -159,7 +160,7 @@ TEST(StandbyInstruments, CompassStripsFollowTheMagneticHeading) {
         Host host(KESTREL_MODULE);
         host.place(compass);
         for (double heading : {0.0, 90.0, 359.5, 360.0}) {
-            host.variables().set(83, heading);
+            host.variables().set(token::magnetic_compass_degrees, heading);
             host.update();
             const ElementDisplay& strip = host.instance(compass).elements[1];
             EXPECT_EQ(strip.x.value, heading);
