@@ -22,10 +22,10 @@
 
 // FAMILY(header array, name of its member count)
 #define KESTREL_CATALOGUE_FAMILIES(FAMILY) \
-    FAMILY(panel_toggle_icons,    panel_toggle_icon_count)    /* params/panel_toggle_icons.cpp */ \
-    FAMILY(vor_indicators,        vor_indicator_count)        /* gauges/flight/nav_indicators.cpp */ \
-    FAMILY(vor1_adf_switches,     vor1_adf_switch_count)      /* gauges/flight/nav_indicators.cpp */ \
-    FAMILY(engine_dials,          engine_dial_count)          /* gauges/engine/engine_dials.cpp */ \
+    FAMILY(panel_toggle_icons,    panel_toggle_icon_count) /* params/panel_toggle_icons.cpp */ \
+    FAMILY(vor_indicators,        vor_indicator_count) /* gauges/flight/nav_indicators.cpp */ \
+    FAMILY(vor1_adf_switches,     vor1_adf_switch_count) /* gauges/flight/nav_indicators.cpp */ \
+    FAMILY(engine_dials,          engine_dial_count) /* gauges/engine/engine_dials.cpp */ \
     FAMILY(two_position_controls, two_position_control_count) /* gauges/controls/switches.cpp */
 
 #define KESTREL_CATALOGUE(GAUGE, MEMBER) \

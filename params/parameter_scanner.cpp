@@ -93,8 +93,9 @@ std::uint32_t read_tooltip_id(const char* text) {
     for (const TooltipName& tooltip : tooltip_names)
         if (begins_with(text, tooltip.name)) return tooltip.text_id;
     std::int32_t number = read_parameter_number(text);
-    return number >= static_cast<std::int32_t>(lowest_tooltip_id) ? static_cast<std::uint32_t>(number)
-                                                                   : 0;
+    return number >= static_cast<std::int32_t>(lowest_tooltip_id)
+               ? static_cast<std::uint32_t>(number)
+               : 0;
 }
 
 int read_parameter_flag(const GaugeHeader* gauge) {

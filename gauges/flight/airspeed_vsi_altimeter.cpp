@@ -206,7 +206,7 @@ SpriteElement pressure_disc{
                 .image_flags = pointer_flags},
     .x = {.scale = 1},
     .y = {.scale = 1},
-    .rotation = {.source = {.token = token::altimeter_setting_inhg},  // pressure setting, inches of mercury
+    .rotation = {.source = {.token = token::altimeter_setting_inhg},
                  .scale = 100,
                  .callback = pressure_disc_rotation},
 };

@@ -122,7 +122,8 @@ double source_tooltip(TooltipArgument*) { return dme_source.receiver; }
 
 constexpr std::uint32_t red = 0x0000FF;
 constexpr std::uint32_t white = 0xFFFFFF;
-constexpr FailureRecord display_failures[] = {{.key = failure_key::electrical_avionics, .action = FailureAction::hide}, {}};
+constexpr FailureRecord display_failures[] = {
+    {.key = failure_key::electrical_avionics, .action = FailureAction::hide}, {}};
 
 constexpr StringElement dme_string(std::int32_t x, std::int32_t y, std::int32_t width,
                                    std::int32_t count, std::int32_t value_token,

@@ -73,9 +73,12 @@ double turn_rate(Element* element) {
 }
 
 double heading_argument(TooltipArgument*) { return read_variable(token::heading_degrees); }
-double desired_heading_argument(TooltipArgument*) { return read_variable(token::desired_heading_degrees); }
+double desired_heading_argument(TooltipArgument*) {
+    return read_variable(token::desired_heading_degrees);
+}
 
-constexpr Knob360 heading_knob{.token = token::desired_heading_degrees, .event = event::desired_heading_set};
+constexpr Knob360 heading_knob{.token = token::desired_heading_degrees,
+                               .event = event::desired_heading_set};
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
 constexpr std::uint32_t pointer_flags =

@@ -82,7 +82,8 @@ SoundHolder<callout_rows> callout_sounds;
 struct CalloutEngine {
     double previous_height = 0;  // metres
     double smoothed_vs = 0;      // feet per minute, low-pass filtered
-    HostVariable radio_height{.token = token::radio_height_metres};  // its value is the current height
+    // Its value is the current height.
+    HostVariable radio_height{.token = token::radio_height_metres};
     HostVariable decision_height{.token = token::decision_height_metres};
     HostVariable vertical_speed{.token = token::vertical_speed_256ths_mps};
 };
@@ -240,8 +241,10 @@ NonlinearityEntry knob_scale[] = {
     {41, 235, metres(99999)},
 };
 
-constexpr FailureRecord pointer_failures[] = {{.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
-constexpr FailureRecord lamp_failures[] = {{.key = failure_key::electrical_panel, .action = FailureAction::hide}, {}};
+constexpr FailureRecord pointer_failures[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
+constexpr FailureRecord lamp_failures[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::hide}, {}};
 
 extern NeedleElement decision_marker, height_needle, dh_knob;
 extern IconElement decision_lamp;

@@ -99,7 +99,8 @@ MouseArea accelerometer_areas[] = {
 // its window. Both are declared by the same two builders; they differ in
 // their pictures and width.
 
-constexpr FailureRecord compass_failures[] = {{.key = failure_key::magnetic_compass, .action = FailureAction::none}, {}};
+constexpr FailureRecord compass_failures[] = {
+    {.key = failure_key::magnetic_compass, .action = FailureAction::none}, {}};
 
 constexpr StaticImageElement compass_housing(std::int32_t bitmap, GaugeHeader* gauge,
                                              Element** children) {
@@ -110,10 +111,14 @@ constexpr StaticImageElement compass_housing(std::int32_t bitmap, GaugeHeader* g
 // The strip's left end stands for 360 degrees and its right end for 0, so the
 // strip moves right as the heading grows.
 constexpr MovingImageElement compass_strip(std::int32_t bitmap, GaugeHeader* gauge) {
-    return {.element = {.kind = ElementKind::moving_image, .bitmap = bitmap, .gauge = gauge,
-                        .failures = compass_failures, .image_flags = needle_flags},
-            .x = {.source = {.token = token::magnetic_compass_degrees}, .minimum = 360, .maximum = 0},
-            .y = {.minimum = 360, .maximum = 360}};
+    return {
+        .element = {.kind = ElementKind::moving_image,
+                    .bitmap = bitmap,
+                    .gauge = gauge,
+                    .failures = compass_failures,
+                    .image_flags = needle_flags},
+        .x = {.source = {.token = token::magnetic_compass_degrees}, .minimum = 360, .maximum = 0},
+        .y = {.minimum = 360, .maximum = 360}};
 }
 
 extern MovingImageElement whiskey_strip, magnetic_strip;

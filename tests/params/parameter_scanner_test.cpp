@@ -200,9 +200,12 @@ TEST(TooltipIds, EveryWindowNameGivesItsTextId) {
         std::uint32_t id;
     };
     const TooltipCase cases[] = {
-        {"TOGGLE_RADIO_WINDOW", text::radio_stack_toggle_help},    {"TOGGLE_GPS_WINDOW", text::gps_toggle_help},
-        {"TOGGLE_THROTTLE_WINDOW", text::throttle_quadrant_toggle_help}, {"TOGGLE_COMPASS_WINDOW", text::compass_toggle_help},
-        {"TOGGLE_FUEL_WINDOW", text::fuel_panel_toggle_help},     {"TOGGLE_COLLECTIVE_WINDOW", text::collective_toggle_help},
+        {"TOGGLE_RADIO_WINDOW", text::radio_stack_toggle_help},
+        {"TOGGLE_GPS_WINDOW", text::gps_toggle_help},
+        {"TOGGLE_THROTTLE_WINDOW", text::throttle_quadrant_toggle_help},
+        {"TOGGLE_COMPASS_WINDOW", text::compass_toggle_help},
+        {"TOGGLE_FUEL_WINDOW", text::fuel_panel_toggle_help},
+        {"TOGGLE_COLLECTIVE_WINDOW", text::collective_toggle_help},
     };
     for (const TooltipCase& tooltip : cases) {
         SCOPED_TRACE(tooltip.text);

@@ -64,7 +64,8 @@ TEST(Attitude, AdjustmentKnobMakesTheHostMoveTheMiniatureAircraft) {
     EXPECT_TRUE(host.click("Attitude", 40, 270));
     EXPECT_FALSE(host.click("Attitude", 270, 270));  // the caging knob has no area
     EXPECT_EQ(host.take_events(),
-              (std::vector<SentEvent>{{.id = event::attitude_bars_down, .value = 0}, {.id = event::attitude_bars_up, .value = 0}}));
+              (std::vector<SentEvent>{{.id = event::attitude_bars_down, .value = 0},
+                                      {.id = event::attitude_bars_up, .value = 0}}));
     host.variables().set(token::attitude_bars_offset, 20);
     host.update();
     EXPECT_EQ(gauge.elements[4].y.value, 20);
@@ -124,9 +125,13 @@ struct KnobMember {
 };
 
 const KnobMember knob_members[] = {
-    {"Directionnal_Gyro", 855, event::desired_heading_set, {10, 270}, {40, 270}},
-    {"VOR1_Indicator", 45, event::vor1_course_set, {20, 280}, {60, 280}},
-    {"VOR2_Indicator", 54, event::vor2_course_set, {20, 280}, {60, 280}},
+    {"Directionnal_Gyro",
+     token::desired_heading_degrees,
+     event::desired_heading_set,
+     {10, 270},
+     {40, 270}},
+    {"VOR1_Indicator", token::vor1_course_degrees, event::vor1_course_set, {20, 280}, {60, 280}},
+    {"VOR2_Indicator", token::vor2_course_degrees, event::vor2_course_set, {20, 280}, {60, 280}},
 };
 
 enum class Half { left, right };

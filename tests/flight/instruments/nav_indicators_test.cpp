@@ -33,8 +33,10 @@ struct CourseTwin {
 };
 
 const CourseTwin twins[] = {
-    {"VOR1_Indicator", 43, 45, 40, 41, 44, 3, 4, true, 5, "VOR 1"},
-    {"VOR2_Indicator", 52, 54, 50, 882, 53, 4, 3, false, 15, "VOR 2"},
+    {"VOR1_Indicator", token::vor1_signal, token::vor1_course_degrees, token::vor1_course_deviation,
+     token::vor1_glide_slope_deviation, token::vor1_glide_slope_valid, 3, 4, true, 5, "VOR 1"},
+    {"VOR2_Indicator", token::vor2_signal, token::vor2_course_degrees, token::vor2_course_deviation,
+     token::vor2_glide_slope_deviation, token::vor2_glide_slope_valid, 4, 3, false, 15, "VOR 2"},
 };
 
 struct PointerCase {

@@ -49,7 +49,9 @@ TEST(Airspeed, NeedleRestsAtTheTopAtZeroAndBelowAndStopsAt400) {
 }
 
 // The host unit is 1/256 m/s; the marks are thousands of feet per minute.
-double feet_per_minute(double fpm) { return fpm / 3.28084 / 60 * 256; }
+double feet_per_minute(double fpm) {
+    return fpm / unit::feet_per_metre / 60 * unit::vertical_speed_per_mps;
+}
 
 TEST(VerticalSpeed, NeedleStopsAt6000FeetPerMinuteEachWay) {
     expect_needle_points("Vertical_Speed", 65, {150, 150},
@@ -136,7 +138,8 @@ TEST(Altimeter, SettingKnobHalvesMakeTheHostSendTheSettingEvents) {
     EXPECT_TRUE(host.click("Altimeter", 20, 260));  // left half of the knob
     EXPECT_TRUE(host.click("Altimeter", 60, 270));  // right half
     EXPECT_EQ(host.take_events(),
-              (std::vector<SentEvent>{{.id = event::altimeter_setting_dec, .value = 0}, {.id = event::altimeter_setting_inc, .value = 0}}));
+              (std::vector<SentEvent>{{.id = event::altimeter_setting_dec, .value = 0},
+                                      {.id = event::altimeter_setting_inc, .value = 0}}));
     EXPECT_FALSE(host.click("Altimeter", 20, 260, ClickFlag::right));
     EXPECT_FALSE(host.click("Altimeter", 150, 150));
     EXPECT_TRUE(host.take_events().empty());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "recordings.h"
 
 namespace {
@@ -19,11 +20,13 @@ using namespace kestrel::host;
 using test::Transcript;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double feet_per_metre = 3.28084;
+using unit::feet_per_metre;
 double metres(double feet) { return feet / feet_per_metre; }
 
-constexpr std::int32_t radio_height = 614, decision_height = 615, vertical_speed = 65,
-                       supply_voltage = 755;
+constexpr std::int32_t radio_height = token::radio_height_metres,
+                       decision_height = token::decision_height_metres,
+                       vertical_speed = token::vertical_speed_256ths_mps,
+                       supply_voltage = token::supply_volts;
 
 // The recordings.
 constexpr std::uint16_t two_thousand_five_hundred = 1280, one_thousand = 1290,
@@ -52,7 +55,8 @@ public:
     // Steady flight at `height` (metres) and `feet_per_minute`, long enough
     // for the engine's smoothed vertical speed to settle.
     void settle(double height, double feet_per_minute = -1000) {
-        host.variables().set(vertical_speed, feet_per_minute / 60 / feet_per_metre * 256);
+        host.variables().set(vertical_speed,
+                             feet_per_minute / 60 / feet_per_metre * unit::vertical_speed_per_mps);
         host.variables().set(radio_height, height);
         host.update(settling_updates);
     }

@@ -16,7 +16,7 @@ namespace {
 using namespace kestrel;
 using namespace kestrel::host;
 
-constexpr std::int32_t time_of_day = 557;
+constexpr std::int32_t time_of_day = token::time_of_day_seconds;
 constexpr std::uint32_t set_hours = event::clock_hours_set, set_minutes = event::clock_minutes_set;
 
 // Element numbers of the gauge.

@@ -140,7 +140,8 @@ TEST(BendixDme, KnobMakesTheHostSendItsSwitchEvent) {
     host.place("Bendix_DME");
     host.update();
     EXPECT_TRUE(host.click("Bendix_DME", 58, 44));
-    EXPECT_EQ(host.take_events(), (std::vector<SentEvent>{{.id = event::dme_source_toggle, .value = 0}}));
+    EXPECT_EQ(host.take_events(),
+              (std::vector<SentEvent>{{.id = event::dme_source_toggle, .value = 0}}));
     EXPECT_FALSE(host.click("Bendix_DME", 58, 44, ClickFlag::right));
     EXPECT_FALSE(host.click("Bendix_DME", 50, 36));
     EXPECT_TRUE(host.take_events().empty());

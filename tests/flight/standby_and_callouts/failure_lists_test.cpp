@@ -19,9 +19,11 @@ TEST(FlightInstrumentFailures, EachKeyActsOnTheElementsThatListIt) {
         std::map<int, std::int32_t> actions;  // element number: action; others are untouched
     };
     const Case cases[] = {
-        {"Radio_Altimeter", 20, {{3, FailureAction::zero}, {4, FailureAction::hide}}},
+        {"Radio_Altimeter",
+         failure_key::electrical_panel,
+         {{3, FailureAction::zero}, {4, FailureAction::hide}}},
         {"Bendix_DME",
-         21,
+         failure_key::electrical_avionics,
          {{2, FailureAction::hide},
           {3, FailureAction::hide},
           {4, FailureAction::hide},
@@ -29,7 +31,7 @@ TEST(FlightInstrumentFailures, EachKeyActsOnTheElementsThatListIt) {
           {6, FailureAction::hide},
           {7, FailureAction::hide}}},
         {"Accelerometer",
-         20,
+         failure_key::electrical_panel,
          {{2, FailureAction::zero}, {3, FailureAction::zero}, {4, FailureAction::zero}}},
     };
     for (const Case& c : cases) {

@@ -16,8 +16,8 @@ namespace {
 using namespace kestrel;
 using namespace kestrel::host;
 
-constexpr std::int32_t load_factor = 351;  // 624 units per g
-constexpr double g = 624;
+constexpr std::int32_t load_factor = token::load_factor_624ths_g;
+constexpr double g = unit::load_factor_per_g;
 
 // Element numbers of Accelerometer.
 constexpr int pointer = 2, lowest = 3, highest = 4;
@@ -78,7 +78,8 @@ TEST(Accelerometer, ResetButtonIsTheOnlyClickArea) {
     EXPECT_FALSE(meter.host.click("Accelerometer", reset_x, reset_y, ClickFlag::right));
     meter.fly(1 * g);
     EXPECT_EQ(meter.shown(highest), 3 * g);
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), host_text(text::load_factor_reset_help));
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y),
+              host_text(text::load_factor_reset_help));
     EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), host_text(text::accelerometer_help));
 }
 
@@ -116,8 +117,8 @@ TEST(StandbyInstruments, NeedlesHoldAtTheStopsOfTheirScales) {
     const Case cases[] = {
         {"Accelerometer", load_factor, -8 * g, -5 * g},
         {"Accelerometer", load_factor, 15 * g, 10 * g},
-        {"OAT_Indicator", 341, -90, -70},
-        {"OAT_Indicator", 341, 75, 50},
+        {"OAT_Indicator", token::outside_air_temperature_celsius, -90, -70},
+        {"OAT_Indicator", token::outside_air_temperature_celsius, 75, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gauge << " at " << c.beyond);
@@ -141,7 +142,8 @@ TEST(StandbyInstruments, ScalesPointWhereTheDialsAreMarked) {
     };
     const Case cases[] = {
         {"Accelerometer", load_factor, 1 * g, 180},  // nine o'clock
-        {"OAT_Indicator", 341, 0, std::atan2(32.0 - 115, 157.0 - 115) * 180 / std::numbers::pi},
+        {"OAT_Indicator", token::outside_air_temperature_celsius, 0,
+         std::atan2(32.0 - 115, 157.0 - 115) * 180 / std::numbers::pi},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gauge);
