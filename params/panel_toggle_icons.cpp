@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "params/parameter_scanner.h"
@@ -24,14 +25,14 @@ using params::read_panel_identifier;
 using params::read_parameter_number;
 using params::read_tooltip_id;
 
-constexpr std::uint32_t open_panel_event = 0x103CB;
-constexpr std::uint32_t close_panel_event = 0x103CC;
-constexpr std::uint32_t toggle_panel_event = 0x103CA;
-constexpr std::uint32_t view_reset_event = 0x10153;
-constexpr std::uint32_t view_step_up_event = 0x100C6;
-constexpr std::uint32_t view_step_down_event = 0x100C7;
-constexpr std::uint32_t seat_up_event = 0x103DC;
-constexpr std::uint32_t seat_down_event = 0x103DD;
+constexpr std::uint32_t open_panel_event = event::panel_window_open;
+constexpr std::uint32_t close_panel_event = event::panel_window_close;
+constexpr std::uint32_t toggle_panel_event = event::panel_window_toggle;
+constexpr std::uint32_t view_reset_event = event::view_step_at_zero;
+constexpr std::uint32_t view_step_up_event = event::view_step_above_zero;
+constexpr std::uint32_t view_step_down_event = event::view_step_below_zero;
+constexpr std::uint32_t seat_up_event = event::seat_up;
+constexpr std::uint32_t seat_down_event = event::seat_down;
 
 // A p command repeats its event; far more steps than any panel asks for would
 // only freeze the host.
@@ -50,10 +51,10 @@ struct ToggleMember {
 
 constexpr ToggleMember members[] = {
     {"Invisible_Toggle", 200, 0, 0},
-    {"Radios_Toggle", 120, 0xAB86, 0},
-    {"GPS_Toggle", 130, 0xAB87, 0},
-    {"Throttle_Toggle", 140, 0xAB88, 0},
-    {"Compass_Toggle", 150, 0xAB89, 0},
+    {"Radios_Toggle", 120, text::radio_stack_toggle_help, 0},
+    {"GPS_Toggle", 130, text::gps_toggle_help, 0},
+    {"Throttle_Toggle", 140, text::throttle_quadrant_toggle_help, 0},
+    {"Compass_Toggle", 150, text::compass_toggle_help, 0},
     {"Close_Subpanel", 160, 0, 0},
     {"Nav_Instruments_Toggle", 190, 0, 0},
     {"Seat_Up_Toggle", 100, 0, seat_up_event},
@@ -62,9 +63,9 @@ constexpr ToggleMember members[] = {
     {"Left_Taxi_Toggle", 170, 0, 0},
     {"Right_Taxi_Toggle", 180, 0, 0},
     {"Show_Yoke", 210, 0, 0},
-    {"Overhead_Toggle", 220, 0xAB95, 0},
+    {"Overhead_Toggle", 220, text::overhead_panel_toggle_help, 0},
     {"Electricity_Toggle", 240, 0, 0},
-    {"Fuel_Zoom", 250, 0xAB8A, 0},
+    {"Fuel_Zoom", 250, text::fuel_panel_toggle_help, 0},
     {"ADF_Indicator_Toggle", 260, 0, 0},
     {"VOR_Indicator_Toggle", 270, 0, 0},
 };

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "kestrel/host_vocabulary.h"
+
 namespace kestrel::params {
 namespace {
 
@@ -27,9 +29,12 @@ struct TooltipName {
 };
 
 constexpr TooltipName tooltip_names[] = {
-    {"TOGGLE_RADIO_WINDOW", 0xAB86},    {"TOGGLE_GPS_WINDOW", 0xAB87},
-    {"TOGGLE_THROTTLE_WINDOW", 0xAB88}, {"TOGGLE_COMPASS_WINDOW", 0xAB89},
-    {"TOGGLE_FUEL_WINDOW", 0xAB8A},     {"TOGGLE_COLLECTIVE_WINDOW", 0xAB8B},
+    {"TOGGLE_RADIO_WINDOW", text::radio_stack_toggle_help},
+    {"TOGGLE_GPS_WINDOW", text::gps_toggle_help},
+    {"TOGGLE_THROTTLE_WINDOW", text::throttle_quadrant_toggle_help},
+    {"TOGGLE_COMPASS_WINDOW", text::compass_toggle_help},
+    {"TOGGLE_FUEL_WINDOW", text::fuel_panel_toggle_help},
+    {"TOGGLE_COLLECTIVE_WINDOW", text::collective_toggle_help},
 };
 
 constexpr std::uint32_t lowest_tooltip_id = 0xA000;
@@ -88,8 +93,9 @@ std::uint32_t read_tooltip_id(const char* text) {
     for (const TooltipName& tooltip : tooltip_names)
         if (begins_with(text, tooltip.name)) return tooltip.text_id;
     std::int32_t number = read_parameter_number(text);
-    return number >= static_cast<std::int32_t>(lowest_tooltip_id) ? static_cast<std::uint32_t>(number)
-                                                                   : 0;
+    return number >= static_cast<std::int32_t>(lowest_tooltip_id)
+               ? static_cast<std::uint32_t>(number)
+               : 0;
 }
 
 int read_parameter_flag(const GaugeHeader* gauge) {

@@ -1,5 +1,6 @@
 // The three view icons: a picture and one click area whose host event the
 // host sends by itself. Data only.
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 
 namespace kestrel::gauges {
@@ -10,8 +11,8 @@ StaticImageElement map_picture{.element = {.kind = ElementKind::static_image, .b
                                            .image_flags = ImageFlag::standard}};
 Element* map_elements[] = {&map_picture.element};
 MouseArea map_areas[] = {
-    area::whole_gauge(0xAB8F),
-    area::event(3, 3, 13, 13, Cursor::hand, ClickFlag::left, 0x10380),
+    area::whole_gauge(text::map_help),
+    area::event(3, 3, 13, 13, Cursor::hand, ClickFlag::left, event::map_window_toggle),
     area::close(),
     area::end(),
 };
@@ -21,8 +22,8 @@ StaticImageElement kneeboard_picture{.element = {.kind = ElementKind::static_ima
                                                  .image_flags = ImageFlag::standard}};
 Element* kneeboard_elements[] = {&kneeboard_picture.element};
 MouseArea kneeboard_areas[] = {
-    area::whole_gauge(0xAB93),
-    area::event(3, 3, 13, 13, Cursor::hand, ClickFlag::left, 0x10154),
+    area::whole_gauge(text::kneeboard_help),
+    area::event(3, 3, 13, 13, Cursor::hand, ClickFlag::left, event::kneeboard_toggle),
     area::close(),
     area::end(),
 };
@@ -32,8 +33,8 @@ StaticImageElement atc_picture{.element = {.kind = ElementKind::static_image, .b
                                            .image_flags = ImageFlag::standard}};
 Element* atc_elements[] = {&atc_picture.element};
 MouseArea atc_areas[] = {
-    area::whole_gauge(0xAB94),
-    area::event(3, 3, 13, 13, Cursor::hand, ClickFlag::left, 0x1001C),
+    area::whole_gauge(text::atc_window_help),
+    area::event(3, 3, 13, 13, Cursor::hand, ClickFlag::left, event::atc_window_toggle),
     area::close(),
     area::end(),
 };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 
 namespace kestrel::gauges {
@@ -36,9 +37,8 @@ double pressure_disc_rotation(Element* element) {
 
 // Vertical speeds come in 1/256 m/s; the dial is marked in thousands of feet
 // per minute.
-constexpr double feet_per_metre = 3.28084;
 constexpr double thousand_fpm(int thousands) {
-    return thousands * 1000 / feet_per_metre / 60 * 256;
+    return thousands * 1000 / unit::feet_per_metre / 60 * unit::vertical_speed_per_mps;
 }
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
@@ -73,8 +73,8 @@ NonlinearityEntry airspeed_scale[] = {
     {.x = 114, .y = 51, .value = 450},
 };
 constexpr FailureRecord airspeed_needle_failures[] = {
-    {.key = 6, .action = FailureAction::freeze},
-    {.key = 3, .action = FailureAction::zero},
+    {.key = failure_key::airspeed_indicator, .action = FailureAction::freeze},
+    {.key = failure_key::pitot_static, .action = FailureAction::zero},
     {},
 };
 Element* airspeed_needle_children[] = {&airspeed_bezel.element, nullptr};
@@ -87,7 +87,7 @@ NeedleElement airspeed_needle{
                 .children = airspeed_needle_children,
                 .failures = airspeed_needle_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = 61},  // indicated airspeed
+    .source = {.token = token::indicated_airspeed_knots},  // indicated airspeed
     .table = airspeed_scale,
     .table_entries = std::size(airspeed_scale),
 };
@@ -102,8 +102,8 @@ StaticImageElement airspeed_bezel{
 Element* airspeed_elements[] = {&airspeed_dial.element};
 
 MouseArea airspeed_areas[] = {
-    area::whole_gauge(0xAB02),
-    area::tooltip_text(0x3002),
+    area::whole_gauge(text::airspeed_indicator_help),
+    area::tooltip_text(text::airspeed_indicator_tooltip),
     area::close(),
     area::end(),
 };
@@ -141,8 +141,8 @@ NonlinearityEntry vertical_speed_scale[] = {
     {.x = 258, .y = 136, .value = thousand_fpm(7)},
 };
 constexpr FailureRecord vertical_speed_needle_failures[] = {
-    {.key = 19, .action = FailureAction::freeze},
-    {.key = 3, .action = FailureAction::zero},
+    {.key = failure_key::vertical_speed_indicator, .action = FailureAction::freeze},
+    {.key = failure_key::pitot_static, .action = FailureAction::zero},
     {},
 };
 Element* vertical_speed_needle_children[] = {&vertical_speed_bezel.element, nullptr};
@@ -155,7 +155,7 @@ NeedleElement vertical_speed_needle{
                 .children = vertical_speed_needle_children,
                 .failures = vertical_speed_needle_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = 65},  // vertical speed, 1/256 m/s
+    .source = {.token = token::vertical_speed_256ths_mps},  // vertical speed, 1/256 m/s
     .table = vertical_speed_scale,
     .table_entries = std::size(vertical_speed_scale),
 };
@@ -170,8 +170,8 @@ StaticImageElement vertical_speed_bezel{
 Element* vertical_speed_elements[] = {&vertical_speed_dial.element};
 
 MouseArea vertical_speed_areas[] = {
-    area::whole_gauge(0xAB76),
-    area::tooltip_text(0x3099),
+    area::whole_gauge(text::vertical_speed_help),
+    area::tooltip_text(text::vertical_speed_tooltip),
     area::close(),
     area::end(),
 };
@@ -206,7 +206,7 @@ SpriteElement pressure_disc{
                 .image_flags = pointer_flags},
     .x = {.scale = 1},
     .y = {.scale = 1},
-    .rotation = {.source = {.token = 76},  // pressure setting, inches of mercury
+    .rotation = {.source = {.token = token::altimeter_setting_inhg},
                  .scale = 100,
                  .callback = pressure_disc_rotation},
 };
@@ -226,8 +226,8 @@ NonlinearityEntry hundreds_scale[] = {
     {.x = 151, .y = 201, .value = 500},
 };
 constexpr FailureRecord altitude_failures[] = {
-    {.key = 3, .action = FailureAction::freeze},
-    {.key = 7, .action = FailureAction::freeze},
+    {.key = failure_key::pitot_static, .action = FailureAction::freeze},
+    {.key = failure_key::altimeter, .action = FailureAction::freeze},
     {},
 };
 
@@ -241,7 +241,7 @@ NeedleElement ten_thousands_pointer{
                 .children = ten_thousands_children,
                 .failures = altitude_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = 74},  // indicated altitude, feet
+    .source = {.token = token::indicated_altitude_feet},  // indicated altitude, feet
     .table = ten_thousands_scale,
     .table_entries = std::size(ten_thousands_scale),
 };
@@ -256,7 +256,7 @@ NeedleElement thousands_pointer{
                 .children = thousands_children,
                 .failures = altitude_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = 74},
+    .source = {.token = token::indicated_altitude_feet},
     .table = thousands_scale,
     .table_entries = std::size(thousands_scale),
 };
@@ -271,7 +271,7 @@ NeedleElement hundreds_pointer{
                 .children = hundreds_children,
                 .failures = altitude_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = 74},
+    .source = {.token = token::indicated_altitude_feet},
     .table = hundreds_scale,
     .table_entries = std::size(hundreds_scale),
 };
@@ -297,7 +297,7 @@ NeedleElement setting_knob{
                 .offset = {25, 25},
                 .gauge = &altimeter,
                 .image_flags = knob_flags},
-    .source = {.token = 75},  // pressure setting, millibars
+    .source = {.token = token::altimeter_setting_millibars},  // pressure setting, millibars
     .table = setting_knob_scale,
     .table_entries = std::size(setting_knob_scale),
 };
@@ -306,16 +306,14 @@ Element* altimeter_elements[] = {&altimeter_dial.element};
 
 // The knob's halves make the host send the setting events itself; the knob
 // and the disc follow the host's new setting on the next update.
-constexpr std::uint32_t pressure_setting_down = 0x1015C;
-constexpr std::uint32_t pressure_setting_up = 0x1015B;
 constexpr std::uint32_t stepping = ClickFlag::left | ClickFlag::repeat;
 
 MouseArea altimeter_areas[] = {
-    area::whole_gauge(0xAB07),
-    area::tooltip_text(0x3051),
-    area::group(17, 235, 50, 50, 0xAB3A),
-    area::event(0, 0, 25, 50, Cursor::decrease, stepping, pressure_setting_down),
-    area::event(25, 0, 25, 50, Cursor::increase, stepping, pressure_setting_up),
+    area::whole_gauge(text::altimeter_help),
+    area::tooltip_text(text::altimeter_tooltip),
+    area::group(17, 235, 50, 50, text::altimeter_knob_help),
+    area::event(0, 0, 25, 50, Cursor::decrease, stepping, event::altimeter_setting_dec),
+    area::event(25, 0, 25, 50, Cursor::increase, stepping, event::altimeter_setting_inc),
     area::close(),
     area::close(),
     area::end(),

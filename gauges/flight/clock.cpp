@@ -6,6 +6,7 @@
 // The setting is one record for every clock placed.
 #include <cmath>
 
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "module/numbers.h"
@@ -24,8 +25,6 @@ struct ClockSetting {
 };
 ClockSetting clock_setting;
 
-constexpr std::uint32_t set_hours_event = 0x101FC;
-constexpr std::uint32_t set_minutes_event = 0x101FD;
 
 // Whole seconds of the day: truncated, brought into 0 to 86 399; a time of day
 // that is not a finite number starts the setting at midnight.
@@ -47,8 +46,8 @@ void send_setting_time() {
     double hours = std::trunc(t / seconds_per_hour);
     double minutes = std::trunc((t - std::floor(t / seconds_per_hour) * seconds_per_hour) /
                                 seconds_per_minute);
-    host_access::send_event(set_hours_event, numbers::to_uint32(hours));
-    host_access::send_event(set_minutes_event, numbers::to_uint32(minutes));
+    host_access::send_event(event::clock_hours_set, numbers::to_uint32(hours));
+    host_access::send_event(event::clock_minutes_set, numbers::to_uint32(minutes));
 }
 
 void turn_knob(std::uint32_t flags, double step) {
@@ -95,7 +94,7 @@ constexpr NeedleElement clock_hand(std::int32_t bitmap, Point pivot, Nonlinearit
     return {.element = {.kind = ElementKind::needle, .bitmap = bitmap, .position = {151, 150},
                         .offset = pivot, .gauge = &panel_clock, .children = children,
                         .image_flags = hand_flags},
-            .source = {.token = 557},
+            .source = {.token = token::time_of_day_seconds},
             .table = table,
             .table_entries = 2,
             .callback = hand};
@@ -130,7 +129,7 @@ constexpr std::uint32_t knob_flags = ClickFlag::left | ClickFlag::right | ClickF
 MouseArea clock_areas[] = {
     area::whole_gauge(),
     area::group(0, 0, 300, 242),
-    area::tooltip_text(0x3018),
+    area::tooltip_text(text::clock_tooltip),
     area::close(),
     area::group(29, 242, 58, 58),
     area::tooltip_format(

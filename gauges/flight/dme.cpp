@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/numbers.h"
 
@@ -119,9 +120,15 @@ double source_tooltip(TooltipArgument*) { return dme_source.receiver; }
 
 // ---- Records, in drawing order.
 
+// The DME's ground speed (knots) and time to the station (minutes); the
+// host's vocabulary has no names for them.
+constexpr std::int32_t dme_speed_token = 373;
+constexpr std::int32_t dme_minutes_token = 374;
+
 constexpr std::uint32_t red = 0x0000FF;
 constexpr std::uint32_t white = 0xFFFFFF;
-constexpr FailureRecord display_failures[] = {{.key = 21, .action = FailureAction::hide}, {}};
+constexpr FailureRecord display_failures[] = {
+    {.key = failure_key::electrical_avionics, .action = FailureAction::hide}, {}};
 
 constexpr StringElement dme_string(std::int32_t x, std::int32_t y, std::int32_t width,
                                    std::int32_t count, std::int32_t value_token,
@@ -129,7 +136,7 @@ constexpr StringElement dme_string(std::int32_t x, std::int32_t y, std::int32_t 
     return {.element = {.kind = ElementKind::string, .position = {x, y}, .gauge = &bendix_dme,
                         .failures = display_failures,
                         .image_flags = ImageFlag::standard | ImageFlag::light_emitting},
-            .sources = {{.token = value_token}, {.token = 372}, {}},
+            .sources = {{.token = value_token}, {.token = token::dme_distance_nm}, {}},
             .box_width = width,
             .box_height = 12,
             .text_colour = red,
@@ -156,14 +163,14 @@ StaticImageElement window{.element = {.kind = ElementKind::static_image, .bitmap
                                       .image_flags = ImageFlag::standard}};
 // Readouts and labels: x, y, box width, characters, first source, callback.
 StringElement distance_readout = dme_string(14, 9, 32, 4, 372, distance_text);
-StringElement speed_readout = dme_string(47, 9, 32, 4, 373, speed_text);
-StringElement time_readout = dme_string(80, 9, 22, 2, 374, time_text);
+StringElement speed_readout = dme_string(47, 9, 32, 4, dme_speed_token, speed_text);
+StringElement time_readout = dme_string(80, 9, 22, 2, dme_minutes_token, time_text);
 StringElement nm_caption = dme_string(18, 21, 21, 2, 372, nm_label);
-StringElement kt_caption = dme_string(50, 21, 21, 4, 373, kt_label);
-StringElement min_caption = dme_string(76, 21, 24, 3, 374, min_label);
+StringElement kt_caption = dme_string(50, 21, 21, 4, dme_speed_token, kt_label);
+StringElement min_caption = dme_string(76, 21, 24, 3, dme_minutes_token, min_label);
 IconElement selector{.element = {.kind = ElementKind::icon, .bitmap = 2380, .position = {51, 37},
                                  .gauge = &bendix_dme, .image_flags = ImageFlag::standard},
-                     .source = {.token = 355},
+                     .source = {.token = token::dme_source},
                      .factor = 1.0,
                      .image_offset = 0,
                      .image_count = 2,
@@ -172,9 +179,9 @@ Element* dme_elements[] = {&window.element};
 
 TooltipArgument source_argument[] = {{.number = source_tooltip}};
 MouseArea dme_areas[] = {
-    area::whole_gauge(0xA704),
+    area::whole_gauge(text::dme_help),
     area::tooltip_format("Distance Measuring Equipment set on VOR%1!d!", 1, source_argument),
-    area::event(51, 37, 15, 15, Cursor::hand, ClickFlag::left, 0x102EE),
+    area::event(51, 37, 15, 15, Cursor::hand, ClickFlag::left, event::dme_source_toggle),
     area::close(),
     area::end(),
 };

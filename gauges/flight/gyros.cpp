@@ -11,8 +11,10 @@
 // element is the only child of the one before it.
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "gauges/flight/knob_360.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "module/numbers.h"
@@ -21,9 +23,6 @@ namespace kestrel::gauges {
 namespace {
 
 using host_access::read_variable;
-
-constexpr std::int32_t heading_token = 84;
-constexpr std::int32_t desired_heading_token = 855;
 
 // ---- Callbacks
 
@@ -40,8 +39,8 @@ double limited_pitch(Element* element) {
 
 // The GYRO flag shows (image 0) while either gyro warning is raised.
 double gyro_flag(Element*) {
-    HostVariable first{.token = 279};
-    HostVariable second{.token = 276};
+    HostVariable first{.token = token::gyro_warning_first};
+    HostVariable second{.token = token::gyro_warning_second};
     host_access::refresh(first);
     host_access::refresh(second);
     const bool raised =
@@ -53,21 +52,19 @@ double gyro_flag(Element*) {
 // from three o'clock. Less 90 puts it under the lubber mark at the top when
 // the desired heading is the heading.
 double desired_heading_marker(Element* element) {
-    HostVariable heading{.token = heading_token};
+    HostVariable heading{.token = token::heading_degrees};
     host_access::refresh(heading);
     return reinterpret_cast<NeedleElement*>(element)->source.current_value -
            heading.current_value - 90;
 }
 
-// The ball climbs the curved tube with the square of its offset, up to the
-// tube's ends at 127 either way; an offset that is not a number lifts nothing.
-constexpr double ball_travel = 127;
-
+// The ball climbs the curved tube with the square of its offset, as far as
+// the offset goes, the way it goes on sideways; an offset that is not a
+// number lifts nothing, and a square beyond the largest number is that number.
 double ball_lift(Element* element) {
     const double ball = reinterpret_cast<SliderElement*>(element)->y.source.current_value;
     if (std::isnan(ball)) return 0;
-    const double offset = std::fmin(std::fabs(ball), ball_travel);
-    return offset * offset;
+    return std::fmin(ball * ball, std::numeric_limits<double>::max());
 }
 
 // The host's turn rate is 256 times the needle's scale.
@@ -75,10 +72,13 @@ double turn_rate(Element* element) {
     return reinterpret_cast<NeedleElement*>(element)->source.current_value / 256;
 }
 
-double heading_argument(TooltipArgument*) { return read_variable(heading_token); }
-double desired_heading_argument(TooltipArgument*) { return read_variable(desired_heading_token); }
+double heading_argument(TooltipArgument*) { return read_variable(token::heading_degrees); }
+double desired_heading_argument(TooltipArgument*) {
+    return read_variable(token::desired_heading_degrees);
+}
 
-constexpr Knob360 heading_knob{.token = desired_heading_token, .event = 0x101FA};
+constexpr Knob360 heading_knob{.token = token::desired_heading_degrees,
+                               .event = event::desired_heading_set};
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
 constexpr std::uint32_t pointer_flags =
@@ -104,9 +104,9 @@ StaticImageElement attitude_case{
 };
 
 constexpr FailureRecord attitude_failures[] = {
-    {.key = 8, .action = FailureAction::none},
-    {.key = 2, .action = FailureAction::none},
-    {.key = 4, .action = FailureAction::none},
+    {.key = failure_key::attitude_indicator, .action = FailureAction::none},
+    {.key = failure_key::instrument_panel, .action = FailureAction::none},
+    {.key = failure_key::gyro_suction, .action = FailureAction::none},
     {},
 };
 
@@ -121,10 +121,10 @@ SpriteElement horizon_bar{
                 .failures = attitude_failures,
                 .image_flags = pointer_flags},
     .x = {.scale = 0},
-    .y = {.source = {.token = 78},  // pitch, degrees
+    .y = {.source = {.token = token::pitch_degrees},  // pitch, degrees
           .scale = 1.25,
           .callback = limited_pitch},
-    .rotation = {.source = {.token = 80},  // bank, degrees
+    .rotation = {.source = {.token = token::bank_degrees},  // bank, degrees
                  .scale = -1},
     .texture_scale_x = 1.0f,
     .texture_scale_y = 0.9f,
@@ -142,7 +142,7 @@ SpriteElement bank_ring{
                 .image_flags = pointer_flags},
     .x = {.scale = 0},
     .y = {.scale = 1},
-    .rotation = {.source = {.token = 80},
+    .rotation = {.source = {.token = token::bank_degrees},
                  .scale = -1},
 };
 
@@ -168,7 +168,7 @@ SliderElement miniature_aircraft{
                 .children = miniature_aircraft_children,
                 .image_flags = ImageFlag::standard},
     .x = {.scale = 0},
-    .y = {.source = {.token = 612},  // the miniature aircraft's offset
+    .y = {.source = {.token = token::attitude_bars_offset},  // the miniature aircraft's offset
           .scale = -0.3},
 };
 
@@ -185,9 +185,9 @@ Element* attitude_elements[] = {&attitude_case.element};
 // caging knob has no area.
 MouseArea attitude_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x3092),
-    area::event(1, 249, 25, 50, Cursor::decrease, stepping, 0x1030F),
-    area::event(26, 249, 25, 50, Cursor::increase, stepping, 0x1030E),
+    area::tooltip_text(text::attitude_indicator_tooltip),
+    area::event(1, 249, 25, 50, Cursor::decrease, stepping, event::attitude_bars_down),
+    area::event(26, 249, 25, 50, Cursor::increase, stepping, event::attitude_bars_up),
     area::close(),
     area::end(),
 };
@@ -209,8 +209,8 @@ StaticImageElement gyro_case{
 };
 
 constexpr FailureRecord heading_failures[] = {
-    {.key = 20, .action = FailureAction::freeze},
-    {.key = 11, .action = FailureAction::freeze},
+    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
+    {.key = failure_key::heading_indicator, .action = FailureAction::freeze},
     {},
 };
 
@@ -226,7 +226,7 @@ SpriteElement heading_card{
                 .image_flags = pointer_flags},
     .x = {.scale = 1},
     .y = {.scale = 1},
-    .rotation = {.source = {.token = heading_token},
+    .rotation = {.source = {.token = token::heading_degrees},
                  .scale = 1},
 };
 
@@ -240,7 +240,7 @@ NeedleElement desired_heading_pointer{
                 .children = desired_heading_children,
                 .failures = heading_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = desired_heading_token},
+    .source = {.token = token::desired_heading_degrees},
     .table = nullptr,
     .table_entries = 0,
     .callback = desired_heading_marker,
@@ -268,7 +268,7 @@ NeedleElement heading_knob_picture{
                 .gauge = &directionnal_gyro,
                 .image_flags = knob_flags,
                 .special_flags = 0x2},
-    .source = {.token = desired_heading_token},
+    .source = {.token = token::desired_heading_degrees},
     .table = heading_knob_scale,
     .table_entries = std::size(heading_knob_scale),
 };
@@ -318,9 +318,9 @@ SliderElement inclinometer_ball{
                 .gauge = &turn_coordinator,
                 .children = inclinometer_ball_children,
                 .image_flags = pointer_flags},
-    .x = {.source = {.token = 69},  // ball position
+    .x = {.source = {.token = token::turn_ball_position},  // ball position
           .scale = 63.0 / 128},
-    .y = {.source = {.token = 69},
+    .y = {.source = {.token = token::turn_ball_position},
           .scale = -7.0 / 16384,
           .callback = ball_lift},
 };
@@ -343,8 +343,8 @@ NonlinearityEntry turn_scale[] = {
     {.x = 148, .y = 143, .value = 5},
 };
 constexpr FailureRecord turn_needle_failures[] = {
-    {.key = 18, .action = FailureAction::freeze},
-    {.key = 4, .action = FailureAction::none},
+    {.key = failure_key::turn_coordinator, .action = FailureAction::freeze},
+    {.key = failure_key::gyro_suction, .action = FailureAction::none},
     {},
 };
 Element* turn_needle_children[] = {&turn_coordinator_bezel.element, nullptr};
@@ -357,7 +357,7 @@ NeedleElement turn_needle{
                 .children = turn_needle_children,
                 .failures = turn_needle_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = 70},  // turn rate
+    .source = {.token = token::turn_rate},  // turn rate
     .table = turn_scale,
     .table_entries = std::size(turn_scale),
     .callback = turn_rate,
@@ -373,8 +373,8 @@ StaticImageElement turn_coordinator_bezel{
 Element* turn_coordinator_elements[] = {&turn_dial.element};
 
 MouseArea turn_coordinator_areas[] = {
-    area::whole_gauge(0xAB71),
-    area::tooltip_text(0x3090),
+    area::whole_gauge(text::turn_coordinator_help),
+    area::tooltip_text(text::turn_coordinator_tooltip),
     area::close(),
     area::end(),
 };

@@ -7,8 +7,9 @@
 // indications while their radio is off. A parked pointer stands at 90, a
 // quarter turn from the top of its scale.
 //
-// The course indicators are twins, declared once with a table of their
-// differences; so are the two switch pictures. Course indicator pictures are
+// The course indicators are a family declared once: one row of differences a
+// member, in catalogue order, and the records of each member built from its
+// row; so are the two switch pictures. Course indicator pictures are
 // 320 x 320 compositions, the RMI's 300 x 300; positions, pivots and scale
 // points are pixels of that square, (0, 0) at the top left, y downwards. In
 // each gauge every element is the only child of the one before it.
@@ -16,14 +17,16 @@
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
+#include <utility>
 
 #include "gauges/flight/knob_360.h"
 #include "gauges/flight/rmi_pointer_source.h"
 #include "gauges/radios/radio_power.h"
+#include "gauges/toolkit/sound_holder.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "module/numbers.h"
-#include "sound/sound.h"
 
 namespace kestrel::gauges {
 
@@ -31,25 +34,18 @@ RmiPointerSource rmi_pointer_source;
 
 namespace {
 
-// What each picture of the VOR1/ADF switch holds from its installation to its
-// removal: the module's resource handle, the host window, and its own sound
-// device with the switch click loaded.
-struct SelectorSound {
-    ExtraWord module = 0;
-    sound::HostWindow window = nullptr;
-    sound::SoundDevice device{};
-    sound::SoundBuffer click{};
-};
-
-constexpr std::size_t horizontal = 0;
-constexpr std::size_t vertical = 1;
-
-SelectorSound selector_sounds[2];
+// Each picture of the VOR1/ADF switch holds its own click sound.
+std::array<OneSound, vor1_adf_switch_count> selector_sounds;
 
 using numbers::to_int32;
 
 constexpr double parked = 90;
-constexpr std::int32_t heading_token = 84;
+
+// The receivers' bearing status words; bit 0x80 of either means no usable
+// bearing. The host's vocabulary has no names for them.
+constexpr std::int32_t vor1_bearing_status_token = 46;
+constexpr std::int32_t vor2_bearing_status_token = 55;
+constexpr std::int32_t no_bearing_bit = 0x80;
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
 constexpr std::uint32_t pointer_flags =
@@ -71,10 +67,10 @@ double own_value(const Element* element) {
     }
 }
 
-// ---- The course indicators' differences
+// ---- The course indicators, one row a member in catalogue order.
 
-struct CourseTwin {
-    GaugeHeader* gauge;
+struct CourseMember {
+    const char* name;
     std::int32_t RadioPowerFlags::*power;  // the NAV receiver's switch
     std::int32_t receiver_failure;         // the NAV receiver's failure key
     std::int32_t signal_token;             // receiver signal, an integer; 0 = none
@@ -92,21 +88,16 @@ struct CourseTwin {
     Knob360 course_knob;
 };
 
-constexpr std::size_t vor1 = 0;
-constexpr std::size_t vor2 = 1;
-
-extern IconElement marker_lamp;
-
-constexpr CourseTwin course_twins[] = {
+constexpr CourseMember course_members[] = {
     {
-        .gauge = &vor1_indicator,
+        .name = "VOR1_Indicator",
         .power = &RadioPowerFlags::nav1,
-        .receiver_failure = 14,
-        .signal_token = 43,
-        .course_token = 45,
-        .deviation_token = 40,
-        .glide_slope_token = 41,
-        .glide_slope_valid_token = 44,
+        .receiver_failure = failure_key::nav1_receiver,
+        .signal_token = token::vor1_signal,
+        .course_token = token::vor1_course_degrees,
+        .deviation_token = token::vor1_course_deviation,
+        .glide_slope_token = token::vor1_glide_slope_deviation,
+        .glide_slope_valid_token = token::vor1_glide_slope_valid,
         .bars_blank_when_off = true,
         .glide_slope_bar_first = false,
         .course_digits_flags = face_flags,
@@ -114,17 +105,17 @@ constexpr CourseTwin course_twins[] = {
         .face_box = {28, 0, 176, 320},
         .face_tooltip = "VOR 1 Indicator (%2!s!)",
         .course_tooltip = "Selected VOR 1 course (%1!d!\xB0)",
-        .course_knob = {.token = 45, .event = 0x100B4},
+        .course_knob = {.token = token::vor1_course_degrees, .event = event::vor1_course_set},
     },
     {
-        .gauge = &vor2_indicator,
+        .name = "VOR2_Indicator",
         .power = &RadioPowerFlags::nav2,
-        .receiver_failure = 15,
-        .signal_token = 52,
-        .course_token = 54,
-        .deviation_token = 50,
-        .glide_slope_token = 882,
-        .glide_slope_valid_token = 53,
+        .receiver_failure = failure_key::nav2_receiver,
+        .signal_token = token::vor2_signal,
+        .course_token = token::vor2_course_degrees,
+        .deviation_token = token::vor2_course_deviation,
+        .glide_slope_token = token::vor2_glide_slope_deviation,
+        .glide_slope_valid_token = token::vor2_glide_slope_valid,
         .bars_blank_when_off = false,
         .glide_slope_bar_first = true,
         .course_digits_flags = lamp_flags,
@@ -132,13 +123,14 @@ constexpr CourseTwin course_twins[] = {
         .face_box = {0, 0, 320, 244},
         .face_tooltip = "VOR 2 Indicator (%2!s!)",
         .course_tooltip = "Selected VOR 2 course (%1!d!\xB0)",
-        .course_knob = {.token = 54, .event = 0x100B5},
+        .course_knob = {.token = token::vor2_course_degrees, .event = event::vor2_course_set},
     },
 };
+static_assert(std::size(course_members) == vor_indicator_count);
 
-template <std::size_t T>
+template <std::size_t I>
 bool receiver_on() {
-    return radio_power.*course_twins[T].power != 0;
+    return radio_power.*course_members[I].power != 0;
 }
 
 // ---- Course indicator callbacks
@@ -147,12 +139,12 @@ bool receiver_on() {
 // difference; parked while the receiver is off or has no signal, and in the
 // two quarters either side of the heading. The difference is not brought into
 // a turn: 270 is drawn, -90 is parked.
-template <std::size_t T>
+template <std::size_t I>
 double heading_pointer(Element*) {
-    const double heading = read(heading_token);
-    if (!receiver_on<T>()) return parked;
-    const double signal = read(course_twins[T].signal_token);
-    const double course = read(course_twins[T].course_token);
+    const double heading = read(token::heading_degrees);
+    if (!receiver_on<I>()) return parked;
+    const double signal = read(course_members[I].signal_token);
+    const double course = read(course_members[I].course_token);
     double result = heading - course;
     if (to_int32(signal) == 0) return parked;
     if (result > -135 && result < -45) result = parked;
@@ -162,28 +154,29 @@ double heading_pointer(Element*) {
 
 // The deviation bars centre and the glide-slope flag shows while the receiver
 // is off.
-template <std::size_t T>
+template <std::size_t I>
 double receiver_gate(Element* element) {
-    return receiver_on<T>() ? own_value(element) : 0;
+    return receiver_on<I>() ? own_value(element) : 0;
 }
 
 // The glide-slope flag: the validity's picture while the receiver is on, image
 // 0 while it is off; none for a validity that picks no picture of its two.
-template <std::size_t T>
+template <std::size_t I>
 double glide_slope_flag(Element* element) {
-    return numbers::image_or_none(receiver_gate<T>(element),
+    return numbers::image_or_none(receiver_gate<I>(element),
                                   reinterpret_cast<IconElement*>(element)->image_count);
 }
 
 // Image 1 hides the course OFF flag: the receiver is on and has a signal.
-template <std::size_t T>
+template <std::size_t I>
 double signal_flag(Element* element) {
-    return receiver_on<T>() && to_int32(own_value(element)) != 0 ? 1 : 0;
+    return receiver_on<I>() && to_int32(own_value(element)) != 0 ? 1 : 0;
 }
 
-// The marker lamp lights only for the marker value 2, with NAV 1 on.
+// The marker lamp lights only for the marker value 2, with the receiver on.
+template <std::size_t I>
 double marker_light(Element* element) {
-    return radio_power.nav1 != 0 && own_value(element) == 2 ? 0 : -1;
+    return receiver_on<I>() && own_value(element) == 2 ? 0 : -1;
 }
 
 // The selected course in three digits, rounded; never more than the field holds.
@@ -196,20 +189,17 @@ double course_digits(Element* element) {
     return course;
 }
 
-template <std::size_t T>
+template <std::size_t I>
 double course_argument(TooltipArgument*) {
-    return to_int32(read(course_twins[T].course_token));
+    return to_int32(read(course_members[I].course_token));
 }
 
-template <std::size_t T>
+template <std::size_t I>
 const char* status_argument(TooltipArgument*) {
-    return receiver_on<T>() ? "active" : "off";
+    return receiver_on<I>() ? "active" : "off";
 }
 
 // ---- RMI callbacks
-
-// Bit 0x80 of a receiver's bearing status means it has no usable bearing.
-constexpr std::int32_t no_bearing_bit = 0x80;
 
 bool no_bearing(std::int32_t status_token) {
     return (to_int32(read(status_token)) & no_bearing_bit) != 0;
@@ -219,55 +209,46 @@ bool no_bearing(std::int32_t status_token) {
 // has no bearing.
 double vor2_bearing(Element* element) {
     if (radio_power.nav2 == 0) return parked;
-    if (no_bearing(55)) return parked;
+    if (no_bearing(vor2_bearing_status_token)) return parked;
     return own_value(element);
 }
 
 // The single pointer follows the bearing the selector chooses. It switches its
 // own host variable; the host reads the new one from the next update on.
-constexpr std::int32_t vor1_bearing_token = 550;
-constexpr std::int32_t adf_bearing_token = 39;
-
 double selected_bearing(Element* element) {
     auto* pointer = reinterpret_cast<NeedleElement*>(element);
     if (rmi_pointer_source.shows_vor1 == 0) {
-        pointer->source.token = adf_bearing_token;
+        pointer->source.token = token::adf_bearing_degrees;
         return radio_power.adf == 0 ? parked : pointer->source.current_value;
     }
-    pointer->source.token = vor1_bearing_token;
+    pointer->source.token = token::vor1_bearing_degrees;
     if (radio_power.nav1 == 0) return parked;
-    if (no_bearing(46)) return parked;
+    if (no_bearing(vor1_bearing_status_token)) return parked;
     return pointer->source.current_value;
 }
 
 // ---- VOR1/ADF switch callbacks
 
-constexpr std::uint16_t switch_click_wave = 10;
+constexpr std::array<std::uint16_t, 1> switch_click_wave = {10};
 
 // Image 1: the lever towards ADF; image 0: towards VOR 1.
 double selector_picture(Element*) { return rmi_pointer_source.shows_vor1 == 0 ? 1 : 0; }
 
-template <std::size_t T>
+template <std::size_t I>
 std::int32_t selector_click(ClickRecord*, std::uint32_t) {
     rmi_pointer_source.shows_vor1 = rmi_pointer_source.shows_vor1 == 0 ? 1 : 0;
-    sound::play_sound(selector_sounds[T].click, 0);
+    play(selector_sounds[I]);
     return 0;
 }
 
 // Installing either picture points the RMI's single pointer at VOR 1.
-template <std::size_t T>
+template <std::size_t I>
 void selector_service(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
-    SelectorSound& own = selector_sounds[T];
     if (service_id == Service::install) {
         rmi_pointer_source.shows_vor1 = 1;
-        own.module = extra;
-        own.window = sound::find_host_window();
-        sound::create_sound_device(own.window, own.device);
-        sound::load_wave_resource(own.window, own.device, own.click, switch_click_wave,
-                                  own.module);
+        install_sounds(selector_sounds[I], extra, switch_click_wave);
     } else if (service_id == Service::remove) {
-        sound::release_sound_buffer(own.click);
-        sound::release_sound_device(own.device);
+        remove_sounds(selector_sounds[I]);
     }
 }
 
@@ -283,6 +264,7 @@ struct CourseIndicator {
     IconElement course_flag;
     StringElement course_digits;
     StaticImageElement bezel;
+    IconElement marker_lamp;  // drawn only where the member has one
     NeedleElement set_knob;
 
     // Each element's one-child list, in drawing order.
@@ -295,6 +277,7 @@ struct CourseIndicator {
     Element* course_flag_children[2];
     Element* course_digits_children[2];
     Element* bezel_children[2];
+    Element* marker_lamp_children[2];
     Element* top[1];
 
     FailureRecord face_failures[2];
@@ -307,55 +290,53 @@ struct CourseIndicator {
 
     // Argument 1: the selected course; argument 2: the receiver's status.
     TooltipArgument arguments[2];
-    // The list ends at its first end entry; a twin without the marker lamp
+    // The list ends at its first end entry; a member without the marker lamp
     // leaves the last slots as end entries.
     std::array<MouseArea, 13> areas;
 };
 
-extern CourseIndicator course_indicators[2];
-
 constexpr FailureRecord display_failures[] = {
-    {.key = 21, .action = FailureAction::hide},
+    {.key = failure_key::electrical_avionics, .action = FailureAction::hide},
     {},
 };
 
-template <std::size_t T>
-constexpr std::array<MouseArea, 13> course_areas() {
-    const CourseTwin& twin = course_twins[T];
-    const auto& box = twin.face_box;
+template <std::size_t I>
+constexpr std::array<MouseArea, 13> course_areas(CourseIndicator& self) {
+    const CourseMember& member = course_members[I];
+    const auto& box = member.face_box;
     std::array<MouseArea, 13> list{};
     std::size_t n = 0;
     list[n++] = area::whole_gauge();
     list[n++] = area::group(box[0], box[1], box[2], box[3]);
-    list[n++] = area::tooltip_format(twin.face_tooltip, 2, course_indicators[T].arguments);
+    list[n++] = area::tooltip_format(member.face_tooltip, 2, self.arguments);
     list[n++] = area::close();
     list[n++] = area::group(3, 244, 74, 74);
-    list[n++] = area::tooltip_format(twin.course_tooltip, 2, course_indicators[T].arguments);
+    list[n++] = area::tooltip_format(member.course_tooltip, 2, self.arguments);
     list[n++] = area::close();
-    if (twin.has_marker_lamp) {
-        list[n++] = area::group(253, 18, 56, 56, 0xAB48);  // the marker lamp
+    if (member.has_marker_lamp) {
+        list[n++] = area::group(253, 18, 56, 56, text::course_knob_help);  // the marker lamp
         list[n++] = area::close();
     }
     list[n++] = area::routine(3, 244, 37, 74, Cursor::decrease, knob_click_flags,
-                              knob_click<twin.course_knob, KnobHalf::left>);
+                              knob_click<member.course_knob, KnobHalf::left>);
     list[n++] = area::routine(40, 244, 37, 74, Cursor::increase, knob_click_flags,
-                              knob_click<twin.course_knob, KnobHalf::right>);
+                              knob_click<member.course_knob, KnobHalf::right>);
     list[n++] = area::close();
     list[n++] = area::end();
     return list;
 }
 
-template <std::size_t T>
-constexpr CourseIndicator course_indicator() {
-    const CourseTwin& twin = course_twins[T];
-    CourseIndicator& self = course_indicators[T];
-    GaugeHeader* gauge = twin.gauge;
-    Element* first_bar = twin.glide_slope_bar_first ? &self.glide_slope_bar.element
-                                                    : &self.deviation_bar.element;
-    Element* second_bar = twin.glide_slope_bar_first ? &self.deviation_bar.element
-                                                     : &self.glide_slope_bar.element;
-    Element* after_bezel = twin.has_marker_lamp ? &marker_lamp.element : &self.set_knob.element;
-    UpdateCallback bar_callback = twin.bars_blank_when_off ? receiver_gate<T> : nullptr;
+template <std::size_t I>
+constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& header) {
+    const CourseMember& member = course_members[I];
+    GaugeHeader* gauge = &header;
+    Element* first_bar = member.glide_slope_bar_first ? &self.glide_slope_bar.element
+                                                      : &self.deviation_bar.element;
+    Element* second_bar = member.glide_slope_bar_first ? &self.deviation_bar.element
+                                                       : &self.glide_slope_bar.element;
+    Element* after_bezel =
+        member.has_marker_lamp ? &self.marker_lamp.element : &self.set_knob.element;
+    UpdateCallback bar_callback = member.bars_blank_when_off ? receiver_gate<I> : nullptr;
     return {
         .face = {.element = {.kind = ElementKind::static_image,
                              .bitmap = 3400,
@@ -373,18 +354,18 @@ constexpr CourseIndicator course_indicator() {
                                         .image_flags = pointer_flags},
                             .table = self.heading_scale,
                             .table_entries = 2,
-                            .callback = heading_pointer<T>},
+                            .callback = heading_pointer<I>},
         .deviation_bar = {.element = {.kind = ElementKind::needle,
                                       .bitmap = 3330,
                                       .position = {158, 93},
                                       .offset = {-7, 2},
                                       .gauge = gauge,
-                                      .children = twin.glide_slope_bar_first
+                                      .children = member.glide_slope_bar_first
                                                       ? self.second_bar_children
                                                       : self.first_bar_children,
                                       .failures = self.receiver_failures,
                                       .image_flags = pointer_flags},
-                          .source = {.token = twin.deviation_token},
+                          .source = {.token = member.deviation_token},
                           .table = self.deviation_scale,
                           .table_entries = 2,
                           .callback = bar_callback},
@@ -393,12 +374,12 @@ constexpr CourseIndicator course_indicator() {
                                         .position = {77, 168},
                                         .offset = {0, 2},
                                         .gauge = gauge,
-                                        .children = twin.glide_slope_bar_first
+                                        .children = member.glide_slope_bar_first
                                                         ? self.first_bar_children
                                                         : self.second_bar_children,
                                         .failures = self.receiver_failures,
                                         .image_flags = pointer_flags},
-                            .source = {.token = twin.glide_slope_token},
+                            .source = {.token = member.glide_slope_token},
                             .table = self.glide_slope_scale,
                             .table_entries = 2,
                             .callback = bar_callback},
@@ -414,10 +395,10 @@ constexpr CourseIndicator course_indicator() {
                                          .children = self.glide_slope_flag_children,
                                          .failures = self.receiver_failures,
                                          .image_flags = pointer_flags},
-                             .source = {.token = twin.glide_slope_valid_token},
+                             .source = {.token = member.glide_slope_valid_token},
                              .factor = 1.0,
                              .image_count = 2,
-                             .callback = glide_slope_flag<T>},
+                             .callback = glide_slope_flag<I>},
         .course_flag = {.element = {.kind = ElementKind::icon,
                                     .bitmap = 3370,
                                     .position = {134, 232},
@@ -425,17 +406,18 @@ constexpr CourseIndicator course_indicator() {
                                     .children = self.course_flag_children,
                                     .failures = self.receiver_failures,
                                     .image_flags = pointer_flags},
-                        .source = {.token = twin.signal_token},
+                        .source = {.token = member.signal_token},
                         .factor = 1.0,
                         .image_count = 2,
-                        .callback = signal_flag<T>},
+                        .callback = signal_flag<I>},
         .course_digits = {.element = {.kind = ElementKind::string,
                                       .position = {130, 43},
                                       .gauge = gauge,
                                       .children = self.course_digits_children,
                                       .failures = display_failures,
-                                      .image_flags = twin.course_digits_flags},
-                          .sources = {{.token = twin.course_token}, {.token = twin.course_token}},
+                                      .image_flags = member.course_digits_flags},
+                          .sources = {{.token = member.course_token},
+                                      {.token = member.course_token}},
                           .box_width = 66,
                           .box_height = 26,
                           .text_colour = 0xFFFFFF,
@@ -452,6 +434,17 @@ constexpr CourseIndicator course_indicator() {
                               .gauge = gauge,
                               .children = self.bezel_children,
                               .image_flags = ImageFlag::standard}},
+        .marker_lamp = {.element = {.kind = ElementKind::icon,
+                                    .bitmap = 3310,
+                                    .position = {253, 18},
+                                    .gauge = gauge,
+                                    .children = self.marker_lamp_children,
+                                    .failures = display_failures,
+                                    .image_flags = lamp_flags},
+                        .source = {.token = token::marker_beacon},
+                        .factor = 1.0,
+                        .image_count = 1,
+                        .callback = marker_light<I>},
         // Half a knob turn per 30 degrees of course.
         .set_knob = {.element = {.kind = ElementKind::needle,
                                  .bitmap = 3410,
@@ -459,7 +452,7 @@ constexpr CourseIndicator course_indicator() {
                                  .offset = {37, 37},
                                  .gauge = gauge,
                                  .image_flags = knob_flags},
-                     .source = {.token = twin.course_token},
+                     .source = {.token = member.course_token},
                      .table = self.set_knob_scale,
                      .table_entries = 2},
 
@@ -472,12 +465,15 @@ constexpr CourseIndicator course_indicator() {
         .course_flag_children = {&self.course_digits.element, nullptr},
         .course_digits_children = {&self.bezel.element, nullptr},
         .bezel_children = {after_bezel, nullptr},
+        .marker_lamp_children = {&self.set_knob.element, nullptr},
         .top = {&self.face.element},
 
-        .face_failures = {{.key = twin.receiver_failure, .action = FailureAction::none}, {}},
-        .receiver_failures = {{.key = twin.receiver_failure, .action = FailureAction::zero},
-                              {.key = 21, .action = FailureAction::zero},
-                              {.key = 20, .action = FailureAction::freeze},
+        .face_failures = {{.key = member.receiver_failure, .action = FailureAction::none}, {}},
+        .receiver_failures = {{.key = member.receiver_failure, .action = FailureAction::zero},
+                              {.key = failure_key::electrical_avionics,
+                               .action = FailureAction::zero},
+                              {.key = failure_key::electrical_panel,
+                               .action = FailureAction::freeze},
                               {}},
 
         // 0 up, 180 down: parked at 90, a quarter turn.
@@ -487,29 +483,32 @@ constexpr CourseIndicator course_indicator() {
                               {.x = 160, .y = 230, .value = 119}},
         .set_knob_scale = {{.x = 40, .y = 261, .value = 0}, {.x = 40, .y = 301, .value = 30}},
 
-        .arguments = {{.number = course_argument<T>}, {.text = status_argument<T>}},
-        .areas = course_areas<T>(),
+        .arguments = {{.number = course_argument<I>}, {.text = status_argument<I>}},
+        .areas = course_areas<I>(self),
     };
 }
 
-constinit CourseIndicator course_indicators[2] = {course_indicator<vor1>(),
-                                                  course_indicator<vor2>()};
+constexpr GaugeHeader course_header(const CourseMember& member, CourseIndicator& records) {
+    return {.name = member.name,
+            .elements = records.top,
+            .default_width_mm = 100,
+            .mouse_areas = records.areas.data()};
+}
 
-// VOR1_Indicator only: the marker lamp, between the bezel and the SET knob.
-Element* marker_lamp_children[] = {&course_indicators[vor1].set_knob.element, nullptr};
-IconElement marker_lamp{
-    .element = {.kind = ElementKind::icon,
-                .bitmap = 3310,
-                .position = {253, 18},
-                .gauge = &vor1_indicator,
-                .children = marker_lamp_children,
-                .failures = display_failures,
-                .image_flags = lamp_flags},
-    .source = {.token = 354},  // marker beacon
-    .factor = 1.0,
-    .image_count = 1,
-    .callback = marker_light,
-};
+template <std::size_t... I>
+constexpr std::array<CourseIndicator, vor_indicator_count> course_family(
+    std::array<CourseIndicator, vor_indicator_count>& records, std::index_sequence<I...>) {
+    return {course_indicator<I>(records[I], vor_indicators[I])...};
+}
+
+template <std::size_t... I>
+constexpr std::array<GaugeHeader, vor_indicator_count> course_headers(
+    std::array<CourseIndicator, vor_indicator_count>& records, std::index_sequence<I...>) {
+    return {course_header(course_members[I], records[I])...};
+}
+
+constinit std::array<CourseIndicator, vor_indicator_count> course_indicators =
+    course_family(course_indicators, std::make_index_sequence<vor_indicator_count>{});
 
 // ---- RMI: the card turns with the heading under a double pointer (VOR 2)
 // and a single pointer (VOR 1 or the ADF).
@@ -529,8 +528,8 @@ StaticImageElement rmi_case{
 };
 
 constexpr FailureRecord rmi_card_failures[] = {
-    {.key = 20, .action = FailureAction::freeze},
-    {.key = 11, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
+    {.key = failure_key::heading_indicator, .action = FailureAction::none},
     {},
 };
 Element* rmi_card_children[] = {&vor2_pointer.element, nullptr};
@@ -545,7 +544,7 @@ SpriteElement rmi_card{
                 .image_flags = pointer_flags},
     .x = {.scale = 1},
     .y = {.scale = 1},
-    .rotation = {.source = {.token = heading_token},
+    .rotation = {.source = {.token = token::heading_degrees},
                  .scale = 1},
 };
 
@@ -556,9 +555,9 @@ NonlinearityEntry bearing_scale[] = {
 };
 
 constexpr FailureRecord vor2_pointer_failures[] = {
-    {.key = 20, .action = FailureAction::freeze},
-    {.key = 15, .action = FailureAction::none},
-    {.key = 21, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
+    {.key = failure_key::nav2_receiver, .action = FailureAction::none},
+    {.key = failure_key::electrical_avionics, .action = FailureAction::none},
     {},
 };
 Element* vor2_pointer_children[] = {&single_pointer.element, nullptr};
@@ -571,17 +570,17 @@ NeedleElement vor2_pointer{
                 .children = vor2_pointer_children,
                 .failures = vor2_pointer_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = 59},  // VOR 2 bearing, degrees from the nose
+    .source = {.token = token::vor2_bearing_degrees},
     .table = bearing_scale,
     .table_entries = std::size(bearing_scale),
     .callback = vor2_bearing,
 };
 
 constexpr FailureRecord single_pointer_failures[] = {
-    {.key = 20, .action = FailureAction::freeze},
-    {.key = 5, .action = FailureAction::none},
-    {.key = 14, .action = FailureAction::none},
-    {.key = 21, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
+    {.key = failure_key::adf_receiver, .action = FailureAction::none},
+    {.key = failure_key::nav1_receiver, .action = FailureAction::none},
+    {.key = failure_key::electrical_avionics, .action = FailureAction::none},
     {},
 };
 Element* single_pointer_children[] = {&rmi_bezel.element, nullptr};
@@ -594,7 +593,7 @@ NeedleElement single_pointer{
                 .children = single_pointer_children,
                 .failures = single_pointer_failures,
                 .image_flags = pointer_flags},
-    .source = {.token = vor1_bearing_token},
+    .source = {.token = token::vor1_bearing_degrees},
     .table = bearing_scale,
     .table_entries = std::size(bearing_scale),
     .callback = selected_bearing,
@@ -610,38 +609,44 @@ StaticImageElement rmi_bezel{
 Element* rmi_elements[] = {&rmi_case.element};
 
 MouseArea rmi_areas[] = {
-    area::whole_gauge(0xAB5A),
+    area::whole_gauge(text::rmi_help),
     area::close(),
     area::end(),
 };
 
-// ---- VOR1/ADF switch: two pictures of the one switch, each with its own
-// records and its own click sound, both flipping the one selector.
 
-struct SelectorTwin {
-    GaugeHeader* gauge;
+// ---- VOR1/ADF switch records: the plate and its lever, the lever flipping
+// the one selector.
+
+// One row a picture, in catalogue order.
+struct SelectorMember {
+    const char* name;
+    std::int32_t width_mm;
     std::int32_t plate;  // marked VOR 1 towards one end and ADF towards the other
     std::int32_t lever;  // two images: towards VOR 1, towards ADF
     Point lever_position;
     std::int32_t click_box[4];
 };
 
-constexpr SelectorTwin selector_twins[] = {
+constexpr SelectorMember selector_members[] = {
     {
-        .gauge = &vor1_adf_switch_h,
+        .name = "VOR1_ADF_Switch_H",
+        .width_mm = 30,
         .plate = 350,
         .lever = 360,
         .lever_position = {17, 7},
         .click_box = {5, 3, 70, 40},
     },
     {
-        .gauge = &vor1_adf_switch_v,
+        .name = "VOR1_ADF_Switch_V",
+        .width_mm = 20,
         .plate = 330,
         .lever = 340,
         .lever_position = {3, 37},
         .click_box = {0, 30, 37, 60},
     },
 };
+static_assert(std::size(selector_members) == vor1_adf_switch_count);
 
 struct SelectorSwitch {
     StaticImageElement plate;
@@ -651,28 +656,25 @@ struct SelectorSwitch {
     MouseArea areas[4];
 };
 
-extern SelectorSwitch selector_switches[2];
-
 constexpr FailureRecord lever_failures[] = {
-    {.key = 20, .action = FailureAction::zero},
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
-template <std::size_t T>
-constexpr SelectorSwitch selector_switch() {
-    const SelectorTwin& twin = selector_twins[T];
-    SelectorSwitch& self = selector_switches[T];
-    const auto& box = twin.click_box;
+template <std::size_t I>
+constexpr SelectorSwitch selector_switch(SelectorSwitch& self, GaugeHeader& header) {
+    const SelectorMember& member = selector_members[I];
+    const auto& box = member.click_box;
     return {
         .plate = {.element = {.kind = ElementKind::static_image,
-                              .bitmap = twin.plate,
-                              .gauge = twin.gauge,
+                              .bitmap = member.plate,
+                              .gauge = &header,
                               .children = self.plate_children,
                               .image_flags = ImageFlag::standard}},
         .lever = {.element = {.kind = ElementKind::icon,
-                              .bitmap = twin.lever,
-                              .position = twin.lever_position,
-                              .gauge = twin.gauge,
+                              .bitmap = member.lever,
+                              .position = member.lever_position,
+                              .gauge = &header,
                               .failures = lever_failures,
                               .image_flags = ImageFlag::standard},
                   .factor = 1.0,
@@ -682,14 +684,35 @@ constexpr SelectorSwitch selector_switch() {
         .top = {&self.plate.element},
         .areas = {area::whole_gauge(),
                   area::routine(box[0], box[1], box[2], box[3], Cursor::hand, ClickFlag::left,
-                                selector_click<T>),
+                                selector_click<I>),
                   area::close(),
                   area::end()},
     };
 }
 
-constinit SelectorSwitch selector_switches[2] = {selector_switch<horizontal>(),
-                                                 selector_switch<vertical>()};
+template <std::size_t I>
+constexpr GaugeHeader selector_header(SelectorSwitch& records) {
+    return {.name = selector_members[I].name,
+            .elements = records.top,
+            .default_width_mm = selector_members[I].width_mm,
+            .mouse_areas = records.areas,
+            .callback = selector_service<I>};
+}
+
+template <std::size_t... I>
+constexpr std::array<SelectorSwitch, vor1_adf_switch_count> selector_family(
+    std::array<SelectorSwitch, vor1_adf_switch_count>& records, std::index_sequence<I...>) {
+    return {selector_switch<I>(records[I], vor1_adf_switches[I])...};
+}
+
+template <std::size_t... I>
+constexpr std::array<GaugeHeader, vor1_adf_switch_count> selector_headers(
+    std::array<SelectorSwitch, vor1_adf_switch_count>& records, std::index_sequence<I...>) {
+    return {selector_header<I>(records[I])...};
+}
+
+constinit std::array<SelectorSwitch, vor1_adf_switch_count> selector_switches =
+    selector_family(selector_switches, std::make_index_sequence<vor1_adf_switch_count>{});
 
 }  // namespace
 
@@ -700,34 +723,10 @@ GaugeHeader rmi{
     .mouse_areas = rmi_areas,
 };
 
-GaugeHeader vor1_indicator{
-    .name = "VOR1_Indicator",
-    .elements = course_indicators[vor1].top,
-    .default_width_mm = 100,
-    .mouse_areas = course_indicators[vor1].areas.data(),
-};
+constinit std::array<GaugeHeader, vor_indicator_count> vor_indicators =
+    course_headers(course_indicators, std::make_index_sequence<vor_indicator_count>{});
 
-GaugeHeader vor2_indicator{
-    .name = "VOR2_Indicator",
-    .elements = course_indicators[vor2].top,
-    .default_width_mm = 100,
-    .mouse_areas = course_indicators[vor2].areas.data(),
-};
-
-GaugeHeader vor1_adf_switch_h{
-    .name = "VOR1_ADF_Switch_H",
-    .elements = selector_switches[horizontal].top,
-    .default_width_mm = 30,
-    .mouse_areas = selector_switches[horizontal].areas,
-    .callback = selector_service<horizontal>,
-};
-
-GaugeHeader vor1_adf_switch_v{
-    .name = "VOR1_ADF_Switch_V",
-    .elements = selector_switches[vertical].top,
-    .default_width_mm = 20,
-    .mouse_areas = selector_switches[vertical].areas,
-    .callback = selector_service<vertical>,
-};
+constinit std::array<GaugeHeader, vor1_adf_switch_count> vor1_adf_switches =
+    selector_headers(selector_switches, std::make_index_sequence<vor1_adf_switch_count>{});
 
 }  // namespace kestrel::gauges

@@ -9,9 +9,13 @@
 //
 // Host heights are metres; the dial and the call-outs are whole feet turned
 // into metres with 3.28084 ft to the metre.
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
+#include "gauges/toolkit/sound_holder.h"
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "module/numbers.h"
@@ -21,14 +25,9 @@
 namespace kestrel::gauges {
 namespace {
 
-constexpr double feet_per_metre = 3.28084;
+using unit::feet_per_metre;
 constexpr double metres(double feet) { return feet / feet_per_metre; }
 
-constexpr std::int32_t radio_height_token = 614;     // metres
-constexpr std::int32_t decision_height_token = 615;  // metres
-constexpr std::int32_t below_decision_token = 616;   // 0 or 1
-constexpr std::int32_t vertical_speed_token = 65;    // 1/256 m/s
-constexpr std::int32_t supply_voltage_token = 755;   // volts
 constexpr double least_supply_voltage = 20;
 
 // The pointer's zero stands 1.7 m above the host's ground.
@@ -48,16 +47,19 @@ RadioAltimeter radio_altimeter_state;
 // down.
 struct CalloutRow {
     double height_m = 0;
-    sound::SoundBuffer sound{};
     std::uint16_t wave_id = 0;
     std::int32_t volume = 0;  // hundredths of a decibel
 };
 
 constexpr std::int32_t callout_volume = -500;
-constexpr std::int32_t callout_rows = 12;
+constexpr std::size_t callout_rows = 13;
 
-// The fixed call-outs, the highest first.
+// The call-outs in the order they are loaded and offered: the decision
+// height, whose height follows the host on every update, then the fixed
+// heights, the highest first. Row i plays sound i of the engine's holder.
+constexpr std::size_t decision_row = 0;
 CalloutRow callout_table[callout_rows] = {
+    {.height_m = 0, .wave_id = 1400, .volume = callout_volume},
     {.height_m = metres(2500), .wave_id = 1280, .volume = callout_volume},
     {.height_m = metres(1000), .wave_id = 1290, .volume = callout_volume},
     {.height_m = metres(500), .wave_id = 1300, .volume = callout_volume},
@@ -72,20 +74,18 @@ CalloutRow callout_table[callout_rows] = {
     {.height_m = metres(10), .wave_id = 1390, .volume = callout_volume},
 };
 
-// The decision height's call-out; its height follows the host on every update.
-CalloutRow decision_row{.height_m = 0, .wave_id = 1400, .volume = callout_volume};
+// The engine's sounds are held by the Radio_Altimeter instances whose panel
+// line asks for call-outs (s1): the first of them loads them, the last one
+// removed releases them, and the call-outs are on while one of them is placed.
+SoundHolder<callout_rows> callout_sounds;
 
 struct CalloutEngine {
-    std::int32_t enabled = 0;  // the panel line asks for call-outs (s1)
-    ExtraWord module_instance = 0;
-    sound::HostWindow host_window = nullptr;
-    sound::SoundDevice device{};
-    std::int32_t row_count = callout_rows;
     double previous_height = 0;  // metres
     double smoothed_vs = 0;      // feet per minute, low-pass filtered
-    HostVariable radio_height{.token = radio_height_token};  // its value is the current height
-    HostVariable decision_height{.token = decision_height_token};
-    HostVariable vertical_speed{.token = vertical_speed_token};
+    // Its value is the current height.
+    HostVariable radio_height{.token = token::radio_height_metres};
+    HostVariable decision_height{.token = token::decision_height_metres};
+    HostVariable vertical_speed{.token = token::vertical_speed_256ths_mps};
 };
 CalloutEngine callout_engine;
 
@@ -94,27 +94,23 @@ constexpr double vs_sample_weight = 0.1;
 
 double current_height() { return callout_engine.radio_height.current_value; }
 
-bool load_row(CalloutRow& row) {
-    CalloutEngine& engine = callout_engine;
-    if (sound::load_wave_resource(engine.host_window, engine.device, row.sound, row.wave_id,
-                                  engine.module_instance) == 0)
-        return false;
-    sound::set_sound_volume(row.sound, row.volume);
-    return true;
-}
+bool callouts_enabled() { return callout_sounds.placed > 0; }
 
 // Nothing is prepared unless the panel line asks for call-outs; the first
 // sound that cannot be had ends the preparation.
 void install_callouts(const GaugeHeader* gauge, ExtraWord module_instance) {
-    CalloutEngine& engine = callout_engine;
-    engine.enabled = params::read_parameter_flag(gauge);
-    if (!engine.enabled) return;
-    engine.module_instance = module_instance;
-    engine.host_window = sound::find_host_window();
-    if (!sound::create_sound_device(engine.host_window, engine.device)) return;
-    if (!load_row(decision_row)) return;
-    for (std::int32_t row = 0; row < engine.row_count; ++row)
-        if (!load_row(callout_table[row])) return;
+    if (!params::read_parameter_flag(gauge)) return;
+    if (!hold_sounds(callout_sounds, module_instance)) return;
+    if (!device_made(callout_sounds)) return;
+    for (std::size_t row = 0; row < callout_rows; ++row) {
+        if (!load_sound(callout_sounds, row, callout_table[row].wave_id)) return;
+        sound::set_sound_volume(callout_sounds.buffers[row], callout_table[row].volume);
+    }
+}
+
+// Only an instance that asked for call-outs counts itself off.
+void remove_callouts(const GaugeHeader* gauge) {
+    if (params::read_parameter_flag(gauge)) remove_sounds(callout_sounds);
 }
 
 // A row fires when the height reached or crossed it going down since the last
@@ -122,50 +118,41 @@ void install_callouts(const GaugeHeader* gauge, ExtraWord module_instance) {
 // minute as the row's height holds metres, and while its own recording is not
 // playing. Written so that a height, rate or row height that is not a number
 // fires nothing.
-bool offer(CalloutRow& row) {
+bool offer(std::size_t row) {
     const CalloutEngine& engine = callout_engine;
-    const double height = row.height_m;
+    const double height = callout_table[row].height_m;
     if (!(current_height() <= height && height <= engine.previous_height)) return false;
     if (!(engine.smoothed_vs <= -height)) return false;
-    if (sound::is_sound_playing(row.sound)) return false;
-    sound::play_sound(row.sound, 0);
+    if (sound::is_sound_playing(callout_sounds.buffers[row])) return false;
+    play(callout_sounds, row);
     return true;
 }
 
 // Once per host cycle: track the heights and the vertical speed, then start
-// at most one call-out, the decision height before the fixed rows.
+// at most one call-out, the first in the table's order.
 void update_callouts() {
     CalloutEngine& engine = callout_engine;
     engine.previous_height = current_height();
     host_access::refresh(engine.radio_height);
     host_access::refresh(engine.decision_height);
-    decision_row.height_m = engine.decision_height.current_value;
+    callout_table[decision_row].height_m = engine.decision_height.current_value;
     host_access::refresh(engine.vertical_speed);
     // A sample that is not a finite number is left out, so that it cannot
     // stay in the filter for good.
     if (double v = engine.vertical_speed.current_value; std::isfinite(v))
-        engine.smoothed_vs = (v / 256 * feet_per_metre * 60) * vs_sample_weight +
+        engine.smoothed_vs = (v / unit::vertical_speed_per_mps * feet_per_metre * 60) *
+                                 vs_sample_weight +
                              engine.smoothed_vs * (1 - vs_sample_weight);
 
-    if (!radio_altimeter_state.power || !engine.enabled) return;
-    if (!(host_access::read_variable(supply_voltage_token) >= least_supply_voltage)) return;
-    if (offer(decision_row)) return;
-    for (std::int32_t row = 0; row < engine.row_count; ++row)
-        if (offer(callout_table[row])) return;
-}
-
-void remove_callouts() {
-    CalloutEngine& engine = callout_engine;
-    for (std::int32_t row = 0; row < engine.row_count; ++row)
-        sound::release_sound_buffer(callout_table[row].sound);
-    sound::release_sound_buffer(decision_row.sound);
-    sound::release_sound_device(engine.device);
+    if (!radio_altimeter_state.power || !callouts_enabled()) return;
+    if (!(host_access::read_variable(token::supply_volts) >= least_supply_voltage)) return;
+    for (std::size_t row = 0; row < callout_rows; ++row)
+        if (offer(row)) return;
 }
 
 // The next update sees no crossing.
 void reset_heights() {
     CalloutEngine& engine = callout_engine;
-    engine.row_count = callout_rows;
     host_access::refresh(engine.radio_height);
     engine.previous_height = current_height();
 }
@@ -174,7 +161,7 @@ void callout_engine_service(GaugeHeader* gauge, std::int32_t service_id, ExtraWo
     switch (service_id) {
     case Service::install: install_callouts(gauge, extra); break;
     case Service::update: update_callouts(); break;
-    case Service::remove: remove_callouts(); break;
+    case Service::remove: remove_callouts(gauge); break;
     case Service::reset_memory: reset_heights(); break;
     default: break;
     }
@@ -254,8 +241,10 @@ NonlinearityEntry knob_scale[] = {
     {41, 235, metres(99999)},
 };
 
-constexpr FailureRecord pointer_failures[] = {{.key = 20, .action = FailureAction::zero}, {}};
-constexpr FailureRecord lamp_failures[] = {{.key = 20, .action = FailureAction::hide}, {}};
+constexpr FailureRecord pointer_failures[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero}, {}};
+constexpr FailureRecord lamp_failures[] = {
+    {.key = failure_key::electrical_panel, .action = FailureAction::hide}, {}};
 
 extern NeedleElement decision_marker, height_needle, dh_knob;
 extern IconElement decision_lamp;
@@ -270,7 +259,7 @@ NeedleElement decision_marker{
     .element = {.kind = ElementKind::needle, .bitmap = 1080, .position = {152, 151},
                 .offset = {0, 10}, .gauge = &radio_altimeter,
                 .children = decision_marker_children, .image_flags = needle_flags},
-    .source = {.token = decision_height_token},
+    .source = {.token = token::decision_height_metres},
     .table = height_scale,
     .table_entries = std::size(height_scale)};
 Element* height_needle_children[] = {&decision_lamp.element, nullptr};
@@ -278,7 +267,7 @@ NeedleElement height_needle{
     .element = {.kind = ElementKind::needle, .bitmap = 1070, .position = {152, 151},
                 .offset = {0, 12}, .gauge = &radio_altimeter, .children = height_needle_children,
                 .failures = pointer_failures, .image_flags = needle_flags},
-    .source = {.token = radio_height_token},
+    .source = {.token = token::radio_height_metres},
     .table = height_scale,
     .table_entries = std::size(height_scale),
     .callback = height_pointer};
@@ -288,7 +277,7 @@ IconElement decision_lamp{
                 .gauge = &radio_altimeter, .children = decision_lamp_children,
                 .failures = lamp_failures,
                 .image_flags = ImageFlag::standard | ImageFlag::light_emitting},
-    .source = {.token = below_decision_token},
+    .source = {.token = token::below_decision_height},
     .factor = 1.0,
     .image_count = 2,
     .callback = dh_lamp};
@@ -299,7 +288,7 @@ StaticImageElement radio_altimeter_bezel{
 NeedleElement dh_knob{.element = {.kind = ElementKind::needle, .bitmap = 1090,
                                   .position = {41, 260}, .offset = {25, 25},
                                   .gauge = &radio_altimeter, .image_flags = needle_flags},
-                      .source = {.token = decision_height_token},
+                      .source = {.token = token::decision_height_metres},
                       .table = knob_scale,
                       .table_entries = std::size(knob_scale)};
 Element* radio_altimeter_elements[] = {&dial.element};
@@ -309,43 +298,32 @@ constexpr std::uint32_t knob_flags = ClickFlag::left | ClickFlag::repeat;
 MouseArea radio_altimeter_areas[] = {
     area::whole_gauge(),
     area::tooltip_format("%1!s!", 1, tooltip_argument),
-    area::event(16, 235, 25, 50, Cursor::decrease, knob_flags, 0x10312),
-    area::event(41, 235, 25, 50, Cursor::increase, knob_flags, 0x10311),
+    area::event(16, 235, 25, 50, Cursor::decrease, knob_flags, event::decision_height_dec),
+    area::event(41, 235, 25, 50, Cursor::increase, knob_flags, event::decision_height_inc),
     area::close(),
     area::end(),
 };
 
 // ---- Radio_Alti_Switch: its own click sound, and the power it flips.
 
-struct AltimeterSwitchSound {
-    ExtraWord module_instance = 0;
-    sound::HostWindow host_window = nullptr;
-    sound::SoundDevice device{};
-    sound::SoundBuffer click{};  // WAVE 10
-};
-AltimeterSwitchSound switch_sound;
+// Its click sound, one for every switch placed.
+OneSound switch_sound;
 
-constexpr std::uint16_t switch_click_wave = 10;
+constexpr std::array<std::uint16_t, 1> switch_click_wave = {10};
 
 void switch_service(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
-    AltimeterSwitchSound& s = switch_sound;
     if (service_id == Service::install) {
         radio_altimeter_state.power = 0;
-        s.module_instance = extra;
-        s.host_window = sound::find_host_window();
-        sound::create_sound_device(s.host_window, s.device);
-        sound::load_wave_resource(s.host_window, s.device, s.click, switch_click_wave,
-                                  s.module_instance);
+        install_sounds(switch_sound, extra, switch_click_wave);
     } else if (service_id == Service::remove) {
-        sound::release_sound_buffer(s.click);
-        sound::release_sound_device(s.device);
+        remove_sounds(switch_sound);
     }
 }
 
 double lever_picture(Element*) { return radio_altimeter_state.power ? 1 : 0; }
 
 std::int32_t power_click(ClickRecord*, std::uint32_t) {
-    sound::play_sound(switch_sound.click, 0);
+    play(switch_sound);
     radio_altimeter_state.power = radio_altimeter_state.power ? 0 : 1;
     return 0;
 }

@@ -3,13 +3,12 @@
 // thermometer. Only the g-meter has code: its memories keep the lowest and
 // the highest load factor until the pilot presses the reset button. The
 // memories are one record for every g-meter placed.
+#include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
 
 namespace kestrel::gauges {
 namespace {
-
-constexpr std::int32_t load_factor_token = 351;  // 624 units per g
 
 struct GMemory {
     double lowest = 0;  // in the units of the load factor
@@ -32,7 +31,7 @@ double highest_memory(Element* element) {
 }
 
 std::int32_t reset_memories(ClickRecord*, std::uint32_t) {
-    HostVariable now{.token = load_factor_token};
+    HostVariable now{.token = token::load_factor_624ths_g};
     host_access::refresh(now);
     g_memory.lowest = g_memory.highest = now.current_value;
     return 0;
@@ -43,25 +42,26 @@ std::int32_t reset_memories(ClickRecord*, std::uint32_t) {
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
 constexpr std::uint32_t needle_flags = ImageFlag::standard | ImageFlag::moves | ImageFlag::luminous;
 constexpr FailureRecord g_needle_failures[] = {
-    {.key = 2, .action = FailureAction::none},
-    {.key = 20, .action = FailureAction::zero},
+    {.key = failure_key::instrument_panel, .action = FailureAction::none},
+    {.key = failure_key::electrical_panel, .action = FailureAction::zero},
     {},
 };
 
 // Stops at -5 g and +10 g; 1 g at nine o'clock.
+constexpr double g(double value) { return value * unit::load_factor_per_g; }
 NonlinearityEntry g_scale[] = {
-    {146, 147, -6240},
-    {146, 147, -3120},
-    {36, 101, 624},
-    {161, 126, 6240},
-    {161, 126, 12480},
+    {146, 147, g(-10)},
+    {146, 147, g(-5)},
+    {36, 101, g(1)},
+    {161, 126, g(10)},
+    {161, 126, g(20)},
 };
 
 constexpr NeedleElement g_needle(std::int32_t bitmap, UpdateCallback callback, Element** children) {
     return {.element = {.kind = ElementKind::needle, .bitmap = bitmap, .position = {101, 101},
                         .offset = {33, 11}, .gauge = &accelerometer, .children = children,
                         .failures = g_needle_failures, .image_flags = needle_flags},
-            .source = {.token = load_factor_token},
+            .source = {.token = token::load_factor_624ths_g},
             .table = g_scale,
             .table_entries = 5,
             .callback = callback};
@@ -86,8 +86,8 @@ StaticImageElement g_bezel{.element = {.kind = ElementKind::static_image, .bitma
 Element* accelerometer_elements[] = {&g_dial.element};
 
 MouseArea accelerometer_areas[] = {
-    area::whole_gauge(0xA51C),
-    area::group(4, 158, 38, 38, 0xA527),
+    area::whole_gauge(text::accelerometer_help),
+    area::group(4, 158, 38, 38, text::load_factor_reset_help),
     area::routine(0, 0, 38, 38, Cursor::hand, ClickFlag::left | ClickFlag::repeat,
                   reset_memories),
     area::close(),
@@ -99,8 +99,8 @@ MouseArea accelerometer_areas[] = {
 // its window. Both are declared by the same two builders; they differ in
 // their pictures and width.
 
-constexpr std::int32_t compass_heading_token = 83;
-constexpr FailureRecord compass_failures[] = {{.key = 12, .action = FailureAction::none}, {}};
+constexpr FailureRecord compass_failures[] = {
+    {.key = failure_key::magnetic_compass, .action = FailureAction::none}, {}};
 
 constexpr StaticImageElement compass_housing(std::int32_t bitmap, GaugeHeader* gauge,
                                              Element** children) {
@@ -111,10 +111,14 @@ constexpr StaticImageElement compass_housing(std::int32_t bitmap, GaugeHeader* g
 // The strip's left end stands for 360 degrees and its right end for 0, so the
 // strip moves right as the heading grows.
 constexpr MovingImageElement compass_strip(std::int32_t bitmap, GaugeHeader* gauge) {
-    return {.element = {.kind = ElementKind::moving_image, .bitmap = bitmap, .gauge = gauge,
-                        .failures = compass_failures, .image_flags = needle_flags},
-            .x = {.source = {.token = compass_heading_token}, .minimum = 360, .maximum = 0},
-            .y = {.minimum = 360, .maximum = 360}};
+    return {
+        .element = {.kind = ElementKind::moving_image,
+                    .bitmap = bitmap,
+                    .gauge = gauge,
+                    .failures = compass_failures,
+                    .image_flags = needle_flags},
+        .x = {.source = {.token = token::magnetic_compass_degrees}, .minimum = 360, .maximum = 0},
+        .y = {.minimum = 360, .maximum = 360}};
 }
 
 extern MovingImageElement whiskey_strip, magnetic_strip;
@@ -133,13 +137,13 @@ Element* magnetic_elements[] = {&magnetic_housing.element};
 
 MouseArea whiskey_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x31B8),
+    area::tooltip_text(text::magnetic_compass_tooltip),
     area::close(),
     area::end(),
 };
 MouseArea magnetic_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x31B8),
+    area::tooltip_text(text::magnetic_compass_tooltip),
     area::close(),
     area::end(),
 };
@@ -167,7 +171,7 @@ NeedleElement oat_needle{.element = {.kind = ElementKind::needle, .bitmap = 4290
                                      .position = {115, 115}, .offset = {28, 28},
                                      .gauge = &oat_indicator, .children = oat_needle_children,
                                      .image_flags = needle_flags},
-                         .source = {.token = 341},
+                         .source = {.token = token::outside_air_temperature_celsius},
                          .table = temperature_scale,
                          .table_entries = 5};
 StaticImageElement oat_bezel{.element = {.kind = ElementKind::static_image, .bitmap = 4300,
@@ -177,7 +181,7 @@ Element* oat_elements[] = {&oat_dial.element};
 
 MouseArea oat_areas[] = {
     area::whole_gauge(),
-    area::tooltip_text(0x3224),
+    area::tooltip_text(text::outside_air_tooltip),
     area::close(),
     area::end(),
 };

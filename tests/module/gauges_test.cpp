@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 
 namespace {
@@ -20,9 +21,9 @@ TEST(ModuleGauges, ViewIconsSendTheirEventThroughTheHostAlone) {
         std::uint32_t event;
     };
     const IconCase cases[] = {
-        {"Map_Toggle", 0x10380},
-        {"Kneeboard_Toggle", 0x10154},
-        {"ATC_Toggle", 0x1001C},
+        {"Map_Toggle", event::map_window_toggle},
+        {"Kneeboard_Toggle", event::kneeboard_toggle},
+        {"ATC_Toggle", event::atc_window_toggle},
     };
     for (const IconCase& icon : cases) {
         SCOPED_TRACE(icon.gauge);

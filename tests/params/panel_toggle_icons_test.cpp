@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ using namespace kestrel::host;
 using Events = std::vector<SentEvent>;
 using Toggles = std::vector<std::int32_t>;
 
-constexpr std::uint32_t open_panel = 0x103CB;
-constexpr std::uint32_t close_panel = 0x103CC;
-constexpr std::uint32_t toggle_panel = 0x103CA;
-constexpr std::uint32_t view_reset = 0x10153;
-constexpr std::uint32_t view_up = 0x100C6;
-constexpr std::uint32_t view_down = 0x100C7;
-constexpr std::uint32_t seat_up = 0x103DC;
-constexpr std::uint32_t seat_down = 0x103DD;
+constexpr std::uint32_t open_panel = event::panel_window_open;
+constexpr std::uint32_t close_panel = event::panel_window_close;
+constexpr std::uint32_t toggle_panel = event::panel_window_toggle;
+constexpr std::uint32_t view_reset = event::view_step_at_zero;
+constexpr std::uint32_t view_up = event::view_step_above_zero;
+constexpr std::uint32_t view_down = event::view_step_below_zero;
+constexpr std::uint32_t seat_up = event::seat_up;
+constexpr std::uint32_t seat_down = event::seat_down;
 
 struct Icon {
     const char* name;
@@ -36,10 +37,10 @@ struct Icon {
 
 const Icon icons[] = {
     {"Invisible_Toggle", 200, 0, nullptr},
-    {"Radios_Toggle", 120, 0xAB86, "Toggle radio stack"},
-    {"GPS_Toggle", 130, 0xAB87, "Toggle GPS"},
-    {"Throttle_Toggle", 140, 0xAB88, "Toggle throttle quadrant"},
-    {"Compass_Toggle", 150, 0xAB89, "Toggle compass"},
+    {"Radios_Toggle", 120, text::radio_stack_toggle_help, "Toggle radio stack"},
+    {"GPS_Toggle", 130, text::gps_toggle_help, "Toggle GPS"},
+    {"Throttle_Toggle", 140, text::throttle_quadrant_toggle_help, "Toggle throttle quadrant"},
+    {"Compass_Toggle", 150, text::compass_toggle_help, "Toggle compass"},
     {"Close_Subpanel", 160, 0, nullptr},
     {"Nav_Instruments_Toggle", 190, 0, nullptr},
     {"Seat_Up_Toggle", 100, 0, nullptr},
@@ -48,9 +49,9 @@ const Icon icons[] = {
     {"Left_Taxi_Toggle", 170, 0, nullptr},
     {"Right_Taxi_Toggle", 180, 0, nullptr},
     {"Show_Yoke", 210, 0, nullptr},
-    {"Overhead_Toggle", 220, 0xAB95, "Toggle overhead panel"},
+    {"Overhead_Toggle", 220, text::overhead_panel_toggle_help, "Toggle overhead panel"},
     {"Electricity_Toggle", 240, 0, nullptr},
-    {"Fuel_Zoom", 250, 0xAB8A, "Toggle fuel panel"},
+    {"Fuel_Zoom", 250, text::fuel_panel_toggle_help, "Toggle fuel panel"},
     {"ADF_Indicator_Toggle", 260, 0, nullptr},
     {"VOR_Indicator_Toggle", 270, 0, nullptr},
 };

@@ -3,6 +3,8 @@
 // and the s flag.
 #include <gtest/gtest.h>
 
+#include "kestrel/host_vocabulary.h"
+
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -198,9 +200,12 @@ TEST(TooltipIds, EveryWindowNameGivesItsTextId) {
         std::uint32_t id;
     };
     const TooltipCase cases[] = {
-        {"TOGGLE_RADIO_WINDOW", 0xAB86},    {"TOGGLE_GPS_WINDOW", 0xAB87},
-        {"TOGGLE_THROTTLE_WINDOW", 0xAB88}, {"TOGGLE_COMPASS_WINDOW", 0xAB89},
-        {"TOGGLE_FUEL_WINDOW", 0xAB8A},     {"TOGGLE_COLLECTIVE_WINDOW", 0xAB8B},
+        {"TOGGLE_RADIO_WINDOW", text::radio_stack_toggle_help},
+        {"TOGGLE_GPS_WINDOW", text::gps_toggle_help},
+        {"TOGGLE_THROTTLE_WINDOW", text::throttle_quadrant_toggle_help},
+        {"TOGGLE_COMPASS_WINDOW", text::compass_toggle_help},
+        {"TOGGLE_FUEL_WINDOW", text::fuel_panel_toggle_help},
+        {"TOGGLE_COLLECTIVE_WINDOW", text::collective_toggle_help},
     };
     for (const TooltipCase& tooltip : cases) {
         SCOPED_TRACE(tooltip.text);
@@ -214,11 +219,11 @@ TEST(TooltipIds, OtherwiseANumberOfAtLeastA000IsTakenAndAnyOtherIsNone) {
         std::uint32_t id;
     };
     const TooltipCase cases[] = {
-        {"TOGGLE_GPS_WINDOWxyz", 0xAB87},
+        {"TOGGLE_GPS_WINDOWxyz", text::gps_toggle_help},
         {"TOGGLE_GPS", 0},
         {" TOGGLE_GPS_WINDOW", 0},
         {"toggle_gps_window", 0},
-        {"43912", 0xAB88},
+        {"43912", text::throttle_quadrant_toggle_help},
         {"40960", 0xA000},            // the lowest id taken
         {"40959", 0},
         {"1000", 0},
@@ -228,7 +233,7 @@ TEST(TooltipIds, OtherwiseANumberOfAtLeastA000IsTakenAndAnyOtherIsNone) {
         {"-99999999999999999999", 0},
         {"2147483647", 0x7FFFFFFF},
         {"99999999999999999999", 0x7FFFFFFF},
-        {" 43912", 0xAB88},
+        {" 43912", text::throttle_quadrant_toggle_help},
     };
     for (const TooltipCase& tooltip : cases) {
         SCOPED_TRACE(std::string("\"") + tooltip.text + "\"");

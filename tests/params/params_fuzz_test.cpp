@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -37,8 +38,14 @@ constexpr std::size_t max_view_steps = 1000;
 std::size_t max_events_per_click(const std::string& text) { return text.size() + max_view_steps; }
 
 // Everything a toggle icon may send, at installation or on a click.
-const std::set<std::uint32_t> toggle_events = {0x103CB, 0x103CC, 0x103CA, 0x10153,
-                                               0x100C6, 0x100C7, 0x103DC, 0x103DD};
+const std::set<std::uint32_t> toggle_events = {event::panel_window_open,
+                                               event::panel_window_close,
+                                               event::panel_window_toggle,
+                                               event::view_step_at_zero,
+                                               event::view_step_above_zero,
+                                               event::view_step_below_zero,
+                                               event::seat_up,
+                                               event::seat_down};
 
 constexpr char key_letters[] = "ocptbhafrgs";
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "instrument_testing.h"
 
 namespace {
@@ -17,6 +18,7 @@ using flight_testing::angle_gap;
 using flight_testing::angle_towards;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double largest = std::numeric_limits<double>::max();
 
 TEST(Attitude, HorizonBarStopsAt39DegreesOfPitchAndBothSpritesTurnAgainstTheBank) {
     const struct {
@@ -24,10 +26,10 @@ TEST(Attitude, HorizonBarStopsAt39DegreesOfPitchAndBothSpritesTurnAgainstTheBank
     } cases[] = {{0, 0}, {10, 10}, {39, 39}, {39.5, 39}, {45, 39}, {-39, -39}, {-60, -39}};
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Attitude");
-    host.variables().set(80, 30);
+    host.variables().set(token::bank_degrees, 30);
     for (const auto& pitch : cases) {
         SCOPED_TRACE(pitch.pitch);
-        host.variables().set(78, pitch.pitch);
+        host.variables().set(token::pitch_degrees, pitch.pitch);
         host.update();
         EXPECT_EQ(gauge.elements[1].y.value, pitch.shown);
         EXPECT_EQ(gauge.elements[1].angle, -30);
@@ -48,8 +50,8 @@ TEST(Attitude, GyroFlagShowsWhileEitherWarningIsRaised) {
     GaugeInstance& gauge = host.place("Attitude");
     for (const auto& warning : cases) {
         SCOPED_TRACE(testing::Message() << warning.first << ", " << warning.second);
-        host.variables().set(279, warning.first);
-        host.variables().set(276, warning.second);
+        host.variables().set(token::gyro_warning_first, warning.first);
+        host.variables().set(token::gyro_warning_second, warning.second);
         host.update();
         EXPECT_EQ(gauge.elements[3].image, warning.image);
     }
@@ -62,8 +64,9 @@ TEST(Attitude, AdjustmentKnobMakesTheHostMoveTheMiniatureAircraft) {
     EXPECT_TRUE(host.click("Attitude", 40, 270));
     EXPECT_FALSE(host.click("Attitude", 270, 270));  // the caging knob has no area
     EXPECT_EQ(host.take_events(),
-              (std::vector<SentEvent>{{.id = 0x1030F, .value = 0}, {.id = 0x1030E, .value = 0}}));
-    host.variables().set(612, 20);
+              (std::vector<SentEvent>{{.id = event::attitude_bars_down, .value = 0},
+                                      {.id = event::attitude_bars_up, .value = 0}}));
+    host.variables().set(token::attitude_bars_offset, 20);
     host.update();
     EXPECT_EQ(gauge.elements[4].y.value, 20);
     EXPECT_FALSE(gauge.elements[4].x.driven);
@@ -82,8 +85,8 @@ TEST(DirectionnalGyro, DesiredHeadingMarkerStandsUnderTheLubberMarkWhenOnHeading
     GaugeInstance& gauge = host.place("Directionnal_Gyro");
     for (const auto& marker : cases) {
         SCOPED_TRACE(testing::Message() << marker.desired << " on " << marker.heading);
-        host.variables().set(855, marker.desired);
-        host.variables().set(84, marker.heading);
+        host.variables().set(token::desired_heading_degrees, marker.desired);
+        host.variables().set(token::heading_degrees, marker.heading);
         host.update();
         EXPECT_EQ(gauge.elements[2].value, marker.angle);
         EXPECT_EQ(gauge.elements[2].angle, marker.angle);
@@ -95,10 +98,10 @@ TEST(DirectionnalGyro, HeadingKnobTurnsHalfATurnPer45DegreesOfDesiredHeading) {
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Directionnal_Gyro");
     EXPECT_EQ(gauge.elements[4].element->special_flags, 0x2u);
-    host.variables().set(855, 45);
+    host.variables().set(token::desired_heading_degrees, 45);
     host.update();
     EXPECT_NEAR(angle_gap(gauge.elements[4].angle, 90), 0, 1e-9);
-    host.variables().set(855, 90);
+    host.variables().set(token::desired_heading_degrees, 90);
     host.update();
     EXPECT_NEAR(angle_gap(gauge.elements[4].angle, 270), 0, 1e-9);
 }
@@ -106,8 +109,8 @@ TEST(DirectionnalGyro, HeadingKnobTurnsHalfATurnPer45DegreesOfDesiredHeading) {
 TEST(DirectionnalGyro, TooltipShowsHeadingAndDesiredHeadingInWholeDegrees) {
     Host host(KESTREL_MODULE);
     host.place("Directionnal_Gyro");
-    host.variables().set(84, 123.7);
-    host.variables().set(855, 45.2);
+    host.variables().set(token::heading_degrees, 123.7);
+    host.variables().set(token::desired_heading_degrees, 45.2);
     EXPECT_EQ(host.tooltip("Directionnal_Gyro", 150, 100),
               "Gyro-magnetic compass (Heading 123\u00b0 - Desired heading 45\u00b0)");
 }
@@ -122,9 +125,13 @@ struct KnobMember {
 };
 
 const KnobMember knob_members[] = {
-    {"Directionnal_Gyro", 855, 0x101FA, {10, 270}, {40, 270}},
-    {"VOR1_Indicator", 45, 0x100B4, {20, 280}, {60, 280}},
-    {"VOR2_Indicator", 54, 0x100B5, {20, 280}, {60, 280}},
+    {"Directionnal_Gyro",
+     token::desired_heading_degrees,
+     event::desired_heading_set,
+     {10, 270},
+     {40, 270}},
+    {"VOR1_Indicator", token::vor1_course_degrees, event::vor1_course_set, {20, 280}, {60, 280}},
+    {"VOR2_Indicator", token::vor2_course_degrees, event::vor2_course_set, {20, 280}, {60, 280}},
 };
 
 enum class Half { left, right };
@@ -196,22 +203,25 @@ TEST(TurnCoordinator, NeedleLeans45DegreesAtFullRateAndStopsThere) {
     GaugeInstance& gauge = host.place("Turn_Coordinator");
     for (const auto& turn : cases) {
         SCOPED_TRACE(turn.raw);
-        host.variables().set(70, turn.raw);
+        host.variables().set(token::turn_rate, turn.raw);
         host.update();
         EXPECT_EQ(gauge.elements[3].value, turn.rate);
         EXPECT_NEAR(angle_gap(gauge.elements[3].angle, angle_towards(pivot, turn.tip)), 0, 1e-9);
     }
 }
 
+// Beyond the tube's ends at 127 either way the ball goes on climbing as it
+// goes on sideways, up to the largest number.
 TEST(TurnCoordinator, BallClimbsWithTheSquareOfItsSidewaysOffset) {
     const struct {
         double ball, lift;
-    } cases[] = {{0, 0}, {127, 16129}, {-64, 4096}, {10.5, 110.25}};
+    } cases[] = {{0, 0},       {127, 16129},  {-64, 4096}, {10.5, 110.25},
+                 {128, 16384}, {-200, 40000}, {1e6, 1e12}, {1e300, largest}};
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Turn_Coordinator");
     for (const auto& ball : cases) {
         SCOPED_TRACE(ball.ball);
-        host.variables().set(69, ball.ball);
+        host.variables().set(token::turn_ball_position, ball.ball);
         host.update();
         EXPECT_EQ(gauge.elements[1].x.value, ball.ball);
         EXPECT_EQ(gauge.elements[1].y.value, ball.lift);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 #include "instrument_testing.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 using namespace kestrel;
 using namespace kestrel::host;
+
+// The receivers' bearing status words: no names in the host's vocabulary.
+constexpr std::int32_t vor1_bearing_status = 46, vor2_bearing_status = 55;
 using flight_testing::angle_gap;
 using flight_testing::angle_towards;
 
@@ -32,8 +36,10 @@ struct CourseTwin {
 };
 
 const CourseTwin twins[] = {
-    {"VOR1_Indicator", 43, 45, 40, 41, 44, 3, 4, true, 5, "VOR 1"},
-    {"VOR2_Indicator", 52, 54, 50, 882, 53, 4, 3, false, 15, "VOR 2"},
+    {"VOR1_Indicator", token::vor1_signal, token::vor1_course_degrees, token::vor1_course_deviation,
+     token::vor1_glide_slope_deviation, token::vor1_glide_slope_valid, 3, 4, true, 5, "VOR 1"},
+    {"VOR2_Indicator", token::vor2_signal, token::vor2_course_degrees, token::vor2_course_deviation,
+     token::vor2_glide_slope_deviation, token::vor2_glide_slope_valid, 4, 3, false, 15, "VOR 2"},
 };
 
 struct PointerCase {
@@ -66,7 +72,7 @@ TEST(CourseIndicator, HeadingPointerParksBesideTheHeadingAndWithoutASignal) {
         for (const PointerCase& pointer : cases) {
             SCOPED_TRACE(testing::Message() << "heading " << pointer.heading << ", course "
                                             << pointer.course << ", signal " << pointer.signal);
-            host.variables().set(84, pointer.heading);
+            host.variables().set(token::heading_degrees, pointer.heading);
             host.variables().set(twin.course, pointer.course);
             host.variables().set(twin.signal, pointer.signal);
             host.update();
@@ -81,7 +87,7 @@ TEST(CourseIndicator, ReceiverOffParksThePointerShowsBothFlagsAndSaysOff) {
         Host host(KESTREL_BENCH_MODULE);
         host.place("Radio_Power_Panel");
         GaugeInstance& gauge = host.place(twin.gauge);
-        host.variables().set(84, 30);
+        host.variables().set(token::heading_degrees, 30);
         host.variables().set(twin.course, 10);
         host.variables().set(twin.signal, 1);
         host.variables().set(twin.deviation, 50);
@@ -204,12 +210,12 @@ TEST(CourseIndicator, MarkerLampLightsOnlyForMarkerValueTwoWithNav1On) {
     GaugeInstance& gauge = host.place("VOR1_Indicator");
     for (const auto& marker : cases) {
         SCOPED_TRACE(marker.marker);
-        host.variables().set(354, marker.marker);
+        host.variables().set(token::marker_beacon, marker.marker);
         host.update();
         EXPECT_EQ(gauge.elements[9].hidden, !marker.lit);
         EXPECT_EQ(gauge.elements[9].image, marker.lit ? 0 : -1);
     }
-    host.variables().set(354, 2);
+    host.variables().set(token::marker_beacon, 2);
     host.click("Radio_Power_Panel", 5, 5, ClickFlag::left);
     host.update();
     EXPECT_TRUE(gauge.elements[9].hidden);
@@ -223,7 +229,7 @@ TEST(CourseIndicator, MarkerLampLightsOnlyForMarkerValueTwoWithNav1On) {
 TEST(CourseIndicator, MarkerLampHasItsOwnHelpText) {
     Host host(KESTREL_MODULE);
     host.place("VOR1_Indicator");
-    EXPECT_EQ(host.tooltip("VOR1_Indicator", 280, 40), host_text(0xAB48));
+    EXPECT_EQ(host.tooltip("VOR1_Indicator", 280, 40), host_text(text::course_knob_help));
     host.place("VOR2_Indicator");
     EXPECT_EQ(host.tooltip("VOR2_Indicator", 280, 40), "VOR 2 Indicator (active)");
 }
@@ -239,17 +245,17 @@ TEST(Rmi, DoublePointerParksWhileNav2IsOffOrHasNoBearing) {
     Host host(KESTREL_BENCH_MODULE);
     host.place("Radio_Power_Panel");
     GaugeInstance& gauge = host.place("RMI");
-    host.variables().set(59, 135);
-    host.variables().set(84, 30);
+    host.variables().set(token::vor2_bearing_degrees, 135);
+    host.variables().set(token::heading_degrees, 30);
     for (const auto& status : cases) {
         SCOPED_TRACE(status.status);
-        host.variables().set(55, status.status);
+        host.variables().set(vor2_bearing_status, status.status);
         host.update();
         EXPECT_EQ(gauge.elements[2].value, status.shown);
         EXPECT_NEAR(angle_gap(gauge.elements[2].angle, 270 + status.shown), 0, 1e-9);
         EXPECT_EQ(gauge.elements[1].angle, 30);  // the card turns with the heading
     }
-    host.variables().set(55, 0);
+    host.variables().set(vor2_bearing_status, 0);
     host.click("Radio_Power_Panel", 15, 5, ClickFlag::left);
     host.update();
     EXPECT_EQ(gauge.elements[2].value, parked);
@@ -262,9 +268,9 @@ TEST(Rmi, WithoutASwitchTheSinglePointerShowsTheAdfAndParksWhileItIsOff) {
     Host host(KESTREL_BENCH_MODULE);
     host.place("Radio_Power_Panel");
     GaugeInstance& gauge = host.place("RMI");
-    host.variables().set(550, 120);
-    host.variables().set(39, 45);
-    host.variables().set(46, 0x80);  // the VOR 1 status has no say while the ADF shows
+    host.variables().set(token::vor1_bearing_degrees, 120);
+    host.variables().set(token::adf_bearing_degrees, 45);
+    host.variables().set(vor1_bearing_status, 0x80);  // the VOR 1 status has no say while the ADF shows
     host.update(2);
     EXPECT_EQ(gauge.elements[3].value, 45);
     host.click("Radio_Power_Panel", 45, 5, ClickFlag::left);

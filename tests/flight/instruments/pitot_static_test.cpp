@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 #include "instrument_testing.h"
 
@@ -48,7 +49,9 @@ TEST(Airspeed, NeedleRestsAtTheTopAtZeroAndBelowAndStopsAt400) {
 }
 
 // The host unit is 1/256 m/s; the marks are thousands of feet per minute.
-double feet_per_minute(double fpm) { return fpm / 3.28084 / 60 * 256; }
+double feet_per_minute(double fpm) {
+    return fpm / unit::feet_per_metre / 60 * unit::vertical_speed_per_mps;
+}
 
 TEST(VerticalSpeed, NeedleStopsAt6000FeetPerMinuteEachWay) {
     expect_needle_points("Vertical_Speed", 65, {150, 150},
@@ -87,7 +90,7 @@ TEST(Altimeter, PressureDiscTurnsOneDegreePerHundredthOfAnInchWithinItsScale) {
     GaugeInstance& gauge = host.place("Altimeter");
     for (const DiscCase& disc : cases) {
         SCOPED_TRACE(disc.inches);
-        host.variables().set(76, disc.inches);
+        host.variables().set(token::altimeter_setting_inhg, disc.inches);
         host.update();
         EXPECT_NEAR(gauge.elements[1].rotation.value, disc.rotation, 1e-9);
         EXPECT_NEAR(gauge.elements[1].angle, disc.rotation * 100, 1e-7);
@@ -112,7 +115,7 @@ TEST(Altimeter, PointersTurnOncePerHundredThousandTenThousandAndThousandFeet) {
     GaugeInstance& gauge = host.place("Altimeter");
     for (const AltitudeCase& altitude : cases) {
         SCOPED_TRACE(altitude.feet);
-        host.variables().set(74, altitude.feet);
+        host.variables().set(token::indicated_altitude_feet, altitude.feet);
         host.update();
         const double top = 270;
         EXPECT_NEAR(angle_gap(gauge.elements[2].angle, top + altitude.ten_thousands), 0, 1e-9);
@@ -120,10 +123,10 @@ TEST(Altimeter, PointersTurnOncePerHundredThousandTenThousandAndThousandFeet) {
         EXPECT_NEAR(angle_gap(gauge.elements[4].angle, top + altitude.hundreds), 0, 1e-9);
     }
     // The long pointer keeps turning rather than folding back at its scale's end.
-    host.variables().set(74, 1250);
+    host.variables().set(token::indicated_altitude_feet, 1250);
     host.update();
     const double at_1250 = gauge.elements[4].angle;
-    host.variables().set(74, 250);
+    host.variables().set(token::indicated_altitude_feet, 250);
     host.update();
     EXPECT_NEAR(at_1250 - gauge.elements[4].angle, 360, 1e-9);
 }
@@ -135,7 +138,8 @@ TEST(Altimeter, SettingKnobHalvesMakeTheHostSendTheSettingEvents) {
     EXPECT_TRUE(host.click("Altimeter", 20, 260));  // left half of the knob
     EXPECT_TRUE(host.click("Altimeter", 60, 270));  // right half
     EXPECT_EQ(host.take_events(),
-              (std::vector<SentEvent>{{.id = 0x1015C, .value = 0}, {.id = 0x1015B, .value = 0}}));
+              (std::vector<SentEvent>{{.id = event::altimeter_setting_dec, .value = 0},
+                                      {.id = event::altimeter_setting_inc, .value = 0}}));
     EXPECT_FALSE(host.click("Altimeter", 20, 260, ClickFlag::right));
     EXPECT_FALSE(host.click("Altimeter", 150, 150));
     EXPECT_TRUE(host.take_events().empty());
@@ -147,7 +151,7 @@ TEST(Altimeter, SettingKnobHalvesMakeTheHostSendTheSettingEvents) {
         Point tip;
     } knob[] = {{1013, {57, 260}}, {1070, {7, 260}}};
     for (const auto& setting : knob) {
-        host.variables().set(75, setting.millibars);
+        host.variables().set(token::altimeter_setting_millibars, setting.millibars);
         host.update();
         EXPECT_NEAR(angle_gap(gauge.elements[6].angle, angle_towards({32, 260}, setting.tip)), 0,
                     1e-9);
@@ -157,8 +161,8 @@ TEST(Altimeter, SettingKnobHalvesMakeTheHostSendTheSettingEvents) {
 TEST(Altimeter, KnobHasItsOwnHelpTextInsideTheInstrumentsTooltip) {
     Host host(KESTREL_MODULE);
     host.place("Altimeter");
-    EXPECT_EQ(host.tooltip("Altimeter", 150, 150), host_text(0x3051));
-    EXPECT_EQ(host.tooltip("Altimeter", 40, 260), host_text(0xAB3A));
+    EXPECT_EQ(host.tooltip("Altimeter", 150, 150), host_text(text::altimeter_tooltip));
+    EXPECT_EQ(host.tooltip("Altimeter", 40, 260), host_text(text::altimeter_knob_help));
 }
 
 }  // namespace

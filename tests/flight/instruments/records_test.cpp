@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 
 namespace {
@@ -69,33 +70,58 @@ struct GaugeFailures {
 TEST(FlightInstrumentRecords, EachHostFailureActsOnTheElementsThatListIt) {
     using namespace FailureAction;
     const std::vector<FailureCase> vor1_receiver = {
-        {2, 14, zero}, {2, 21, zero}, {2, 20, freeze}, {3, 14, zero}, {3, 21, zero},
-        {3, 20, freeze}, {4, 14, zero}, {4, 21, zero}, {4, 20, freeze}, {6, 14, zero},
-        {6, 21, zero}, {6, 20, freeze}, {7, 14, zero}, {7, 21, zero}, {7, 20, freeze},
+        {2, failure_key::nav1_receiver, zero},       {2, failure_key::electrical_avionics, zero},
+        {2, failure_key::electrical_panel, freeze},  {3, failure_key::nav1_receiver, zero},
+        {3, failure_key::electrical_avionics, zero}, {3, failure_key::electrical_panel, freeze},
+        {4, failure_key::nav1_receiver, zero},       {4, failure_key::electrical_avionics, zero},
+        {4, failure_key::electrical_panel, freeze},  {6, failure_key::nav1_receiver, zero},
+        {6, failure_key::electrical_avionics, zero}, {6, failure_key::electrical_panel, freeze},
+        {7, failure_key::nav1_receiver, zero},       {7, failure_key::electrical_avionics, zero},
+        {7, failure_key::electrical_panel, freeze},
     };
     const std::vector<FailureCase> vor2_receiver = {
-        {2, 15, zero}, {2, 21, zero}, {2, 20, freeze}, {3, 15, zero}, {3, 21, zero},
-        {3, 20, freeze}, {4, 15, zero}, {4, 21, zero}, {4, 20, freeze}, {6, 15, zero},
-        {6, 21, zero}, {6, 20, freeze}, {7, 15, zero}, {7, 21, zero}, {7, 20, freeze},
+        {2, failure_key::nav2_receiver, zero},       {2, failure_key::electrical_avionics, zero},
+        {2, failure_key::electrical_panel, freeze},  {3, failure_key::nav2_receiver, zero},
+        {3, failure_key::electrical_avionics, zero}, {3, failure_key::electrical_panel, freeze},
+        {4, failure_key::nav2_receiver, zero},       {4, failure_key::electrical_avionics, zero},
+        {4, failure_key::electrical_panel, freeze},  {6, failure_key::nav2_receiver, zero},
+        {6, failure_key::electrical_avionics, zero}, {6, failure_key::electrical_panel, freeze},
+        {7, failure_key::nav2_receiver, zero},       {7, failure_key::electrical_avionics, zero},
+        {7, failure_key::electrical_panel, freeze},
     };
     auto with = [](std::vector<FailureCase> list, std::vector<FailureCase> more) {
         list.insert(list.end(), more.begin(), more.end());
         return list;
     };
     const GaugeFailures cases[] = {
-        {"Airspeed", {{2, 6, freeze}, {2, 3, zero}}},
-        {"Vertical_Speed", {{2, 19, freeze}, {2, 3, zero}}},
+        {"Airspeed",
+         {{2, failure_key::airspeed_indicator, freeze}, {2, failure_key::pitot_static, zero}}},
+        {"Vertical_Speed",
+         {{2, failure_key::vertical_speed_indicator, freeze},
+          {2, failure_key::pitot_static, zero}}},
         {"Altimeter",
-         {{3, 3, freeze}, {3, 7, freeze}, {4, 3, freeze}, {4, 7, freeze}, {5, 3, freeze},
-          {5, 7, freeze}}},
+         {{3, failure_key::pitot_static, freeze},
+          {3, failure_key::altimeter, freeze},
+          {4, failure_key::pitot_static, freeze},
+          {4, failure_key::altimeter, freeze},
+          {5, failure_key::pitot_static, freeze},
+          {5, failure_key::altimeter, freeze}}},
         {"Attitude", {}},  // its sprites list keys 8, 2 and 4 with no effect
-        {"Directionnal_Gyro", {{2, 20, freeze}, {2, 11, freeze}, {3, 20, freeze}, {3, 11, freeze}}},
-        {"Turn_Coordinator", {{4, 18, freeze}}},
-        {"RMI", {{2, 20, freeze}, {3, 20, freeze}, {4, 20, freeze}}},
-        {"VOR1_Indicator", with(vor1_receiver, {{8, 21, hide}, {10, 21, hide}})},
-        {"VOR2_Indicator", with(vor2_receiver, {{8, 21, hide}})},
-        {"VOR1_ADF_Switch_H", {{2, 20, zero}}},
-        {"VOR1_ADF_Switch_V", {{2, 20, zero}}},
+        {"Directionnal_Gyro",
+         {{2, failure_key::electrical_panel, freeze},
+          {2, failure_key::heading_indicator, freeze},
+          {3, failure_key::electrical_panel, freeze},
+          {3, failure_key::heading_indicator, freeze}}},
+        {"Turn_Coordinator", {{4, failure_key::turn_coordinator, freeze}}},
+        {"RMI",
+         {{2, failure_key::electrical_panel, freeze},
+          {3, failure_key::electrical_panel, freeze},
+          {4, failure_key::electrical_panel, freeze}}},
+        {"VOR1_Indicator", with(vor1_receiver, {{8, failure_key::electrical_avionics, hide},
+                                                {10, failure_key::electrical_avionics, hide}})},
+        {"VOR2_Indicator", with(vor2_receiver, {{8, failure_key::electrical_avionics, hide}})},
+        {"VOR1_ADF_Switch_H", {{2, failure_key::electrical_panel, zero}}},
+        {"VOR1_ADF_Switch_V", {{2, failure_key::electrical_panel, zero}}},
     };
     for (const GaugeFailures& gauge_case : cases) {
         SCOPED_TRACE(gauge_case.gauge);
@@ -124,8 +150,11 @@ TEST(FlightInstrumentRecords, DataOnlyInstrumentsShowTheHostsTextsForTheirIds) {
         const char* gauge;
         std::uint32_t text_id;
     } cases[] = {
-        {"Airspeed", 0x3002}, {"Vertical_Speed", 0x3099}, {"Attitude", 0x3092},
-        {"Turn_Coordinator", 0x3090}, {"RMI", 0xAB5A},
+        {"Airspeed", text::airspeed_indicator_tooltip},
+        {"Vertical_Speed", text::vertical_speed_tooltip},
+        {"Attitude", text::attitude_indicator_tooltip},
+        {"Turn_Coordinator", text::turn_coordinator_tooltip},
+        {"RMI", text::rmi_help},
     };
     for (const auto& tooltip : cases) {
         SCOPED_TRACE(tooltip.gauge);

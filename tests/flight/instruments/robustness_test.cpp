@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -16,9 +17,40 @@ using namespace kestrel;
 using namespace kestrel::host;
 
 // Every host variable these instruments read.
-constexpr std::int32_t tokens[] = {39, 40,  41,  43,  44,  45,  46,  50,  52,  53,  54,
-                                   55, 59,  61,  65,  69,  70,  74,  75,  76,  78,  80,
-                                   84, 276, 279, 354, 550, 612, 855, 882};
+// The receivers' bearing status words have no names in the vocabulary.
+constexpr std::int32_t vor1_bearing_status = 46, vor2_bearing_status = 55;
+constexpr std::int32_t tokens[] = {
+    token::adf_bearing_degrees,
+    token::vor1_course_deviation,
+    token::vor1_glide_slope_deviation,
+    token::vor1_signal,
+    token::vor1_glide_slope_valid,
+    token::vor1_course_degrees,
+    vor1_bearing_status,
+    token::vor2_course_deviation,
+    token::vor2_signal,
+    token::vor2_glide_slope_valid,
+    token::vor2_course_degrees,
+    vor2_bearing_status,
+    token::vor2_bearing_degrees,
+    token::indicated_airspeed_knots,
+    token::vertical_speed_256ths_mps,
+    token::turn_ball_position,
+    token::turn_rate,
+    token::indicated_altitude_feet,
+    token::altimeter_setting_millibars,
+    token::altimeter_setting_inhg,
+    token::pitch_degrees,
+    token::bank_degrees,
+    token::heading_degrees,
+    token::gyro_warning_second,
+    token::gyro_warning_first,
+    token::marker_beacon,
+    token::vor1_bearing_degrees,
+    token::attitude_bars_offset,
+    token::desired_heading_degrees,
+    token::vor2_glide_slope_deviation,
+};
 
 constexpr const char* gauges[] = {"Airspeed", "Vertical_Speed", "Altimeter",
                                   "Attitude", "Directionnal_Gyro", "Turn_Coordinator",

@@ -6,11 +6,15 @@
 #include <string>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
 using namespace kestrel;
 using namespace kestrel::host;
+
+// The receivers' bearing status words: no names in the host's vocabulary.
+constexpr std::int32_t vor1_bearing_status = 46, vor2_bearing_status = 55;
 
 constexpr double parked = 90;
 constexpr double vor1_bearing = 120;  // host variable 550
@@ -36,8 +40,8 @@ TEST(SelectorSwitchPicture, InstallingEitherPointsTheRmiAtVor1AndEachClickFlipsI
     for (const SwitchPicture& picture : pictures) {
         SCOPED_TRACE(picture.gauge);
         Host fresh(KESTREL_BENCH_MODULE);
-        fresh.variables().set(550, vor1_bearing);
-        fresh.variables().set(39, adf_bearing);
+        fresh.variables().set(token::vor1_bearing_degrees, vor1_bearing);
+        fresh.variables().set(token::adf_bearing_degrees, adf_bearing);
         GaugeInstance& rmi = fresh.place("RMI");
         fresh.update(2);
         EXPECT_EQ(rmi.elements[3].value, adf_bearing);
@@ -70,8 +74,8 @@ protected:
     Host host{KESTREL_BENCH_MODULE};
 
     void SetUp() override {
-        host.variables().set(550, vor1_bearing);
-        host.variables().set(39, adf_bearing);
+        host.variables().set(token::vor1_bearing_degrees, vor1_bearing);
+        host.variables().set(token::adf_bearing_degrees, adf_bearing);
     }
     const ElementDisplay& shown(const std::string& gauge, int number) {
         return host.instance(gauge).elements.at(static_cast<std::size_t>(number - 1));
@@ -117,7 +121,7 @@ TEST_F(SelectorSwitch, AtVor1TheSinglePointerParksWhileNav1IsOffOrHasNoBearing) 
     host.click("Radio_Power_Panel", 45, 5, ClickFlag::left);  // the ADF has no say at VOR 1
     for (const auto& vor1 : cases) {
         SCOPED_TRACE(testing::Message() << vor1.status << (vor1.nav1_on ? ", NAV 1 on" : ", off"));
-        host.variables().set(46, vor1.status);
+        host.variables().set(vor1_bearing_status, vor1.status);
         host.click("Radio_Power_Panel", 5, 5, vor1.nav1_on ? ClickFlag::right : ClickFlag::left);
         host.update();
         EXPECT_EQ(shown("RMI", single_pointer).value, vor1.shown);
@@ -127,10 +131,10 @@ TEST_F(SelectorSwitch, AtVor1TheSinglePointerParksWhileNav1IsOffOrHasNoBearing) 
 TEST_F(SelectorSwitch, TheLeverShowsVor1WhileTheElectricalSystemHasFailed) {
     host.place("VOR1_ADF_Switch_H");
     host.click("VOR1_ADF_Switch_H", 40, 20);
-    host.set_failure(20, true);
+    host.set_failure(failure_key::electrical_panel, true);
     host.update();
     EXPECT_EQ(shown("VOR1_ADF_Switch_H", lever).image, 0);
-    host.set_failure(20, false);
+    host.set_failure(failure_key::electrical_panel, false);
     host.update();
     EXPECT_EQ(shown("VOR1_ADF_Switch_H", lever).image, 1);
 }
@@ -170,6 +174,19 @@ TEST_F(SelectorSwitch, APictureRemovedAndInstalledAgainSetsItsSoundUpAnew) {
     EXPECT_GT(peak_over(host, 1), 0.05);
     host.remove("VOR1_ADF_Switch_V");
     EXPECT_LT(peak_over(host, 4), silence);
+}
+
+TEST_F(SelectorSwitch, APicturePlacedTwiceKeepsItsClickUntilTheLastInstanceGoes) {
+    host.capture_audio(18.0);
+    host.place("VOR1_ADF_Switch_V");
+    const std::string second = host.place("VOR1_ADF_Switch_V").name;
+    host.remove("VOR1_ADF_Switch_V");
+    host.click(second, 18, 60);
+    EXPECT_GT(peak_over(host, 1), 0.05);
+    host.remove(second);
+    host.place("VOR1_ADF_Switch_V");
+    host.click("VOR1_ADF_Switch_V", 18, 60);
+    EXPECT_GT(peak_over(host, 1), 0.05);
 }
 
 }  // namespace

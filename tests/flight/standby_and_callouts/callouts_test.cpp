@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "recordings.h"
 
 namespace {
@@ -19,11 +20,13 @@ using namespace kestrel::host;
 using test::Transcript;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double feet_per_metre = 3.28084;
+using unit::feet_per_metre;
 double metres(double feet) { return feet / feet_per_metre; }
 
-constexpr std::int32_t radio_height = 614, decision_height = 615, vertical_speed = 65,
-                       supply_voltage = 755;
+constexpr std::int32_t radio_height = token::radio_height_metres,
+                       decision_height = token::decision_height_metres,
+                       vertical_speed = token::vertical_speed_256ths_mps,
+                       supply_voltage = token::supply_volts;
 
 // The recordings.
 constexpr std::uint16_t two_thousand_five_hundred = 1280, one_thousand = 1290,
@@ -52,7 +55,8 @@ public:
     // Steady flight at `height` (metres) and `feet_per_minute`, long enough
     // for the engine's smoothed vertical speed to settle.
     void settle(double height, double feet_per_minute = -1000) {
-        host.variables().set(vertical_speed, feet_per_minute / 60 / feet_per_metre * 256);
+        host.variables().set(vertical_speed,
+                             feet_per_minute / 60 / feet_per_metre * unit::vertical_speed_per_mps);
         host.variables().set(radio_height, height);
         host.update(settling_updates);
     }
@@ -351,6 +355,46 @@ TEST(Callouts, AGaugeRemovedAndInstalledAgainCallsOutAgain) {
     flight.fly({150});
     EXPECT_EQ(flight.heard_since(since),
               (Transcript{{0, one_thousand}, {again - since, five_hundred}}));
+}
+
+// Instances of one gauge share its sounds: the call-outs are held by the
+// radio altimeters whose line asks for them, the click by the switches.
+// Removing one instance leaves the others calling out and clicking; the last
+// one removed lets the sounds go, and placed again the gauge loads them anew.
+TEST(Callouts, InstancesShareTheirSoundsUntilTheLastOneIsRemoved) {
+    Flight flight("s1", /*with_switch=*/true);
+    Host& host = flight.host;
+    const std::string first = "Radio_Altimeter";
+    const std::string silent = host.place("Radio_Altimeter", "s0").name;
+    const std::string second = host.place("Radio_Altimeter", "s1").name;
+    const std::string second_switch = host.place("Radio_Alti_Switch").name;
+    host.remove(first);
+    host.remove(silent);
+    host.remove("Radio_Alti_Switch");
+    const int since = flight.now();
+    EXPECT_TRUE(host.click(second_switch, 25, 50));  // on
+    flight.settle(310);
+    const int shared = flight.now();
+    flight.fly({300});
+    host.update(quiet_updates);
+
+    // Only a radio altimeter without call-outs is left: nothing calls out.
+    host.place("Radio_Altimeter", "s0");
+    host.remove(second);
+    flight.settle(160);
+    flight.fly({150});
+    host.remove(second_switch);
+    host.place("Radio_Alti_Switch");  // installed anew: off again
+    const int clicked_again = flight.now();
+    EXPECT_TRUE(host.click("Radio_Alti_Switch", 25, 50));  // on
+    host.place("Radio_Altimeter", "s1");
+    flight.settle(160);
+    const int again = flight.now();
+    flight.fly({150});
+    EXPECT_EQ(flight.heard_since(since), (Transcript{{0, switch_click},
+                                                     {shared - since, one_thousand},
+                                                     {clicked_again - since, switch_click},
+                                                     {again - since, five_hundred}}));
 }
 
 }  // namespace

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
 using namespace kestrel;
 using namespace kestrel::host;
 
-constexpr std::int32_t time_of_day = 557;
-constexpr std::uint32_t set_hours = 0x101FC, set_minutes = 0x101FD;
+constexpr std::int32_t time_of_day = token::time_of_day_seconds;
+constexpr std::uint32_t set_hours = event::clock_hours_set, set_minutes = event::clock_minutes_set;
 
 // Element numbers of the gauge.
 constexpr int light = 2, second_hand = 3, hour_hand = 4, minute_hand = 5;

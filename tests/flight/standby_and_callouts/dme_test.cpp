@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
 using namespace kestrel;
 using namespace kestrel::host;
+
+// Ground speed (knots) and time to the station (minutes): no names in the
+// host's vocabulary.
+constexpr std::int32_t dme_speed = 373, dme_minutes = 374;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -59,9 +64,9 @@ TEST(BendixDme, ReadoutsFormatTheHostValuesWithinTheirFields) {
                                         << c.minutes << " min");
         Host host(KESTREL_MODULE);
         host.place("Bendix_DME");
-        host.variables().set(372, c.distance_nm);
-        host.variables().set(373, c.speed_kt);
-        host.variables().set(374, c.minutes);
+        host.variables().set(token::dme_distance_nm, c.distance_nm);
+        host.variables().set(dme_speed, c.speed_kt);
+        host.variables().set(dme_minutes, c.minutes);
         host.update();
         EXPECT_EQ(text(host, distance), c.distance);
         EXPECT_EQ(text(host, speed), c.speed);
@@ -72,11 +77,11 @@ TEST(BendixDme, ReadoutsFormatTheHostValuesWithinTheirFields) {
 TEST(BendixDme, ReadoutsFollowEachUpdateAndReturnTheirOwnValue) {
     Host host(KESTREL_MODULE);
     host.place("Bendix_DME");
-    host.variables().set(372, 12.5);
-    host.variables().set(373, 140);
-    host.variables().set(374, 5);
+    host.variables().set(token::dme_distance_nm, 12.5);
+    host.variables().set(dme_speed, 140);
+    host.variables().set(dme_minutes, 5);
     host.update();
-    host.variables().set(372, -1);
+    host.variables().set(token::dme_distance_nm, -1);
     host.update();
     EXPECT_EQ(text(host, distance), "----");
     EXPECT_EQ(text(host, speed), "----");
@@ -91,7 +96,7 @@ TEST(BendixDme, LabelsAreWrittenOnEveryUpdate) {
     Host host(KESTREL_MODULE);
     host.place("Bendix_DME");
     for (int update = 0; update < 3; ++update) {
-        host.variables().set(372, update == 1 ? -1 : 40);
+        host.variables().set(token::dme_distance_nm, update == 1 ? -1 : 40);
         host.update();
         EXPECT_EQ(text(host, 5), "NM");
         EXPECT_EQ(text(host, 6), "KT");
@@ -120,7 +125,7 @@ TEST(BendixDme, SelectorShowsTheFollowedReceiverAndTheTooltipNamesIt) {
         SCOPED_TRACE(c.receiver);
         Host host(KESTREL_MODULE);
         host.place("Bendix_DME");
-        host.variables().set(355, c.receiver);
+        host.variables().set(token::dme_source, c.receiver);
         host.update();
         EXPECT_EQ(host.instance("Bendix_DME").elements[selector - 1].image, c.image);
         EXPECT_EQ(host.tooltip("Bendix_DME", 60, 20), c.tooltip);
@@ -130,7 +135,7 @@ TEST(BendixDme, SelectorShowsTheFollowedReceiverAndTheTooltipNamesIt) {
 TEST(BendixDme, TooltipBeforeTheFirstUpdateNamesNav1) {
     Host host(KESTREL_MODULE);
     host.place("Bendix_DME");
-    host.variables().set(355, 2);
+    host.variables().set(token::dme_source, 2);
     EXPECT_EQ(host.tooltip("Bendix_DME", 5, 5), "Distance Measuring Equipment set on VOR1");
 }
 
@@ -139,7 +144,8 @@ TEST(BendixDme, KnobMakesTheHostSendItsSwitchEvent) {
     host.place("Bendix_DME");
     host.update();
     EXPECT_TRUE(host.click("Bendix_DME", 58, 44));
-    EXPECT_EQ(host.take_events(), (std::vector<SentEvent>{{.id = 0x102EE, .value = 0}}));
+    EXPECT_EQ(host.take_events(),
+              (std::vector<SentEvent>{{.id = event::dme_source_toggle, .value = 0}}));
     EXPECT_FALSE(host.click("Bendix_DME", 58, 44, ClickFlag::right));
     EXPECT_FALSE(host.click("Bendix_DME", 50, 36));
     EXPECT_TRUE(host.take_events().empty());

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -18,9 +19,11 @@ TEST(FlightInstrumentFailures, EachKeyActsOnTheElementsThatListIt) {
         std::map<int, std::int32_t> actions;  // element number: action; others are untouched
     };
     const Case cases[] = {
-        {"Radio_Altimeter", 20, {{3, FailureAction::zero}, {4, FailureAction::hide}}},
+        {"Radio_Altimeter",
+         failure_key::electrical_panel,
+         {{3, FailureAction::zero}, {4, FailureAction::hide}}},
         {"Bendix_DME",
-         21,
+         failure_key::electrical_avionics,
          {{2, FailureAction::hide},
           {3, FailureAction::hide},
           {4, FailureAction::hide},
@@ -28,14 +31,14 @@ TEST(FlightInstrumentFailures, EachKeyActsOnTheElementsThatListIt) {
           {6, FailureAction::hide},
           {7, FailureAction::hide}}},
         {"Accelerometer",
-         20,
+         failure_key::electrical_panel,
          {{2, FailureAction::zero}, {3, FailureAction::zero}, {4, FailureAction::zero}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gauge << ", key " << c.key);
         Host host(KESTREL_MODULE);
         host.place(c.gauge);
-        host.variables().set(355, 1);  // the DME knob shows a picture
+        host.variables().set(token::dme_source, 1);  // the DME knob shows a picture
         host.set_failure(c.key, true);
         host.update();
         const std::vector<ElementDisplay>& shown = host.instance(c.gauge).elements;

@@ -10,16 +10,19 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
 using namespace kestrel;
 using namespace kestrel::host;
 
-constexpr double feet_per_metre = 3.28084;
+using unit::feet_per_metre;
 double metres(double feet) { return feet / feet_per_metre; }
 
-constexpr std::int32_t radio_height = 614, decision_height = 615, below_decision = 616;
+constexpr std::int32_t radio_height = token::radio_height_metres,
+                       decision_height = token::decision_height_metres,
+                       below_decision = token::below_decision_height;
 
 // Element numbers of Radio_Altimeter.
 constexpr int marker = 2, pointer = 3, lamp = 4, knob = 6;
@@ -121,7 +124,8 @@ TEST(RadioAltimeter, DecisionKnobHalvesMakeTheHostStepTheDecisionHeight) {
     EXPECT_TRUE(host.click("Radio_Altimeter", 20, 260));
     EXPECT_TRUE(host.click("Radio_Altimeter", 60, 260));
     EXPECT_EQ(host.take_events(),
-              (std::vector<SentEvent>{{.id = 0x10312, .value = 0}, {.id = 0x10311, .value = 0}}));
+              (std::vector<SentEvent>{{.id = event::decision_height_dec, .value = 0},
+                                      {.id = event::decision_height_inc, .value = 0}}));
     EXPECT_FALSE(host.click("Radio_Altimeter", 60, 260, ClickFlag::right));
     EXPECT_FALSE(host.click("Radio_Altimeter", 150, 150));
     EXPECT_TRUE(host.take_events().empty());

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 #include "host/tooltip_text.h"
 
 namespace {
@@ -15,8 +16,8 @@ namespace {
 using namespace kestrel;
 using namespace kestrel::host;
 
-constexpr std::int32_t load_factor = 351;  // 624 units per g
-constexpr double g = 624;
+constexpr std::int32_t load_factor = token::load_factor_624ths_g;
+constexpr double g = unit::load_factor_per_g;
 
 // Element numbers of Accelerometer.
 constexpr int pointer = 2, lowest = 3, highest = 4;
@@ -77,8 +78,9 @@ TEST(Accelerometer, ResetButtonIsTheOnlyClickArea) {
     EXPECT_FALSE(meter.host.click("Accelerometer", reset_x, reset_y, ClickFlag::right));
     meter.fly(1 * g);
     EXPECT_EQ(meter.shown(highest), 3 * g);
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y), host_text(0xA527));
-    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), host_text(0xA51C));
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", reset_x, reset_y),
+              host_text(text::load_factor_reset_help));
+    EXPECT_EQ(meter.host.tooltip("Accelerometer", 100, 100), host_text(text::accelerometer_help));
 }
 
 TEST(Accelerometer, MemoriesAreSharedByEveryGMeterAndOutliveItsRemoval) {
@@ -115,8 +117,8 @@ TEST(StandbyInstruments, NeedlesHoldAtTheStopsOfTheirScales) {
     const Case cases[] = {
         {"Accelerometer", load_factor, -8 * g, -5 * g},
         {"Accelerometer", load_factor, 15 * g, 10 * g},
-        {"OAT_Indicator", 341, -90, -70},
-        {"OAT_Indicator", 341, 75, 50},
+        {"OAT_Indicator", token::outside_air_temperature_celsius, -90, -70},
+        {"OAT_Indicator", token::outside_air_temperature_celsius, 75, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gauge << " at " << c.beyond);
@@ -140,7 +142,8 @@ TEST(StandbyInstruments, ScalesPointWhereTheDialsAreMarked) {
     };
     const Case cases[] = {
         {"Accelerometer", load_factor, 1 * g, 180},  // nine o'clock
-        {"OAT_Indicator", 341, 0, std::atan2(32.0 - 115, 157.0 - 115) * 180 / std::numbers::pi},
+        {"OAT_Indicator", token::outside_air_temperature_celsius, 0,
+         std::atan2(32.0 - 115, 157.0 - 115) * 180 / std::numbers::pi},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gauge);
@@ -159,7 +162,7 @@ TEST(StandbyInstruments, CompassStripsFollowTheMagneticHeading) {
         Host host(KESTREL_MODULE);
         host.place(compass);
         for (double heading : {0.0, 90.0, 359.5, 360.0}) {
-            host.variables().set(83, heading);
+            host.variables().set(token::magnetic_compass_degrees, heading);
             host.update();
             const ElementDisplay& strip = host.instance(compass).elements[1];
             EXPECT_EQ(strip.x.value, heading);

@@ -58,8 +58,8 @@ kestrel::ModuleLinkage Linkage{
     .reserved = {0, 0},
     .version = kestrel::module_version,
     .gauges = {&radio_power_panel, &airspeed, &vertical_speed, &altimeter, &attitude,
-               &directionnal_gyro, &turn_coordinator, &rmi, &vor1_indicator, &vor2_indicator,
-               &vor1_adf_switch_h, &vor1_adf_switch_v, nullptr},
+               &directionnal_gyro, &turn_coordinator, &rmi, &vor_indicators[0], &vor_indicators[1],
+               &vor1_adf_switches[0], &vor1_adf_switches[1], nullptr},
 };
 kestrel::ImportEntry ImportTable[2] = {{.identifier = kestrel::import_services_id}, {}};
 }
