@@ -120,11 +120,6 @@ double source_tooltip(TooltipArgument*) { return dme_source.receiver; }
 
 // ---- Records, in drawing order.
 
-// The DME's ground speed (knots) and time to the station (minutes); the
-// host's vocabulary has no names for them.
-constexpr std::int32_t dme_speed_token = 373;
-constexpr std::int32_t dme_minutes_token = 374;
-
 constexpr std::uint32_t red = 0x0000FF;
 constexpr std::uint32_t white = 0xFFFFFF;
 constexpr FailureRecord display_failures[] = {
@@ -163,11 +158,11 @@ StaticImageElement window{.element = {.kind = ElementKind::static_image, .bitmap
                                       .image_flags = ImageFlag::standard}};
 // Readouts and labels: x, y, box width, characters, first source, callback.
 StringElement distance_readout = dme_string(14, 9, 32, 4, 372, distance_text);
-StringElement speed_readout = dme_string(47, 9, 32, 4, dme_speed_token, speed_text);
-StringElement time_readout = dme_string(80, 9, 22, 2, dme_minutes_token, time_text);
+StringElement speed_readout = dme_string(47, 9, 32, 4, token::dme_speed_knots, speed_text);
+StringElement time_readout = dme_string(80, 9, 22, 2, token::dme_time_minutes, time_text);
 StringElement nm_caption = dme_string(18, 21, 21, 2, 372, nm_label);
-StringElement kt_caption = dme_string(50, 21, 21, 4, dme_speed_token, kt_label);
-StringElement min_caption = dme_string(76, 21, 24, 3, dme_minutes_token, min_label);
+StringElement kt_caption = dme_string(50, 21, 21, 4, token::dme_speed_knots, kt_label);
+StringElement min_caption = dme_string(76, 21, 24, 3, token::dme_time_minutes, min_label);
 IconElement selector{.element = {.kind = ElementKind::icon, .bitmap = 2380, .position = {51, 37},
                                  .gauge = &bendix_dme, .image_flags = ImageFlag::standard},
                      .source = {.token = token::dme_source},

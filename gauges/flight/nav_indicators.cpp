@@ -41,10 +41,7 @@ using numbers::to_int32;
 
 constexpr double parked = 90;
 
-// The receivers' bearing status words; bit 0x80 of either means no usable
-// bearing. The host's vocabulary has no names for them.
-constexpr std::int32_t vor1_bearing_status_token = 46;
-constexpr std::int32_t vor2_bearing_status_token = 55;
+// Bit 0x80 of a receiver's bearing status word means no usable bearing.
 constexpr std::int32_t no_bearing_bit = 0x80;
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
@@ -209,7 +206,7 @@ bool no_bearing(std::int32_t status_token) {
 // has no bearing.
 double vor2_bearing(Element* element) {
     if (radio_power.nav2 == 0) return parked;
-    if (no_bearing(vor2_bearing_status_token)) return parked;
+    if (no_bearing(token::vor2_bearing_status)) return parked;
     return own_value(element);
 }
 
@@ -223,7 +220,7 @@ double selected_bearing(Element* element) {
     }
     pointer->source.token = token::vor1_bearing_degrees;
     if (radio_power.nav1 == 0) return parked;
-    if (no_bearing(vor1_bearing_status_token)) return parked;
+    if (no_bearing(token::vor1_bearing_status)) return parked;
     return pointer->source.current_value;
 }
 

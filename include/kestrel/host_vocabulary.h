@@ -35,11 +35,12 @@
     X(vor1_signal,                        43,  "VOR 1 signal, an integer") \
     X(vor1_glide_slope_valid,             44,  "VOR 1 glide slope valid, 0 or 1") \
     X(vor1_course_degrees,                45,  "VOR 1 selected course, degrees") \
+    X(vor1_bearing_status,                46,  "VOR 1 bearing status; bit 0x80: no usable bearing") \
     X(vor2_course_deviation,              50,  "VOR 2 course deviation") \
     X(vor2_signal,                        52,  "VOR 2 signal, an integer") \
     X(vor2_glide_slope_valid,             53,  "VOR 2 glide slope valid, 0 or 1") \
     X(vor2_course_degrees,                54,  "VOR 2 selected course, degrees") \
-    X(vor2_flags,                         55,  "VOR 2 flags; bit 0x80: no bearing") \
+    X(vor2_bearing_status,                55,  "VOR 2 bearing status; bit 0x80: no usable bearing") \
     X(vor2_bearing_degrees,               59,  "VOR 2 bearing, degrees from the nose") \
     X(indicated_airspeed_knots,           61,  "indicated airspeed, knots") \
     X(vertical_speed_256ths_mps,          65,  "vertical speed, 1/256 m/s") \

@@ -195,13 +195,14 @@ TEST(HostileBoundedValues, ABoundedReadingIsAlwaysANumberWithinItsBounds) {
         {"Attitude", 2, Axis::y, 78, infinity, 39},
         {"Attitude", 2, Axis::y, 78, -1e300, -39},
         {"Attitude", 2, Axis::y, 78, 12.5, 12.5},
-        // The inclinometer ball climbs with the square of its offset, as far
-        // as the tube's ends at 127.
+        // The inclinometer ball climbs with the square of its offset, unbounded
+        // like its sideways travel; a square past the largest number stays
+        // the largest number.
         {"Turn_Coordinator", 2, Axis::y, 69, not_a_number, 0},
-        {"Turn_Coordinator", 2, Axis::y, 69, infinity, 127 * 127},
-        {"Turn_Coordinator", 2, Axis::y, 69, -infinity, 127 * 127},
-        {"Turn_Coordinator", 2, Axis::y, 69, 1e300, 127 * 127},
-        {"Turn_Coordinator", 2, Axis::y, 69, -200, 127 * 127},
+        {"Turn_Coordinator", 2, Axis::y, 69, infinity, std::numeric_limits<double>::max()},
+        {"Turn_Coordinator", 2, Axis::y, 69, -infinity, std::numeric_limits<double>::max()},
+        {"Turn_Coordinator", 2, Axis::y, 69, 1e300, std::numeric_limits<double>::max()},
+        {"Turn_Coordinator", 2, Axis::y, 69, -200, 200 * 200},
         {"Turn_Coordinator", 2, Axis::y, 69, -100, 100 * 100},
         {"Turn_Coordinator", 2, Axis::y, 69, 127, 127 * 127},
     };

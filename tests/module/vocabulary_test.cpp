@@ -41,10 +41,12 @@ constexpr Pinned tokens[] = {
     {"vor1_signal", 43},
     {"vor1_glide_slope_valid", 44},
     {"vor1_course_degrees", 45},
+    {"vor1_bearing_status", 46},
     {"vor2_course_deviation", 50},
     {"vor2_signal", 52},
     {"vor2_glide_slope_valid", 53},
     {"vor2_course_degrees", 54},
+    {"vor2_bearing_status", 55},
     {"vor2_bearing_degrees", 59},
     {"indicated_airspeed_knots", 61},
     {"vertical_speed_256ths_mps", 65},
@@ -79,6 +81,8 @@ constexpr Pinned tokens[] = {
     {"beacon_lights_switch", 368},
     {"taxi_lights_switch", 369},
     {"dme_distance_nm", 372},
+    {"dme_speed_knots", 373},
+    {"dme_time_minutes", 374},
     {"engine_rpm", 390},
     {"manifold_pressure_psf", 391},
     {"left_magneto", 399},
@@ -333,6 +337,8 @@ TEST(Vocabulary, NoTwoNamesOfOneListShareANumber) {
 
 TEST(Vocabulary, UnitConversionsHoldTheHostsFactors) {
     EXPECT_EQ(unit::feet_per_metre, 3.28084);
+    EXPECT_EQ(unit::metres_per_foot, 0.3048);
+    EXPECT_NEAR(unit::degrees_per_radian, 180 / 3.14159265358979323846, 1e-12);
     EXPECT_EQ(unit::psf_per_inhg, 70.7328);
     EXPECT_EQ(unit::psf_per_psi, 144);
     EXPECT_EQ(unit::millibars_per_inhg, 33.8639);

@@ -19,7 +19,6 @@ using namespace kestrel;
 using namespace kestrel::host;
 
 // The receivers' bearing status words: no names in the host's vocabulary.
-constexpr std::int32_t vor1_bearing_status = 46, vor2_bearing_status = 55;
 using flight_testing::angle_gap;
 using flight_testing::angle_towards;
 
@@ -249,13 +248,13 @@ TEST(Rmi, DoublePointerParksWhileNav2IsOffOrHasNoBearing) {
     host.variables().set(token::heading_degrees, 30);
     for (const auto& status : cases) {
         SCOPED_TRACE(status.status);
-        host.variables().set(vor2_bearing_status, status.status);
+        host.variables().set(token::vor2_bearing_status, status.status);
         host.update();
         EXPECT_EQ(gauge.elements[2].value, status.shown);
         EXPECT_NEAR(angle_gap(gauge.elements[2].angle, 270 + status.shown), 0, 1e-9);
         EXPECT_EQ(gauge.elements[1].angle, 30);  // the card turns with the heading
     }
-    host.variables().set(vor2_bearing_status, 0);
+    host.variables().set(token::vor2_bearing_status, 0);
     host.click("Radio_Power_Panel", 15, 5, ClickFlag::left);
     host.update();
     EXPECT_EQ(gauge.elements[2].value, parked);
@@ -270,7 +269,7 @@ TEST(Rmi, WithoutASwitchTheSinglePointerShowsTheAdfAndParksWhileItIsOff) {
     GaugeInstance& gauge = host.place("RMI");
     host.variables().set(token::vor1_bearing_degrees, 120);
     host.variables().set(token::adf_bearing_degrees, 45);
-    host.variables().set(vor1_bearing_status, 0x80);  // the VOR 1 status has no say while the ADF shows
+    host.variables().set(token::vor1_bearing_status, 0x80);  // the VOR 1 status has no say while the ADF shows
     host.update(2);
     EXPECT_EQ(gauge.elements[3].value, 45);
     host.click("Radio_Power_Panel", 45, 5, ClickFlag::left);

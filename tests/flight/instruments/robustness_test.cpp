@@ -18,7 +18,6 @@ using namespace kestrel::host;
 
 // Every host variable these instruments read.
 // The receivers' bearing status words have no names in the vocabulary.
-constexpr std::int32_t vor1_bearing_status = 46, vor2_bearing_status = 55;
 constexpr std::int32_t tokens[] = {
     token::adf_bearing_degrees,
     token::vor1_course_deviation,
@@ -26,12 +25,12 @@ constexpr std::int32_t tokens[] = {
     token::vor1_signal,
     token::vor1_glide_slope_valid,
     token::vor1_course_degrees,
-    vor1_bearing_status,
+    token::vor1_bearing_status,
     token::vor2_course_deviation,
     token::vor2_signal,
     token::vor2_glide_slope_valid,
     token::vor2_course_degrees,
-    vor2_bearing_status,
+    token::vor2_bearing_status,
     token::vor2_bearing_degrees,
     token::indicated_airspeed_knots,
     token::vertical_speed_256ths_mps,

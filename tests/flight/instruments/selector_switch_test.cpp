@@ -14,7 +14,6 @@ using namespace kestrel;
 using namespace kestrel::host;
 
 // The receivers' bearing status words: no names in the host's vocabulary.
-constexpr std::int32_t vor1_bearing_status = 46, vor2_bearing_status = 55;
 
 constexpr double parked = 90;
 constexpr double vor1_bearing = 120;  // host variable 550
@@ -121,7 +120,7 @@ TEST_F(SelectorSwitch, AtVor1TheSinglePointerParksWhileNav1IsOffOrHasNoBearing) 
     host.click("Radio_Power_Panel", 45, 5, ClickFlag::left);  // the ADF has no say at VOR 1
     for (const auto& vor1 : cases) {
         SCOPED_TRACE(testing::Message() << vor1.status << (vor1.nav1_on ? ", NAV 1 on" : ", off"));
-        host.variables().set(vor1_bearing_status, vor1.status);
+        host.variables().set(token::vor1_bearing_status, vor1.status);
         host.click("Radio_Power_Panel", 5, 5, vor1.nav1_on ? ClickFlag::right : ClickFlag::left);
         host.update();
         EXPECT_EQ(shown("RMI", single_pointer).value, vor1.shown);

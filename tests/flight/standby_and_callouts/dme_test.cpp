@@ -18,7 +18,6 @@ using namespace kestrel::host;
 
 // Ground speed (knots) and time to the station (minutes): no names in the
 // host's vocabulary.
-constexpr std::int32_t dme_speed = 373, dme_minutes = 374;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -65,8 +64,8 @@ TEST(BendixDme, ReadoutsFormatTheHostValuesWithinTheirFields) {
         Host host(KESTREL_MODULE);
         host.place("Bendix_DME");
         host.variables().set(token::dme_distance_nm, c.distance_nm);
-        host.variables().set(dme_speed, c.speed_kt);
-        host.variables().set(dme_minutes, c.minutes);
+        host.variables().set(token::dme_speed_knots, c.speed_kt);
+        host.variables().set(token::dme_time_minutes, c.minutes);
         host.update();
         EXPECT_EQ(text(host, distance), c.distance);
         EXPECT_EQ(text(host, speed), c.speed);
@@ -78,8 +77,8 @@ TEST(BendixDme, ReadoutsFollowEachUpdateAndReturnTheirOwnValue) {
     Host host(KESTREL_MODULE);
     host.place("Bendix_DME");
     host.variables().set(token::dme_distance_nm, 12.5);
-    host.variables().set(dme_speed, 140);
-    host.variables().set(dme_minutes, 5);
+    host.variables().set(token::dme_speed_knots, 140);
+    host.variables().set(token::dme_time_minutes, 5);
     host.update();
     host.variables().set(token::dme_distance_nm, -1);
     host.update();
