@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrel/host_vocabulary.h"
 #include "baseline_reporter.h"
 #include "host/audio_capture.h"
 #include "host/panel_config.h"
@@ -62,7 +63,7 @@ struct FullPanel {
         host.update();
         host.observe_reads({});
         for (std::int32_t token : refreshed) host.variables().set(token, 1 + token % 17);
-        host.variables().set(755, 28);  // the electrical supply
+        host.variables().set(token::supply_volts, 28);
         refreshed.clear();
         host.observe_reads({.variable = [&](std::int32_t token) { refreshed.push_back(token); },
                             .calculator_code = {}});

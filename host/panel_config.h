@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host {
 
@@ -92,15 +93,15 @@ PanelConfig parse_panel(std::istream& text, const std::string& file_name);
 // Reads a panel file. Throws HostError when it cannot be opened.
 PanelConfig read_panel_file(const std::string& path);
 
-// Applies the panel-window events the module sent (0x103CB open, 0x103CC
-// close, 0x103CA toggle, each with the window's identifier as its value) to
+// Applies the panel-window events the module sent (open, close and toggle,
+// each with the window's identifier as its value) to
 // the Host's window visibility. Each event counts once: call apply after
 // every update or click, it takes the events sent since its previous call.
 class PanelWindowEvents {
 public:
-    static constexpr std::uint32_t open = 0x103CB;
-    static constexpr std::uint32_t close = 0x103CC;
-    static constexpr std::uint32_t toggle = 0x103CA;
+    static constexpr std::uint32_t open = event::panel_window_open;
+    static constexpr std::uint32_t close = event::panel_window_close;
+    static constexpr std::uint32_t toggle = event::panel_window_toggle;
 
     PanelWindowEvents() = default;
     // Counts only the events sent from now on.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/resources.h"
+#include "kestrel/resources.h"
 #include "sound/backend.h"
 #include "sound/wave_resource.h"
 

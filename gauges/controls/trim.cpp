@@ -8,7 +8,7 @@
 
 #include "gauges/toolkit/element_value.h"
 #include "kestrel/host_vocabulary.h"
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 #include "module/catalogue.h"
 
 namespace kestrel::gauges {

@@ -9,7 +9,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 
 namespace kestrel::gauges {
 namespace {

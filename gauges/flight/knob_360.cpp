@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "module/host_access.h"
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 
 namespace kestrel::gauges {
 namespace {

@@ -18,7 +18,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
-#include "module/numbers.h"
+#include "kestrel/numbers.h"
 #include "params/parameter_scanner.h"
 #include "sound/sound.h"
 

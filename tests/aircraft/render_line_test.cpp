@@ -76,7 +76,7 @@ TEST_F(RenderLine, GaugesLieInPlacingOrderWithAGapAroundEach) {
 TEST_F(RenderLine, ARowWiderThan1600PixelsGoesOnBelow) {
     std::string script;
     for (int i = 0; i < 6; ++i) script += "place Airspeed\n";
-    ASSERT_TRUE(run(script + "set 61 120\nupdate\nrender \"" + file + "\"\n")) << errors;
+    ASSERT_TRUE(run(script + "set indicated_airspeed_knots 120\nupdate\nrender \"" + file + "\"\n")) << errors;
     const Image canvas = host::render::read_png(file);
     EXPECT_EQ(canvas.width(), 8 + 5 * 308);
     EXPECT_EQ(canvas.height(), 8 + 300 + 8 + 300 + 8);

@@ -43,15 +43,15 @@ TEST(ScenarioCommands, EachMalformedLineStopsTheRunWithItsFileLineAndWhatIsWrong
         {"wait 2 3", "unexpected '3' at the end of 'wait'"},
         {"ramp", "'ramp' needs a token or a \"NAME:INDEX\" in quotes"},
         {"ramp ALT to 5 over 5", "no token is named 'ALT' (did you mean 'starter'?)"},
-        {"ramp 74 1000 over 5", "expected 'to' after the variable in 'ramp', not '1000'"},
-        {"ramp 74 to", "'ramp' needs the value to ramp to"},
-        {"ramp 74 to x over 5", "value 'x' is not a number"},
-        {"ramp 74 to nan over 5", "a ramp ends at a finite value, not 'nan'"},
-        {"ramp 74 to -inf over 5", "a ramp ends at a finite value, not '-inf'"},
-        {"ramp 74 to 1000", "'ramp' needs 'over' and a count of updates"},
-        {"ramp 74 to 1000 in 5", "expected 'over' after the value in 'ramp', not 'in'"},
-        {"ramp 74 to 1000 over 0", "ramp count '0' is out of range (1 to 1000000)"},
-        {"ramp 74 to 1000 over 5 now", "unexpected 'now' at the end of 'ramp'"},
+        {"ramp indicated_altitude_feet 1000 over 5", "expected 'to' after the variable in 'ramp', not '1000'"},
+        {"ramp indicated_altitude_feet to", "'ramp' needs the value to ramp to"},
+        {"ramp indicated_altitude_feet to x over 5", "value 'x' is not a number"},
+        {"ramp indicated_altitude_feet to nan over 5", "a ramp ends at a finite value, not 'nan'"},
+        {"ramp indicated_altitude_feet to -inf over 5", "a ramp ends at a finite value, not '-inf'"},
+        {"ramp indicated_altitude_feet to 1000", "'ramp' needs 'over' and a count of updates"},
+        {"ramp indicated_altitude_feet to 1000 in 5", "expected 'over' after the value in 'ramp', not 'in'"},
+        {"ramp indicated_altitude_feet to 1000 over 0", "ramp count '0' is out of range (1 to 1000000)"},
+        {"ramp indicated_altitude_feet to 1000 over 5 now", "unexpected 'now' at the end of 'ramp'"},
         {"drag Throttle_Quadrant 46,150",
          "'drag' needs at least two positions X,Y: where the press begins and where the "
          "pointer moves to"},
@@ -85,7 +85,7 @@ TEST(ScenarioCommands, VocabularyNamesStandForTheirNumbers) {
 place Throttle_Quadrant
 set indicated_airspeed_knots 120
 expect var 61 120
-set 61 90
+set indicated_airspeed_knots 90
 expect var indicated_airspeed_knots between 89 91
 ramp radio_height_metres to 0 over 2
 expect var radio_height_metres 0
@@ -175,12 +175,12 @@ TEST(ScenarioCommands, RampSetsEveryUpdateOnTheLineAndEndsExactlyAtItsValue) {
         std::vector<double> seen;
     };
     const Case cases[] = {
-        {"ramp 61 to 100 over 4", {25, 50, 75, 100}},
-        {"set 61 40\nramp 61 to 0 over 2", {20, 0}},
-        {"set 61 0.1\nramp 61 to 0.7 over 3", {0.3, 0.5, 0.7}},
-        {"set 61 nan\nramp 61 to 80 over 2", {80, 80}},
-        {"ramp 61 to 55 over 1", {55}},
-        {"set 61 -1e308\nramp 61 to 1e308 over 2", {0, 1e308}},
+        {"ramp indicated_airspeed_knots to 100 over 4", {25, 50, 75, 100}},
+        {"set indicated_airspeed_knots 40\nramp 61 to 0 over 2", {20, 0}},
+        {"set indicated_airspeed_knots 0.1\nramp 61 to 0.7 over 3", {0.3, 0.5, 0.7}},
+        {"set indicated_airspeed_knots nan\nramp 61 to 80 over 2", {80, 80}},
+        {"ramp indicated_airspeed_knots to 55 over 1", {55}},
+        {"set indicated_airspeed_knots -1e308\nramp 61 to 1e308 over 2", {0, 1e308}},
     };
     for (const Case& each : cases) {
         Host host(KESTREL_MODULE);

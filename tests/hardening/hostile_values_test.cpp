@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrel/host_vocabulary.h"
 #include "host/panel_host.h"
 
 namespace {
@@ -29,9 +30,10 @@ struct KnobMember {
 };
 
 const KnobMember knob_members[] = {
-    {"Directionnal_Gyro", 855, 0x101FA, {10, 270}, {40, 270}},
-    {"VOR1_Indicator", 45, 0x100B4, {20, 280}, {60, 280}},
-    {"VOR2_Indicator", 54, 0x100B5, {20, 280}, {60, 280}},
+    {"Directionnal_Gyro", token::desired_heading_degrees, event::desired_heading_set, {10, 270},
+     {40, 270}},
+    {"VOR1_Indicator", token::vor1_course_degrees, event::vor1_course_set, {20, 280}, {60, 280}},
+    {"VOR2_Indicator", token::vor2_course_degrees, event::vor2_course_set, {20, 280}, {60, 280}},
 };
 
 enum class Half { left, right };

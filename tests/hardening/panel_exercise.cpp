@@ -1,3 +1,4 @@
+#include "kestrel/host_vocabulary.h"
 #include "panel_exercise.h"
 
 #include <algorithm>
@@ -219,13 +220,16 @@ std::vector<std::string> event_faults(const std::vector<SentEvent>& events) {
         const char* what;
     };
     static constexpr Carried carried[] = {
-        {0x101FA, 359, "desired heading"},     {0x100B4, 359, "VOR 1 course"},
-        {0x100B5, 359, "VOR 2 course"},        {0x101FC, 23, "clock hours"},
-        {0x101FD, 59, "clock minutes"},
+        {event::desired_heading_set, 359, "desired heading"},
+        {event::vor1_course_set, 359, "VOR 1 course"},
+        {event::vor2_course_set, 359, "VOR 2 course"},
+        {event::clock_hours_set, 23, "clock hours"},
+        {event::clock_minutes_set, 59, "clock minutes"},
     };
     // The panel window events carry the window's identifier as the panel line
     // wrote it, any 32-bit number: not a converted host value.
-    static constexpr std::uint32_t window_events[] = {0x103CA, 0x103CB, 0x103CC};
+    static constexpr std::uint32_t window_events[] = {
+        event::panel_window_toggle, event::panel_window_open, event::panel_window_close};
     std::vector<std::string> faults;
     for (const SentEvent& event : events) {
         if (std::find(std::begin(window_events), std::end(window_events), event.id) !=

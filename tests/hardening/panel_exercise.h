@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kestrel/host_vocabulary.h"
 #include "host/panel_host.h"
 
 namespace kestrel::hardening {
@@ -29,9 +30,9 @@ void place_catalogue(host::Host& host);
 
 // The host values of a descent through the call-out heights.
 namespace descent {
-inline constexpr std::int32_t radio_height_token = 614;    // metres
-inline constexpr std::int32_t vertical_speed_token = 65;   // 1/256 m/s
-inline constexpr std::int32_t supply_voltage_token = 755;  // volts
+inline constexpr std::int32_t radio_height_token = token::radio_height_metres;
+inline constexpr std::int32_t vertical_speed_token = token::vertical_speed_256ths_mps;
+inline constexpr std::int32_t supply_voltage_token = token::supply_volts;
 }  // namespace descent
 
 // Radio_Alti_Switch turns the radio altimeter off as it is installed: one

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "kestrel/host_vocabulary.h"
 #include "host/host_error.h"
 #include "host/panel_host.h"
 #include "host/render/gauge_drawing.h"
@@ -128,7 +129,7 @@ TEST_F(ModulePicture, AirspeedNeedleLandsOnEachPointOfItsScale) {
     GaugeInstance& airspeed = host.place("Airspeed");
     for (const ScalePoint& point : points) {
         SCOPED_TRACE(std::to_string(point.knots) + " knots");
-        host.variables().set(61, point.knots);
+        host.variables().set(token::indicated_airspeed_knots, point.knots);
         host.update();
         Image picture = draw_gauge(airspeed, bitmaps, fonts);
         airspeed.elements[1].hidden = true;  // the needle
@@ -143,7 +144,7 @@ TEST_F(ModulePicture, AirspeedNeedleLandsOnEachPointOfItsScale) {
 
 TEST_F(ModulePicture, ComDrumsShowTheCellsOfTheTunedFrequency) {
     GaugeInstance& com = host.place("Radio_COM1");
-    host.variables().set(23, 0x2345);  // 123.45 MHz
+    host.variables().set(token::com1_frequency_bcd, 0x2345);  // 123.45 MHz
     host.update();
     Image picture = draw_gauge(com, bitmaps, fonts);
     const Bitmap* strip = bitmaps.find(3120);
