@@ -89,7 +89,7 @@ constexpr CourseMember course_members[] = {
     {
         .name = "VOR1_Indicator",
         .power = &RadioPowerFlags::nav1,
-        .receiver_failure = failure_key::nav1_receiver,
+        .receiver_failure = failure_key::nav_receivers,
         .signal_token = token::vor1_signal,
         .course_token = token::vor1_course_degrees,
         .deviation_token = token::vor1_course_deviation,
@@ -576,7 +576,7 @@ NeedleElement vor2_pointer{
 constexpr FailureRecord single_pointer_failures[] = {
     {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
     {.key = failure_key::adf_receiver, .action = FailureAction::none},
-    {.key = failure_key::nav1_receiver, .action = FailureAction::none},
+    {.key = failure_key::nav_receivers, .action = FailureAction::none},
     {.key = failure_key::electrical_avionics, .action = FailureAction::none},
     {},
 };

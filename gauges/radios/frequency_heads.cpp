@@ -137,7 +137,7 @@ constexpr FailureRecord com_failures[] = {
 // Both NAV heads list the NAV 1 receiver.
 constexpr FailureRecord nav_failures[] = {
     {.key = failure_key::electrical_avionics, .action = FailureAction::hide},
-    {.key = failure_key::nav1_receiver, .action = FailureAction::none},
+    {.key = failure_key::nav_receivers, .action = FailureAction::none},
     {},
 };
 

@@ -225,7 +225,7 @@
     X(com_radio,                 9,  "the COM radios") \
     X(heading_indicator,         11, "the heading indicator") \
     X(magnetic_compass,          12, "the magnetic compass") \
-    X(nav1_receiver,             14, "the NAV 1 receiver") \
+    X(nav_receivers,             14, "the NAV receivers: both heads, the RMI's VOR 1 pointer") \
     X(nav2_receiver,             15, "the NAV 2 receiver") \
     X(transponder,               17, "the transponder") \
     X(turn_coordinator,          18, "the turn coordinator") \

@@ -288,7 +288,7 @@ constexpr Pinned failure_keys[] = {
     {"com_radio", 9},
     {"heading_indicator", 11},
     {"magnetic_compass", 12},
-    {"nav1_receiver", 14},
+    {"nav_receivers", 14},
     {"nav2_receiver", 15},
     {"transponder", 17},
     {"turn_coordinator", 18},

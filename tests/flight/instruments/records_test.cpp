@@ -70,13 +70,13 @@ struct GaugeFailures {
 TEST(FlightInstrumentRecords, EachHostFailureActsOnTheElementsThatListIt) {
     using namespace FailureAction;
     const std::vector<FailureCase> vor1_receiver = {
-        {2, failure_key::nav1_receiver, zero},       {2, failure_key::electrical_avionics, zero},
-        {2, failure_key::electrical_panel, freeze},  {3, failure_key::nav1_receiver, zero},
+        {2, failure_key::nav_receivers, zero},       {2, failure_key::electrical_avionics, zero},
+        {2, failure_key::electrical_panel, freeze},  {3, failure_key::nav_receivers, zero},
         {3, failure_key::electrical_avionics, zero}, {3, failure_key::electrical_panel, freeze},
-        {4, failure_key::nav1_receiver, zero},       {4, failure_key::electrical_avionics, zero},
-        {4, failure_key::electrical_panel, freeze},  {6, failure_key::nav1_receiver, zero},
+        {4, failure_key::nav_receivers, zero},       {4, failure_key::electrical_avionics, zero},
+        {4, failure_key::electrical_panel, freeze},  {6, failure_key::nav_receivers, zero},
         {6, failure_key::electrical_avionics, zero}, {6, failure_key::electrical_panel, freeze},
-        {7, failure_key::nav1_receiver, zero},       {7, failure_key::electrical_avionics, zero},
+        {7, failure_key::nav_receivers, zero},       {7, failure_key::electrical_avionics, zero},
         {7, failure_key::electrical_panel, freeze},
     };
     const std::vector<FailureCase> vor2_receiver = {
