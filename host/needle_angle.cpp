@@ -128,10 +128,6 @@ NeedleScale::NeedleScale(Point pivot, const NonlinearityEntry* table, int entrie
     }
 }
 
-bool NeedleScale::made_from(Point pivot, const NonlinearityEntry* table, int entries) const {
-    return pivot.x == pivot_.x && pivot.y == pivot_.y && table == table_ && entries == entries_;
-}
-
 // needle_angle's walk, each entry's angle read instead of worked out.
 double NeedleScale::angle(double value) const {
     if (marks_.empty()) return std::isfinite(value) ? value : 0.0;

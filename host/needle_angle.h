@@ -24,7 +24,9 @@ public:
     NeedleScale(Point pivot, const NonlinearityEntry* table, int entries);
 
     // Whether this scale was made for this pivot, table and count of entries.
-    bool made_from(Point pivot, const NonlinearityEntry* table, int entries) const;
+    bool made_from(Point pivot, const NonlinearityEntry* table, int entries) const {
+        return pivot.x == pivot_.x && pivot.y == pivot_.y && table == table_ && entries == entries_;
+    }
     double angle(double value) const;
 
 private:

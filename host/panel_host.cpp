@@ -78,7 +78,7 @@ int failure_strength(std::int32_t action) {
 // wherever it stands in the list.
 int failure_action(const Element& element, const Host& host) {
     int chosen = FailureAction::none;
-    if (!element.failures || !host.any_failure_active()) return chosen;
+    if (!host.any_failure_active() || !element.failures) return chosen;
     for (std::size_t i = 0; i < max_failure_records; ++i) {
         const FailureRecord& record = element.failures[i];
         if (record.key == 0 && record.action == 0 && record.reserved == 0) break;
@@ -236,7 +236,7 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
         HostVariable* sources[3]{};
         const int count = element_sources(element, sources);
         for (int k = 0; k < count; ++k)
-            plan.sources[k] = {.token = sources[k]->token, .slot = &variables_.slot(sources[k]->token)};
+            plan.sources[k] = &variables_.slot(sources[k]->token);
         if (element->kind == ElementKind::string)
             plan.text = &gauge->text_buffers[reinterpret_cast<StringElement*>(element)];
         if (element->kind == ElementKind::needle) {
@@ -308,13 +308,10 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
 }
 
 [[gnu::always_inline]] inline void Host::refresh(HostVariable& variable, ElementPlan::Source& source) {
-    if (variable.token != source.token || !source.slot) {
-        source.token = variable.token;
-        source.slot = &variables_.slot(variable.token);
-    }
+    if (!source || source->token != variable.token) source = &variables_.slot(variable.token);
     if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
     variable.previous_value = variable.current_value;
-    variable.current_value = source.slot->value;
+    variable.current_value = source->value;
 }
 
 [[gnu::always_inline]] inline AxisDisplay Host::refresh_axis(HostVariable& source, ElementPlan::Source& slot,
@@ -330,9 +327,13 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
 void Host::update_elements(GaugeInstance& gauge) {
     CallScope scope(*this);
     bool changed = false;
-    for (std::size_t n = 0; n < gauge.elements.size(); ++n) {
-        ElementDisplay& display = gauge.elements[n];
-        ElementPlan& plan = gauge.plans[n];
+    // The module's callbacks cannot reach the instance: its lists stay put.
+    ElementDisplay* const displays = gauge.elements.data();
+    ElementPlan* const plans = gauge.plans.data();
+    const std::size_t count = gauge.elements.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        ElementDisplay& display = displays[n];
+        ElementPlan& plan = plans[n];
         Element* element = display.element;
         const int action = failure_action(*element, *this);
         const bool zero = action == FailureAction::zero;

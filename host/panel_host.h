@@ -69,10 +69,9 @@ struct ElementDisplay {
 // resolved again on the next update, a needle whose table it changes gets its
 // scale made again.
 struct ElementPlan {
-    struct Source {
-        std::int32_t token = 0;
-        const VariableStore::Slot* slot = nullptr;
-    };
+    // The slot of the token the source named when last read (a slot knows
+    // its token); null before the first.
+    using Source = const VariableStore::Slot*;
     Source sources[3]{};
     std::vector<char>* text = nullptr;  // a string's buffer in text_buffers
     NeedleScale scale{};

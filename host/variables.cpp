@@ -107,7 +107,8 @@ std::optional<std::string_view> calculator_code_value_name(std::string_view code
     if (inside.size() <= 2 || (inside[0] != 'A' && inside[0] != 'a') || inside[1] != ':')
         return std::nullopt;
     inside.remove_prefix(2);
-    if (inside.find_first_of("()") != std::string_view::npos) return std::nullopt;
+    for (char c : inside)
+        if (c == '(' || c == ')') return std::nullopt;
     if (auto comma = inside.find(','); comma != std::string_view::npos)
         inside = inside.substr(0, comma);
     return inside;

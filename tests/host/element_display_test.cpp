@@ -425,6 +425,7 @@ TEST_F(EveryKindDisplay, AnElementTheGaugeRepointsFollowsItsNewTokenAndTable) {
     EXPECT_NEAR(angle_gap(shown(2).angle, 90), 0, 1e-9) << shown(2).angle;
 
     dial->table = reversed;
+    dial->table_entries = 2;
     host.update();
     EXPECT_NEAR(angle_gap(shown(2).angle, 270), 0, 1e-9) << shown(2).angle;
     dial->table_entries = 1;
