@@ -7,25 +7,13 @@
 #include "host/render/area_overlay.h"
 #include "host/render/gauge_drawing.h"
 #include "host/render/panel_drawing.h"
+#include "host/render/picture_drawing.h"
 #include "host/render/png_file.h"
 
 namespace kestrel::host {
 namespace {
 
 constexpr render::Rgba ground{40, 40, 40, 255};
-
-// `picture` laid over `canvas` with its top-left corner at (x, y).
-void lay_over(render::Image& canvas, const render::Image& picture, int x, int y) {
-    for (int row = 0; row < picture.height(); ++row) {
-        for (int column = 0; column < picture.width(); ++column) {
-            const render::Rgba& pixel = picture.at(column, row);
-            const float alpha = pixel.a / 255.0f;
-            canvas.blend(
-                x + column, y + row,
-                {.r = pixel.r * alpha, .g = pixel.g * alpha, .b = pixel.b * alpha, .a = alpha});
-        }
-    }
-}
 
 }  // namespace
 
@@ -57,7 +45,7 @@ void render_placed_gauges(Host& host, const RenderShot& shot) {
     }
     render::Image canvas(width, y + row_height + gauge_gap, ground);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        lay_over(canvas, pictures[i], places[i].x, places[i].y);
+        render::lay_over(canvas, pictures[i], places[i].x, places[i].y);
         if (shot.show_areas)
             render::draw_areas(canvas, *host.instances()[i], places[i], pictures[i].width(),
                                pictures[i].height(), fonts);
