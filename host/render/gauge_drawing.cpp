@@ -145,8 +145,8 @@ private:
                                 .to_target = Affine::translation(placed_.x, placed_.y).after(to_picture),
                                 .clip = clip_,
                                 .mask = through.get(),
-                                .mask_x = placed_.x + window_at.x,
-                                .mask_y = placed_.y + window_at.y});
+                                .mask_x = clamp_int(std::int64_t(placed_.x) + window_at.x),
+                                .mask_y = clamp_int(std::int64_t(placed_.y) + window_at.y)});
             return;
         }
         if (!to_picture.invertible()) return;
@@ -166,16 +166,18 @@ private:
                      static_cast<int>(std::ceil(std::min(bottom, 1e9))) + 1};
         covered = covered.intersect(picture_clip());
         if (window)
-            covered = covered.intersect({window_at.x, window_at.y, window_at.x + window->info.width,
-                                         window_at.y + window->info.height});
+            covered = covered.intersect(
+                {window_at.x, window_at.y,
+                 clamp_int(std::int64_t(window_at.x) + window->info.width),
+                 clamp_int(std::int64_t(window_at.y) + window->info.height)});
         if (covered.empty()) return;
         Surface drawn(covered.x1 - covered.x0, covered.y1 - covered.y0);
         composite(drawn, {.source = converted.get(),
                           .to_target = Affine::translation(-covered.x0, -covered.y0).after(to_picture),
                           .clip = {0, 0, drawn.width(), drawn.height()},
                           .mask = through.get(),
-                          .mask_x = window_at.x - covered.x0,
-                          .mask_y = window_at.y - covered.y0});
+                          .mask_x = clamp_int(std::int64_t(window_at.x) - covered.x0),
+                          .mask_y = clamp_int(std::int64_t(window_at.y) - covered.y0)});
         lay_placed(drawn, covered.x0, covered.y0);
     }
 

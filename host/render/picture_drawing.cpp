@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -254,8 +255,11 @@ void composite(pixman_image* target, const Composite& draw) {
         {0, 0, pixman_image_get_width(target), pixman_image_get_height(target)});
     if (draw.mask) {
         if (!draw.mask->pixman()) return;
-        region = region.intersect({draw.mask_x, draw.mask_y, draw.mask_x + draw.mask->width(),
-                                   draw.mask_y + draw.mask->height()});
+        auto end = [](int from, int extent) {
+            return static_cast<int>(std::min<std::int64_t>(std::int64_t(from) + extent, INT32_MAX));
+        };
+        region = region.intersect({draw.mask_x, draw.mask_y, end(draw.mask_x, draw.mask->width()),
+                                   end(draw.mask_y, draw.mask->height())});
     }
     if (region.empty()) return;
     const pixman_op_t op = draw.replace ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
