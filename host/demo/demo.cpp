@@ -27,7 +27,7 @@ int run_demo(const DemoRequest& request, std::ostream& out, std::ostream& errors
 
     std::vector<Scene> scenes(1);
     ScenarioServices services{.output = &out,
-                              .render = render_placed_gauges,
+                              .render = render_service(),
                               .output_folder = folder.string()};
     services.built_in_files[cockpit_panel_name] = cockpit_panel;
     services.on_scene = [&](const SceneTitle& scene) {

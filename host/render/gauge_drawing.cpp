@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,31 +65,43 @@ const Bitmap& element_bitmap(const GaugeInstance& gauge, BitmapSource& bitmaps, 
                     bitmaps.why_missing(id));
 }
 
+// The budget of the pictures a single draw_gauge call converts and scales.
+constexpr std::size_t single_gauge_budget = std::size_t(32) << 20;
+
+double fraction(double value) { return value - std::floor(value); }
+
 class GaugePainter {
 public:
     GaugePainter(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary& fonts,
-                 const DrawOptions& options)
-        : gauge_(gauge), bitmaps_(bitmaps), fonts_(fonts), options_(options) {}
+                 PictureCache& cache, const DrawOptions& options, GaugePlacement placed, Clip clip)
+        : gauge_(gauge), bitmaps_(bitmaps), fonts_(fonts), cache_(cache), options_(options),
+          placed_(placed) {
+        const Bitmap& background = bitmap(0, gauge_.elements[0].element->bitmap);
+        picture_ = {background.info.width, background.info.height};
+        sx_ = picture_.width > 0 ? static_cast<double>(placed.width) / picture_.width : 1;
+        sy_ = picture_.height > 0 ? static_cast<double>(placed.height) / picture_.height : 1;
+        clip_ = clip.intersect(
+            {placed.x, placed.y, placed.x + placed.width, placed.y + placed.height});
+        to_placed_ = Affine::translation(placed.x, placed.y).after(Affine::scaling(sx_, sy_));
+    }
 
     const Bitmap& bitmap(std::size_t number, std::int32_t id) {
         return element_bitmap(gauge_, bitmaps_, number, id);
     }
 
-    Image draw() {
-        if (gauge_.elements.empty()) throw HostError(gauge_.name + " has no elements to draw");
-        check_gauge_bitmaps(gauge_, bitmaps_);
-        const Bitmap& background = bitmap(0, gauge_.elements[0].element->bitmap);
-        Image layer(background.info.width, background.info.height);
-        for (std::size_t number = 0; number < gauge_.elements.size(); ++number) {
+    void draw(pixman_image* target, std::size_t first, std::size_t last) {
+        target_ = target;
+        if (clip_.empty()) return;
+        for (std::size_t number = first; number < last && number < gauge_.elements.size();
+             ++number) {
             const ElementDisplay& display = gauge_.elements[number];
             if (!display.computed)
                 throw HostError(gauge_.name +
                                 " has not been updated yet: drawing shows what "
                                 "the last update computed");
             if (display.hidden) continue;
-            draw_element(layer, number, display);
+            draw_element(number, display);
         }
-        return layer;
     }
 
 private:
@@ -97,61 +111,142 @@ private:
     }
 
     // The top element, the background, is opaque; black is a hole in the rest.
-    PictureDraw picture(const Image& layer, const Bitmap& bitmap, std::size_t number,
-                        const ElementDisplay& display) const {
-        return {.picture = &bitmap,
-                .keying = number == 0 ? Keying::opaque : Keying::black_is_transparent,
-                .clip = {0, 0, layer.width(), layer.height()},
-                .brightness = brightness(display)};
+    static Keying keying(std::size_t number) {
+        return number == 0 ? Keying::opaque : Keying::black_is_transparent;
     }
 
-    void draw_element(Image& layer, std::size_t number, const ElementDisplay& display) {
+    bool scaled() const { return sx_ != 1 || sy_ != 1; }
+
+    // A picture that stays where it is (at picture pixel `at`): brought to
+    // the placed size once, with its place's fraction of a pixel, then
+    // copied.
+    void draw_fixed(const Bitmap& picture, std::size_t number, const ElementDisplay& display,
+                    Point at) {
+        const double x = at.x * sx_, y = at.y * sy_;
+        auto placed = cache_.get(picture, keying(number), brightness(display), sx_, sy_,
+                                 fraction(x), fraction(y), edges_from(at.x, at.y));
+        lay(*placed, Affine::translation(placed_.x + std::floor(x), placed_.y + std::floor(y)));
+    }
+
+    // A picture that moves or turns (`to_picture` takes it into the gauge's
+    // picture pixels), seen only through `window` at picture pixel
+    // `window_at` when there is one. At the size of the pictures it is
+    // sampled bilinearly straight onto the target; at another size it is
+    // drawn so into the picture pixels it covers, which are then brought to
+    // the placed size as a fixed picture is.
+    void draw_moving(const Bitmap& picture, std::size_t number, const ElementDisplay& display,
+                     const Affine& to_picture, const Bitmap* window = nullptr,
+                     Point window_at = {}) {
+        auto converted = cache_.get(picture, keying(number), brightness(display));
+        std::shared_ptr<const Surface> through;
+        if (window) through = cache_.get(*window, Keying::black_is_transparent, 1);
+        if (!scaled()) {
+            composite(target_, {.source = converted.get(),
+                                .to_target = Affine::translation(placed_.x, placed_.y).after(to_picture),
+                                .clip = clip_,
+                                .mask = through.get(),
+                                .mask_x = clamp_int(std::int64_t(placed_.x) + window_at.x),
+                                .mask_y = clamp_int(std::int64_t(placed_.y) + window_at.y)});
+            return;
+        }
+        if (!to_picture.invertible()) return;
+        // The picture pixels it covers, within the gauge and the window.
+        double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+        const double w = picture.info.width, h = picture.info.height;
+        for (auto [u, v] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
+            double x = to_picture.xx * u + to_picture.xy * v + to_picture.tx;
+            double y = to_picture.yx * u + to_picture.yy * v + to_picture.ty;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        // A bilinear sample takes from up to a pixel beyond the picture's edge.
+        Clip covered{static_cast<int>(std::floor(std::max(left, -1e9))) - 1,
+                     static_cast<int>(std::floor(std::max(top, -1e9))) - 1,
+                     static_cast<int>(std::ceil(std::min(right, 1e9))) + 1,
+                     static_cast<int>(std::ceil(std::min(bottom, 1e9))) + 1};
+        covered = covered.intersect(picture_clip());
+        if (window)
+            covered = covered.intersect(
+                {window_at.x, window_at.y,
+                 clamp_int(std::int64_t(window_at.x) + window->info.width),
+                 clamp_int(std::int64_t(window_at.y) + window->info.height)});
+        if (covered.empty()) return;
+        Surface drawn(covered.x1 - covered.x0, covered.y1 - covered.y0);
+        composite(drawn, {.source = converted.get(),
+                          .to_target = Affine::translation(-covered.x0, -covered.y0).after(to_picture),
+                          .clip = {0, 0, drawn.width(), drawn.height()},
+                          .mask = through.get(),
+                          .mask_x = clamp_int(std::int64_t(window_at.x) - covered.x0),
+                          .mask_y = clamp_int(std::int64_t(window_at.y) - covered.y0)});
+        lay_placed(drawn, covered.x0, covered.y0);
+    }
+
+    // A picture drawn at the size of the gauge's pictures, with its corner at
+    // picture pixel (x, y), laid over the target at the placed size.
+    void lay_placed(const Surface& drawn, int x, int y) {
+        if (!scaled()) {
+            lay(drawn, Affine::translation(placed_.x + x, placed_.y + y));
+            return;
+        }
+        const double px = x * sx_, py = y * sy_;
+        Surface placed = resample(drawn, sx_, sy_, fraction(px), fraction(py), edges_from(x, y));
+        lay(placed, Affine::translation(placed_.x + std::floor(px), placed_.y + std::floor(py)));
+    }
+
+    Clip picture_clip() const { return {0, 0, picture_.width, picture_.height}; }
+
+    // The gauge's picture as seen from a picture whose corner lies at
+    // picture pixel (x, y).
+    Edges edges_from(std::int64_t x, std::int64_t y) const {
+        auto side = [](std::int64_t value) {
+            return static_cast<int>(std::clamp<std::int64_t>(value, -(1 << 30), 1 << 30));
+        };
+        return {side(-x), side(-y), side(picture_.width - x), side(picture_.height - y)};
+    }
+
+    void lay(const Surface& source, const Affine& to_target) {
+        composite(target_, {.source = &source, .to_target = to_target, .clip = clip_});
+    }
+
+    void draw_element(std::size_t number, const ElementDisplay& display) {
         const Element& element = *display.element;
         const Point at = element.position;
         switch (element.kind) {
-        case ElementKind::static_image: {
-            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), number, display);
-            draw.to_target = Affine::translation(at.x, at.y);
-            draw_picture(layer, draw);
+        case ElementKind::static_image:
+            draw_fixed(bitmap(number, element.bitmap), number, display, at);
             break;
-        }
         case ElementKind::needle: {
-            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), number, display);
             double angle = std::isfinite(display.angle) ? std::fmod(display.angle, 360.0) : 0;
-            draw.to_target =
+            Affine to_picture =
                 Affine::translation(at.x + 0.5, at.y + 0.5)
                     .after(Affine::rotation(angle))
                     .after(Affine::translation(-0.5 - element.offset.x, -0.5 - element.offset.y));
-            draw_picture(layer, draw);
+            draw_moving(bitmap(number, element.bitmap), number, display, to_picture);
             break;
         }
         case ElementKind::icon: {
             if (display.image < 0) break;
             std::int64_t id = std::int64_t(element.bitmap) + display.image;
             if (id > INT32_MAX) break;
-            PictureDraw draw =
-                picture(layer, bitmap(number, static_cast<std::int32_t>(id)), number, display);
-            draw.to_target = Affine::translation(at.x, at.y);
-            draw_picture(layer, draw);
+            draw_fixed(bitmap(number, static_cast<std::int32_t>(id)), number, display, at);
             break;
         }
         case ElementKind::slider: {
             const auto& slider = reinterpret_cast<const SliderElement&>(element);
-            PictureDraw draw = picture(layer, bitmap(number, element.bitmap), number, display);
-            draw.to_target =
+            Affine to_picture =
                 Affine::translation(at.x + finite_or_zero(display.x.value * slider.x.scale),
                                     at.y + finite_or_zero(display.y.value * slider.y.scale));
-            draw_picture(layer, draw);
+            draw_moving(bitmap(number, element.bitmap), number, display, to_picture);
             break;
         }
         case ElementKind::moving_image:
-            draw_moving_image(layer, number, display);
+            draw_moving_image(number, display);
             break;
         case ElementKind::sprite:
-            draw_sprite(layer, number, display);
+            draw_sprite(number, display);
             break;
         case ElementKind::string:
-            draw_string(layer, display);
+            draw_string(display);
             break;
         }
     }
@@ -165,7 +260,7 @@ private:
         return std::clamp(fraction, 0.0, 1.0) * (strip - window);
     }
 
-    void draw_moving_image(Image& layer, std::size_t number, const ElementDisplay& display) {
+    void draw_moving_image(std::size_t number, const ElementDisplay& display) {
         const auto& moving = reinterpret_cast<const MovingImageElement&>(*display.element);
         const Element& element = moving.element;
         const Bitmap& strip = bitmap(number, element.bitmap);
@@ -174,15 +269,12 @@ private:
                                  strip.info.width, window.info.width);
         double dy = strip_offset(display.y.value, moving.y.minimum, moving.y.maximum,
                                  strip.info.height, window.info.height);
-        PictureDraw draw = picture(layer, strip, number, display);
-        draw.to_target = Affine::translation(element.position.x - dx, element.position.y - dy);
-        draw.mask = &window;
-        draw.mask_x = element.position.x;
-        draw.mask_y = element.position.y;
-        draw_picture(layer, draw);
+        draw_moving(strip, number, display,
+                    Affine::translation(element.position.x - dx, element.position.y - dy), &window,
+                    element.position);
     }
 
-    void draw_sprite(Image& layer, std::size_t number, const ElementDisplay& display) {
+    void draw_sprite(std::size_t number, const ElementDisplay& display) {
         const auto& sprite = reinterpret_cast<const SpriteElement&>(*display.element);
         const Element& element = sprite.element;
         const Bitmap& texture = bitmap(number, element.bitmap);
@@ -190,21 +282,23 @@ private:
         double cx = element.offset.x + finite_or_zero(display.x.value * sprite.x.scale);
         double cy = element.offset.y + finite_or_zero(display.y.value * sprite.y.scale);
         double angle = std::isfinite(display.angle) ? std::fmod(display.angle, 360.0) : 0;
-        PictureDraw draw = picture(layer, texture, number, display);
-        draw.to_target =
+        Affine to_picture =
             Affine::translation(cx, cy)
                 .after(Affine::rotation(-angle))  // a positive rotation turns a card anticlockwise
                 .after(Affine::scaling(sprite.texture_scale_x, sprite.texture_scale_y))
                 .after(Affine::translation(-texture.info.width / 2.0, -texture.info.height / 2.0));
-        draw.mask = &companion;
-        draw.mask_x = element.position.x;
-        draw.mask_y = element.position.y;
-        draw_picture(layer, draw);
+        draw_moving(texture, number, display, to_picture, &companion, element.position);
     }
 
-    void draw_string(Image& layer, const ElementDisplay& display) {
+    void draw_string(const ElementDisplay& display) {
         const auto& string = reinterpret_cast<const StringElement&>(*display.element);
         const Element& element = string.element;
+        // Only the part of the box over the gauge's pictures can show.
+        const Clip box = Clip{element.position.x, element.position.y,
+                              clamp_int(std::int64_t(element.position.x) + string.box_width),
+                              clamp_int(std::int64_t(element.position.y) + string.box_height)}
+                             .intersect(picture_clip());
+        if (box.empty()) return;
         float shade = brightness(display);
         auto rgb = [shade](std::uint32_t colour) {
             auto channel = [shade](std::uint32_t value) {
@@ -212,26 +306,38 @@ private:
             };
             return Rgba{channel(colour), channel(colour >> 8), channel(colour >> 16), 255};
         };
+        Image text(box.x1 - box.x0, box.y1 - box.y0);
         if ((string.background_colour & 0xFFFFFF) != 0)
-            layer.fill(element.position.x, element.position.y, string.box_width, string.box_height,
-                       rgb(string.background_colour));
+            text.fill(0, 0, text.width(), text.height(), rgb(string.background_colour));
         std::string_view face(string.font_face, strnlen(string.font_face, sizeof string.font_face));
-        fonts_.draw_text(layer, {.x = element.position.x,
-                                 .y = element.position.y,
-                                 .width = string.box_width,
-                                 .height = string.box_height,
-                                 .text = display.text,
-                                 .face = face,
-                                 .bold = string.font_weight >= 600,
-                                 .colour = rgb(string.text_colour),
-                                 .flags = string.draw_flags,
-                                 .brightness = 1});
+        fonts_.draw_text(text, {.x = element.position.x - box.x0,
+                                .y = element.position.y - box.y0,
+                                .width = string.box_width,
+                                .height = string.box_height,
+                                .text = display.text,
+                                .face = face,
+                                .bold = string.font_weight >= 600,
+                                .colour = rgb(string.text_colour),
+                                .flags = string.draw_flags,
+                                .brightness = 1});
+        lay_placed(Surface(std::move(text)), box.x0, box.y0);
+    }
+
+    static int clamp_int(std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
     }
 
     const GaugeInstance& gauge_;
     BitmapSource& bitmaps_;
     FontLibrary& fonts_;
+    PictureCache& cache_;
     const DrawOptions& options_;
+    GaugePlacement placed_;
+    PictureSize picture_;
+    double sx_ = 1, sy_ = 1;
+    Clip clip_;
+    Affine to_placed_;
+    pixman_image* target_ = nullptr;
 };
 
 }  // namespace
@@ -249,9 +355,33 @@ void check_gauge_bitmaps(const GaugeInstance& gauge, BitmapSource& bitmaps) {
             element_bitmap(gauge, bitmaps, number, id);
 }
 
+std::size_t static_elements(const GaugeInstance& gauge) {
+    std::size_t count = 0;
+    while (count < gauge.elements.size()) {
+        const Element& element = *gauge.elements[count].element;
+        if (element.kind != ElementKind::static_image || element.failures) break;
+        ++count;
+    }
+    return count;
+}
+
+void draw_gauge_elements(pixman_image* target, const GaugeInstance& gauge, BitmapSource& bitmaps,
+                         FontLibrary& fonts, PictureCache& cache, const DrawOptions& options,
+                         GaugePlacement placed, Clip clip, std::size_t first, std::size_t last) {
+    if (gauge.elements.empty()) throw HostError(gauge.name + " has no elements to draw");
+    GaugePainter(gauge, bitmaps, fonts, cache, options, placed, clip).draw(target, first, last);
+}
+
 Image draw_gauge(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary& fonts,
                  const DrawOptions& options) {
-    return GaugePainter(gauge, bitmaps, fonts, options).draw();
+    check_gauge_bitmaps(gauge, bitmaps);
+    const PictureSize size = gauge_picture_size(gauge, bitmaps);
+    Surface layer(size.width, size.height);
+    PictureCache cache(single_gauge_budget);
+    draw_gauge_elements(layer.pixman(), gauge, bitmaps, fonts, cache, options,
+                        {0, 0, size.width, size.height}, {0, 0, size.width, size.height}, 0,
+                        gauge.elements.size());
+    return layer.release();
 }
 
 }  // namespace kestrel::host::render

@@ -1,7 +1,15 @@
 // Drawing one placed gauge: its element tree, as the last Host::update left
-// it, at the size of its pictures. The renderer never calls into the module:
-// everything it draws comes from the ElementDisplay records and the records
-// the module declared.
+// it, at the size it is placed at (draw_gauge: at the size of its pictures).
+// The renderer never calls into the module: everything it draws comes from
+// the ElementDisplay records and the records the module declared.
+//
+// How it is drawn: premultiplied pixels composited by pixman
+// (picture_drawing.h). Each element is drawn once, straight at the gauge's
+// placed size: its bitmap is converted and pre-scaled once to that size and
+// kept (PictureCache), then copied where it only moves by whole pixels and
+// transformed with bilinear sampling where it turns or moves by a fraction.
+// A string is written at the size of the gauge's pictures and then scaled
+// as a picture is. Below, "pixels" are those of the gauge's pictures.
 //
 // The rules of drawing:
 //   - Elements are drawn in the order of GaugeInstance::elements (depth
@@ -53,6 +61,7 @@
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/image.h"
+#include "host/render/picture_drawing.h"
 
 namespace kestrel::host::render {
 
@@ -79,5 +88,23 @@ void check_gauge_bitmaps(const GaugeInstance& gauge, BitmapSource& bitmaps);
 // HostError for a missing bitmap or a gauge that has not been updated yet.
 Image draw_gauge(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary& fonts,
                  const DrawOptions& options = {});
+
+// Where a gauge lies on the target it is drawn onto, and how large.
+struct GaugePlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// How many elements, from the top one, can never change what they show: the
+// static images before the first element that moves, changes its picture,
+// its text or its flags, or has a failure list. Whether they have changed
+// all the same (a flag set by the gauge's code) is the caller's to check.
+std::size_t static_elements(const GaugeInstance& gauge);
+
+// Draws elements [first, last) of the gauge over `target`, the gauge placed
+// at `placed`, nothing outside `clip` (and outside the gauge). Throws
+// HostError as draw_gauge does.
+void draw_gauge_elements(pixman_image* target, const GaugeInstance& gauge, BitmapSource& bitmaps,
+                         FontLibrary& fonts, PictureCache& cache, const DrawOptions& options,
+                         GaugePlacement placed, Clip clip, std::size_t first, std::size_t last);
 
 }  // namespace kestrel::host::render

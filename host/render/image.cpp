@@ -1,4 +1,4 @@
-// The renderer's RGBA picture: allocation within limits and source-over blending.
+// The renderer's RGBA picture: allocation within limits and premultiplied source-over blending.
 #include "host/render/image.h"
 
 #include <algorithm>
@@ -32,14 +32,9 @@ Image::Image(int width, int height, Rgba fill) {
 void Image::blend(int x, int y, const Coverage& colour) {
     if (!contains(x, y) || !(colour.a > 0)) return;
     Rgba& under = at(x, y);
-    float alpha = std::min(colour.a, 1.0f);
-    float under_alpha = under.a / 255.0f * (1 - alpha);
-    float out_alpha = alpha + under_alpha;
-    auto mix = [&](float over, std::uint8_t below) {
-        return channel((over + below * under_alpha) / out_alpha);
-    };
-    under = {mix(colour.r, under.r), mix(colour.g, under.g), mix(colour.b, under.b),
-             channel(out_alpha * 255)};
+    const float keep = 1 - std::min(colour.a, 1.0f);
+    under = {channel(colour.r + under.r * keep), channel(colour.g + under.g * keep),
+             channel(colour.b + under.b * keep), channel(std::min(colour.a, 1.0f) * 255 + under.a * keep)};
 }
 
 void Image::fill(int x, int y, int width, int height, Rgba colour) {

@@ -1,5 +1,8 @@
-// An RGBA picture the renderer draws into: 8 bits a channel, straight (not
-// premultiplied) alpha, rows top-down. Alpha 0 is "nothing drawn here".
+// An RGBA picture the renderer draws into: 8 bits a channel, premultiplied
+// alpha (each colour already multiplied by the pixel's coverage, as pixman
+// composites them), rows top-down, R G B A in memory. Alpha 0 is "nothing
+// drawn here"; an opaque pixel reads as its colour. PNG files hold straight
+// alpha: png_file.h converts on the way out and in.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +11,7 @@
 
 namespace kestrel::host::render {
 
-struct Rgba {
+struct alignas(4) Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
@@ -38,11 +41,13 @@ public:
     Rgba& at(int x, int y) { return pixels_[index(x, y)]; }
     const Rgba& at(int x, int y) const { return pixels_[index(x, y)]; }
     const std::vector<Rgba>& pixels() const { return pixels_; }
+    Rgba* data() { return pixels_.data(); }
+    const Rgba* data() const { return pixels_.data(); }
 
     // Lays `colour` over pixel (x, y) (source over); outside the picture it
     // does nothing.
     void blend(int x, int y, const Coverage& colour);
-    // Fills a rectangle, clipped to the picture, with an opaque colour.
+    // Fills a rectangle, clipped to the picture, with a colour (premultiplied).
     void fill(int x, int y, int width, int height, Rgba colour);
 
 private:

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "host/host_error.h"
-#include "host/render/picture_drawing.h"
+#include "host/render/panel_renderer.h"
 
 namespace kestrel::host::render {
 namespace {
@@ -102,36 +102,9 @@ PanelGeometry panel_geometry(Host& host, const PanelLayout& panel, BitmapSource&
 
 Image draw_panel(Host& host, const PanelLayout& panel, BitmapSource& bitmaps, FontLibrary& fonts,
                  const PanelDrawOptions& options) {
-    PanelGeometry geometry = panel_geometry(host, panel, bitmaps);
-    for (const PlacedGauge& gauge : panel.gauges)
-        check_gauge_bitmaps(host.instance(gauge.instance), bitmaps);
-    Image canvas(geometry.width, geometry.height);
-    for (std::size_t w = 0; w < panel.windows.size(); ++w) {
-        const std::optional<CanvasRect>& window = geometry.windows[w];
-        if (!window) continue;
-        const std::uint32_t colour = panel.windows[w].background;
-        const float shade = options.gauges.night ? night_brightness : 1.0f;
-        auto channel = [shade](std::uint32_t value) {
-            return static_cast<std::uint8_t>(std::lround((value & 0xFF) * shade));
-        };
-        canvas.fill(window->x, window->y, window->width, window->height,
-                    {channel(colour >> 16), channel(colour >> 8), channel(colour), 255});
-        for (std::size_t g = 0; g < panel.gauges.size(); ++g) {
-            if (panel.gauges[g].window != w) continue;
-            const CanvasRect& rect = geometry.gauges[g];
-            Image layer =
-                draw_gauge(host.instance(panel.gauges[g].instance), bitmaps, fonts, options.gauges);
-            draw_scaled(canvas, layer, rect.x, rect.y, rect.width, rect.height);
-        }
-    }
-    if (options.show_areas) {
-        for (std::size_t g = 0; g < panel.gauges.size(); ++g) {
-            if (!geometry.windows[panel.gauges[g].window]) continue;
-            draw_areas(canvas, host.instance(panel.gauges[g].instance), geometry.gauges[g],
-                       geometry.pictures[g].width, geometry.pictures[g].height, fonts);
-        }
-    }
-    return canvas;
+    PanelRenderer renderer(bitmaps, fonts);
+    renderer.draw(host, panel, options);
+    return renderer.take_canvas();
 }
 
 }  // namespace kestrel::host::render

@@ -7,8 +7,9 @@
 //     line's X, Y, W and H are pixels of its window.
 //   - A gauge's placed size is W x H as the panel gives them; without W it is
 //     the size of its background picture; with W alone, H keeps the
-//     background's aspect. A gauge drawn at another size than its pictures is
-//     scaled whole (bilinear when it grows, averaged when it shrinks).
+//     background's aspect. A gauge is drawn straight at its placed size
+//     (gauge_drawing.h): pictures that shrink are averaged, pictures that
+//     grow are sampled bilinearly.
 //   - A window without size_mm is as large as its gauges need.
 //   - The screen is the main window (ident MAIN_PANEL, else the first window).
 //     window_pos puts a window's top-left corner at those fractions of the
@@ -56,7 +57,8 @@ struct PanelGeometry {
 // missing.
 PanelGeometry panel_geometry(Host& host, const PanelLayout& panel, BitmapSource& bitmaps);
 
-// Draws the panel as the Host's last update left it.
+// Draws the panel as the Host's last update left it, from nothing (to draw
+// frame after frame, keep a PanelRenderer, panel_renderer.h).
 Image draw_panel(Host& host, const PanelLayout& panel, BitmapSource& bitmaps, FontLibrary& fonts,
                  const PanelDrawOptions& options = {});
 

@@ -1,15 +1,24 @@
-// Drawing a picture through a transform: bilinear sampling of a module
-// bitmap (opaque, or with pure black transparent) turned, scaled and moved
-// onto an image, clipped and masked; and laying a drawn gauge onto the panel
-// at another size.
+// Compositing with pixman: premultiplied surfaces, module bitmaps converted
+// and pre-scaled once to the size they are placed at, and pictures laid over
+// a target through a transform.
 //
 // Coordinates are continuous: pixel (x, y) covers [x, x + 1) x [y, y + 1) and
-// is sampled at its centre, so a picture moved by whole pixels is copied
-// exactly.
+// is sampled at its centre. A picture that only moves by whole pixels is
+// copied; any other transform samples it bilinearly. A picture is brought to
+// another size by resample(): each target pixel averages ceil(source pixels
+// a target pixel) bilinear samples spread evenly over its footprint, in
+// each direction (bilinear alone when it grows), done in two passes.
 #pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "host/bitmap.h"
 #include "host/render/image.h"
+
+union pixman_image;
 
 namespace kestrel::host::render {
 
@@ -32,29 +41,104 @@ struct Affine {
 // A rectangle of the target, half-open.
 struct Clip {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    Clip intersect(const Clip& other) const;
 };
 
 // What a picture's black pixels are: part of it, or holes in it.
 enum class Keying { opaque, black_is_transparent };
 
-struct PictureDraw {
-    const Bitmap* picture = nullptr;
-    Affine to_target{};  // picture coordinates to target coordinates
-    Keying keying = Keying::black_is_transparent;
-    Clip clip{};
-    // When set, only the target pixels over a non-black pixel of the mask,
-    // whose top-left corner lies at (mask_x, mask_y), are drawn.
-    const Bitmap* mask = nullptr;
-    int mask_x = 0, mask_y = 0;
-    float brightness = 1;  // colour factor, 1 as drawn
+// A premultiplied picture pixman composites from or into.
+class Surface {
+public:
+    Surface() = default;
+    // Transparent. Throws HostError past the picture limits.
+    Surface(int width, int height);
+    explicit Surface(Image image);
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+    ~Surface();
+
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
+    std::size_t bytes() const { return image_.pixels().size() * sizeof(Rgba); }
+    Image& image() { return image_; }
+    const Image& image() const { return image_; }
+    Image release();
+    pixman_image* pixman() const { return pixman_; }
+    // Every pixel opaque.
+    bool opaque() const;
+
+private:
+    Image image_;
+    pixman_image* pixman_ = nullptr;
 };
 
-// Draws `draw.picture` onto `target`. A transform that is not finite or not
-// invertible draws nothing.
-void draw_picture(Image& target, const PictureDraw& draw);
+// A module bitmap as a surface: black a hole when keyed, every colour
+// multiplied by `brightness`.
+Surface convert(const Bitmap& picture, Keying keying, float brightness);
 
-// Lays all of `layer` over the rectangle (x, y, width, height) of `target`:
-// bilinear when it grows, averaged over the covered pixels when it shrinks.
-void draw_scaled(Image& target, const Image& layer, int x, int y, int width, int height);
+// `from` resampled to scale (sx, sy), its top-left corner at (phase_x,
+// phase_y) of the result, which is just large enough to hold it. `edges` is
+// the gauge's picture in the coordinates of `from`: a sample beyond it takes
+// the nearest pixel within it (the gauge's edge goes on outward instead of
+// fading into nothing); anything else outside `from` is transparent.
+struct Edges {
+    int x0 = -(1 << 30), y0 = -(1 << 30), x1 = 1 << 30, y1 = 1 << 30;
+    auto operator<=>(const Edges&) const = default;
+};
+Surface resample(const Surface& from, double sx, double sy, double phase_x, double phase_y,
+                 Edges edges = {});
+
+// Lays `source` over `target` through `to_target` (source coordinates to
+// target coordinates), within `clip`. With a mask, only where the mask
+// (whose top-left corner lies at (mask_x, mask_y) of the target) has
+// coverage, and nowhere outside it. `replace` copies instead of laying over.
+// With `pad`, the source is laid over the whole clip whatever the transform.
+// A transform that is not finite or not invertible draws nothing.
+struct Composite {
+    const Surface* source = nullptr;
+    Affine to_target{};
+    Clip clip{};
+    const Surface* mask = nullptr;
+    int mask_x = 0, mask_y = 0;
+    bool replace = false;
+    bool nearest = false;  // transformed: each target pixel takes its nearest source pixel
+    bool pad = false;      // the source's edge pixels repeat outward (a gauge's background)
+};
+void composite(pixman_image* target, const Composite& draw);
+void composite(Surface& target, const Composite& draw);
+
+// Fills a rectangle of `target` (clipped to `clip`) with an opaque colour.
+void fill(pixman_image* target, Clip rect, Rgba colour);
+
+// Lays all of `picture` over `target` with its top-left corner at (x, y),
+// each pixel enlarged to `scale` x `scale` pixels.
+void lay_over(Image& target, const Image& picture, int x, int y, int scale = 1);
+
+// Bitmaps converted and pre-scaled, kept for reuse within a memory budget:
+// when a new one would pass it, all are dropped first. A bitmap is known by
+// its address, so the source's pictures must stay as they are while the
+// cache lives.
+class PictureCache {
+public:
+    explicit PictureCache(std::size_t budget_bytes) : budget_(budget_bytes) {}
+
+    // `picture` converted and resampled to (sx, sy) with its corner at
+    // (phase_x, phase_y); see resample().
+    std::shared_ptr<const Surface> get(const Bitmap& picture, Keying keying, float brightness,
+                                       double sx = 1, double sy = 1, double phase_x = 0,
+                                       double phase_y = 0, Edges edges = {});
+    std::size_t bytes() const { return bytes_; }
+    void clear();
+
+private:
+    using Key = std::tuple<const Bitmap*, int, float, double, double, double, double, Edges>;
+    std::size_t budget_;
+    std::size_t bytes_ = 0;
+    std::map<Key, std::shared_ptr<const Surface>> entries_;
+};
 
 }  // namespace kestrel::host::render

@@ -1,9 +1,11 @@
-// PNG files through libpng's simplified interface.
+// PNG files through libpng: written row by row at a compression level
+// chosen for speed, read through the simplified interface.
 #include "host/render/png_file.h"
 
 #include <png.h>
 
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,23 +25,66 @@ std::string failure(const std::string& path, const std::string& what, const std:
     return path + ": cannot " + what + " the picture (" + why + ")";
 }
 
+// One row of premultiplied pixels as straight alpha, as PNG holds them.
+void straighten(const Rgba* from, int width, std::uint8_t* to) {
+    for (int x = 0; x < width; ++x, ++from, to += 4) {
+        const Rgba p = *from;
+        if (p.a == 255 || p.a == 0) {
+            to[0] = p.r, to[1] = p.g, to[2] = p.b, to[3] = p.a;
+            continue;
+        }
+        auto undo = [a = p.a](std::uint8_t c) {
+            unsigned value = (c * 255u + a / 2) / a;
+            return static_cast<std::uint8_t>(value > 255 ? 255 : value);
+        };
+        to[0] = undo(p.r), to[1] = undo(p.g), to[2] = undo(p.b), to[3] = p.a;
+    }
+}
+
+void on_error(png_structp png, png_const_charp message) {
+    auto* text = static_cast<std::string*>(png_get_error_ptr(png));
+    *text = message;
+    png_longjmp(png, 1);
+}
+
+void on_warning(png_structp, png_const_charp) {}
+
 }  // namespace
 
+// zlib level 1 with the Sub filter on every row: a few per cent larger than
+// libpng's defaults (level 6, filters chosen row by row) and several times
+// faster.
 void write_png(const Image& image, const std::string& path) {
-    static_assert(sizeof(Rgba) == 4, "pixels are handed to libpng as RGBA bytes");
     if (image.width() == 0 || image.height() == 0)
         throw HostError(failure(path, "write", "the picture is empty"));
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) throw HostError(failure(path, "write", std::strerror(errno)));
-    png_image info{};
-    info.version = PNG_IMAGE_VERSION;
-    info.width = static_cast<png_uint_32>(image.width());
-    info.height = static_cast<png_uint_32>(image.height());
-    info.format = PNG_FORMAT_RGBA;
-    bool written =
-        png_image_write_to_stdio(&info, file.get(), 0, image.pixels().data(), 0, nullptr) != 0;
-    std::string message = info.message;
-    png_image_free(&info);
+    std::string message;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw HostError(failure(path, "write", "out of memory"));
+    }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width()) * 4);
+    volatile bool written = false;  // set after setjmp, read after a longjmp
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file.get());
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()),
+                     static_cast<png_uint_32>(image.height()), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        for (int y = 0; y < image.height(); ++y) {
+            straighten(image.data() + static_cast<std::size_t>(y) * image.width(), image.width(),
+                       row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
     bool closed = std::fclose(file.release()) == 0;
     if (!written) throw HostError(failure(path, "write", message));
     if (!closed) throw HostError(failure(path, "write", std::strerror(errno)));
@@ -60,16 +105,19 @@ Image read_png(const std::string& path) {
         throw HostError(failure(path, "read", "it is too large"));
     }
     Image image(static_cast<int>(info.width), static_cast<int>(info.height));
-    std::vector<Rgba> pixels(static_cast<std::size_t>(info.width) * info.height);
-    if (!png_image_finish_read(&info, nullptr, pixels.data(), 0, nullptr)) {
+    if (!png_image_finish_read(&info, nullptr, image.data(), 0, nullptr)) {
         std::string message = info.message;
         png_image_free(&info);
         throw HostError(failure(path, "read", message));
     }
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.at(x, y) =
-                pixels[static_cast<std::size_t>(y) * info.width + static_cast<std::size_t>(x)];
+    // Straight alpha in the file, premultiplied in the picture.
+    Rgba* pixel = image.data();
+    for (std::size_t i = 0; i < image.pixels().size(); ++i, ++pixel) {
+        const unsigned a = pixel->a;
+        if (a == 255) continue;
+        auto times = [a](std::uint8_t c) { return static_cast<std::uint8_t>((c * a + 127) / 255); };
+        *pixel = {times(pixel->r), times(pixel->g), times(pixel->b), pixel->a};
+    }
     return image;
 }
 

@@ -8,11 +8,11 @@
 
 namespace kestrel::host::render {
 
-// Writes `image` as an 8-bit RGBA PNG. Throws HostError naming the file when
-// it cannot be written.
+// Writes `image` as an 8-bit RGBA PNG (straight alpha, as PNG holds it).
+// Throws HostError naming the file when it cannot be written.
 void write_png(const Image& image, const std::string& path);
 
-// Reads any PNG as 8-bit RGBA. Throws HostError naming the file when it cannot
+// Reads any PNG as 8-bit premultiplied RGBA. Throws HostError naming the file when it cannot
 // be read or is not a PNG within the picture limits.
 Image read_png(const std::string& path);
 

@@ -15,6 +15,7 @@
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/gauge_drawing.h"
+#include "host/render/picture_drawing.h"
 #include "host/render/png_file.h"
 #include "kestrel/host_vocabulary.h"
 
@@ -241,12 +242,7 @@ int enlargement(const Image& picture) {
 }
 
 void lay(Image& sheet, const Image& picture, int x0, int y0, int scale) {
-    for (int y = 0; y < picture.height() * scale; ++y)
-        for (int x = 0; x < picture.width() * scale; ++x) {
-            const Rgba& p = picture.at(x / scale, y / scale);
-            float a = p.a / 255.0f;
-            sheet.blend(x0 + x, y0 + y, {p.r * a, p.g * a, p.b * a, a});
-        }
+    render::lay_over(sheet, picture, x0, y0, scale);
 }
 
 void caption(render::FontLibrary& fonts, Image& sheet, int x, int y, int width, int height,

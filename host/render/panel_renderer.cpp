@@ -1,0 +1,280 @@
+// The panel kept between frames: static layers, pre-scaled pictures, the
+// canvas, and what each gauge showed when it was last drawn.
+#include "host/render/panel_renderer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "host/render/picture_drawing.h"
+
+namespace kestrel::host::render {
+namespace {
+
+// What an element shows, as far as drawing goes. Numbers are compared by
+// their bits, so that a value that is not a number compares as itself.
+struct Drawn {
+    bool computed = false, hidden = false;
+    std::uint32_t flags = 0;
+    int image = -1;
+    std::uint64_t angle = 0, x = 0, y = 0;
+    std::string text;
+
+    static std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+    bool shows(const ElementDisplay& display) const {
+        return computed == display.computed && hidden == display.hidden &&
+               flags == display.flags && image == display.image &&
+               angle == bits(display.angle) && x == bits(display.x.value) &&
+               y == bits(display.y.value) && text == display.text;
+    }
+    void take(const ElementDisplay& display) {
+        computed = display.computed, hidden = display.hidden, flags = display.flags;
+        image = display.image, angle = bits(display.angle);
+        x = bits(display.x.value), y = bits(display.y.value);
+        text = display.text;
+    }
+};
+
+struct GaugeCache {
+    const GaugeInstance* instance = nullptr;
+    CanvasRect rect{};
+    std::vector<Drawn> drawn;  // as the last frame drew it
+    bool layer_built = false;
+    std::size_t static_count = 0;    // elements in the layer
+    std::optional<Surface> layer;    // none: they are drawn every time
+    bool layer_opaque = false;
+};
+
+Clip clip_of(const CanvasRect& rect) {
+    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
+bool contains(const Clip& outer, const Clip& inner) {
+    return outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 &&
+           outer.y1 >= inner.y1;
+}
+
+bool same_rect(const std::optional<CanvasRect>& a, const std::optional<CanvasRect>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height);
+}
+
+}  // namespace
+
+struct PanelRenderer::State {
+    BitmapSource& bitmaps;
+    FontLibrary& fonts;
+    std::size_t layer_budget;
+    PictureCache pictures;
+    Surface canvas;
+    bool valid = false;  // the canvas holds the last frame
+    const PanelLayout* panel = nullptr;
+    PanelGeometry geometry;
+    PanelDrawOptions options;
+    std::vector<GaugeCache> gauges;
+    std::size_t layer_bytes = 0;
+
+    State(BitmapSource& b, FontLibrary& f, std::size_t budget)
+        : bitmaps(b), fonts(f), layer_budget(budget / 2), pictures(budget - budget / 2) {}
+
+    void drop_layers() {
+        for (GaugeCache& gauge : gauges) gauge.layer_built = false, gauge.layer.reset();
+        layer_bytes = 0;
+    }
+
+    void drop_layer(GaugeCache& gauge) {
+        if (gauge.layer) layer_bytes -= gauge.layer->bytes();
+        gauge.layer.reset();
+        gauge.layer_built = false;
+    }
+
+    void build_layer(GaugeCache& gauge) {
+        if (gauge.layer_built) return;
+        gauge.layer_built = true;
+        gauge.static_count = static_elements(*gauge.instance);
+        gauge.layer_opaque = false;
+        const std::size_t bytes =
+            static_cast<std::size_t>(gauge.rect.width) * gauge.rect.height * sizeof(Rgba);
+        if (gauge.static_count == 0 || gauge.rect.width <= 0 || gauge.rect.height <= 0 ||
+            layer_bytes + bytes > layer_budget)
+            return;
+        Surface layer(gauge.rect.width, gauge.rect.height);
+        draw_gauge_elements(layer.pixman(), *gauge.instance, bitmaps, fonts, pictures,
+                            options.gauges, {0, 0, gauge.rect.width, gauge.rect.height},
+                            {0, 0, gauge.rect.width, gauge.rect.height}, 0, gauge.static_count);
+        gauge.layer_opaque = layer.opaque();
+        layer_bytes += layer.bytes();
+        gauge.layer = std::move(layer);
+    }
+
+    // Lays gauge `g` over the canvas within `clip`.
+    void draw_gauge(GaugeCache& gauge, const Clip& clip) {
+        build_layer(gauge);
+        const GaugePlacement placed{gauge.rect.x, gauge.rect.y, gauge.rect.width,
+                                    gauge.rect.height};
+        std::size_t first = 0;
+        if (gauge.layer) {
+            composite(canvas, {.source = &*gauge.layer,
+                               .to_target = Affine::translation(gauge.rect.x, gauge.rect.y),
+                               .clip = clip.intersect(clip_of(gauge.rect)),
+                               .replace = gauge.layer_opaque});
+            first = gauge.static_count;
+        }
+        draw_gauge_elements(canvas.pixman(), *gauge.instance, bitmaps, fonts, pictures,
+                            options.gauges, placed, clip, first, gauge.instance->elements.size());
+    }
+
+    void fill_window(std::size_t w, const Clip& clip) {
+        const std::uint32_t colour = panel->windows[w].background;
+        const float shade = options.gauges.night ? night_brightness : 1.0f;
+        auto channel = [shade](std::uint32_t value) {
+            return static_cast<std::uint8_t>(std::lround((value & 0xFF) * shade));
+        };
+        fill(canvas.pixman(), clip_of(*geometry.windows[w]).intersect(clip),
+             {channel(colour >> 16), channel(colour >> 8), channel(colour), 255});
+    }
+
+    // Everything in `clip` drawn again, in drawing order, from the last thing
+    // that covers it opaquely. Returns the gauges drawn.
+    std::size_t redraw(const Clip& clip) {
+        struct Item {
+            bool window;
+            std::size_t index;
+        };
+        std::vector<Item> order;
+        for (std::size_t w = 0; w < panel->windows.size(); ++w) {
+            if (!geometry.windows[w]) continue;
+            order.push_back({true, w});
+            for (std::size_t g = 0; g < panel->gauges.size(); ++g)
+                if (panel->gauges[g].window == w) order.push_back({false, g});
+        }
+        auto area = [&](const Item& item) {
+            return item.window ? clip_of(*geometry.windows[item.index])
+                               : clip_of(gauges[item.index].rect);
+        };
+        std::size_t start = order.size();
+        while (start > 0) {
+            const Item& item = order[start - 1];
+            if (contains(area(item), clip)) {
+                if (item.window) break;
+                GaugeCache& gauge = gauges[item.index];
+                build_layer(gauge);
+                if (gauge.layer && gauge.layer_opaque) break;
+            }
+            --start;
+        }
+        if (start == 0)
+            fill(canvas.pixman(), clip, {});
+        else
+            --start;
+        std::size_t drawn = 0;
+        for (std::size_t i = start; i < order.size(); ++i) {
+            if (area(order[i]).intersect(clip).empty()) continue;
+            if (order[i].window) {
+                fill_window(order[i].index, clip);
+            } else {
+                draw_gauge(gauges[order[i].index], clip);
+                ++drawn;
+            }
+        }
+        return drawn;
+    }
+};
+
+PanelRenderer::PanelRenderer(BitmapSource& bitmaps, FontLibrary& fonts, std::size_t budget_bytes)
+    : state_(std::make_unique<State>(bitmaps, fonts, budget_bytes)) {}
+
+PanelRenderer::~PanelRenderer() = default;
+
+void PanelRenderer::redraw_everything() { state_->valid = false; }
+
+void PanelRenderer::forget() {
+    state_->valid = false;
+    state_->gauges.clear();
+    state_->layer_bytes = 0;
+    state_->pictures.clear();
+}
+
+Image PanelRenderer::take_canvas() {
+    state_->valid = false;
+    return state_->canvas.release();
+}
+
+const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
+                                 const PanelDrawOptions& options) {
+    State& s = *state_;
+    PanelGeometry geometry = panel_geometry(host, panel, s.bitmaps);
+    if (s.panel != &panel || s.gauges.size() != panel.gauges.size()) {
+        s.gauges.clear();
+        s.gauges.resize(panel.gauges.size());
+        s.layer_bytes = 0;
+        s.valid = false;
+    }
+    if (options.gauges.night != s.options.gauges.night) {
+        s.drop_layers();
+        s.valid = false;
+    }
+    bool whole = !s.valid || options.show_areas != s.options.show_areas ||
+                 geometry.width != s.geometry.width || geometry.height != s.geometry.height;
+    for (std::size_t w = 0; !whole && w < geometry.windows.size(); ++w)
+        whole = !same_rect(geometry.windows[w], s.geometry.windows[w]);
+    s.panel = &panel;
+    s.options = options;
+    s.geometry = std::move(geometry);
+    if (whole) {
+        for (const PlacedGauge& gauge : panel.gauges)
+            check_gauge_bitmaps(host.instance(gauge.instance), s.bitmaps);
+        if (s.canvas.width() != s.geometry.width || s.canvas.height() != s.geometry.height)
+            s.canvas = Surface(s.geometry.width, s.geometry.height);
+    }
+
+    report_ = {.whole = whole};
+    std::vector<Clip> dirty;
+    for (std::size_t g = 0; g < panel.gauges.size(); ++g) {
+        GaugeCache& gauge = s.gauges[g];
+        const GaugeInstance& instance = host.instance(panel.gauges[g].instance);
+        const CanvasRect& rect = s.geometry.gauges[g];
+        bool changed = false;
+        if (gauge.instance != &instance || gauge.rect.x != rect.x || gauge.rect.y != rect.y ||
+            gauge.rect.width != rect.width || gauge.rect.height != rect.height) {
+            s.drop_layer(gauge);
+            gauge.instance = &instance;
+            gauge.rect = rect;
+            gauge.drawn.clear();
+            changed = true;
+        }
+        if (gauge.drawn.size() != instance.elements.size()) {
+            gauge.drawn.assign(instance.elements.size(), {});
+            s.drop_layer(gauge);
+            changed = true;
+        }
+        for (std::size_t e = 0; e < instance.elements.size(); ++e) {
+            if (gauge.drawn[e].shows(instance.elements[e])) continue;
+            // A static layer shows what its elements showed when it was drawn.
+            if (gauge.layer_built && e < gauge.static_count) s.drop_layer(gauge);
+            gauge.drawn[e].take(instance.elements[e]);
+            changed = true;
+        }
+        if (!changed || !s.geometry.windows[panel.gauges[g].window]) continue;
+        ++report_.gauges_changed;
+        if (!whole) dirty.push_back(clip_of(rect));
+    }
+    if (whole) dirty = {{0, 0, s.geometry.width, s.geometry.height}};
+    for (const Clip& clip : dirty) report_.gauges_drawn += s.redraw(clip);
+
+    if (options.show_areas) {
+        for (std::size_t g = 0; g < panel.gauges.size(); ++g) {
+            if (!s.geometry.windows[panel.gauges[g].window]) continue;
+            draw_areas(s.canvas.image(), host.instance(panel.gauges[g].instance),
+                       s.geometry.gauges[g], s.geometry.pictures[g].width,
+                       s.geometry.pictures[g].height, s.fonts);
+        }
+    }
+    s.valid = true;
+    report_.cache_bytes = s.layer_bytes + s.pictures.bytes();
+    return s.canvas.image();
+}
+
+}  // namespace kestrel::host::render

@@ -1,0 +1,75 @@
+// Drawing a panel frame after frame: the canvas is kept between frames and
+// only the gauges whose displayed state changed since the last frame are
+// drawn again.
+//
+// What is kept:
+//   - Each gauge's static layers (the static images under its first element
+//     that can change, see static_elements) drawn once at its placed size.
+//   - The bitmaps converted and pre-scaled to their placed sizes
+//     (PictureCache).
+//   - The canvas of the last frame, and a copy of each gauge's ElementDisplay
+//     records as that frame drew them.
+// Their memory budget is cache_budget_bytes, static layers and pictures
+// together (the canvas apart): past it the pictures are dropped, then the
+// static layers; a static layer that alone takes more than half the budget
+// is never kept (its elements are drawn every time).
+//
+// What counts as changed, for a gauge: any of its elements shows otherwise
+// (shown or hidden, image flags, icon image, needle or sprite angle, axis
+// values, text), or it is another gauge or lies elsewhere. A changed gauge is
+// drawn again over its rectangle, and with it, in drawing order, whatever
+// else lies in that rectangle: the window's background (unless the gauge
+// itself, or a gauge under it, covers the rectangle opaquely) and every
+// gauge overlapping it, under or over. The whole canvas is drawn again when
+// its size or the place of a window changes, a window shows or hides, night
+// comes or goes, or the area overlay is turned on or off. With the overlay
+// on, it is drawn over every frame.
+//
+// The bitmaps and fonts must outlive the renderer, and the source's pictures
+// stay as they are while it draws from them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "host/panel_config.h"
+#include "host/render/panel_drawing.h"
+
+namespace kestrel::host::render {
+
+inline constexpr std::size_t cache_budget_bytes = std::size_t(96) << 20;
+
+class PanelRenderer {
+public:
+    PanelRenderer(BitmapSource& bitmaps, FontLibrary& fonts,
+                  std::size_t budget_bytes = cache_budget_bytes);
+    ~PanelRenderer();
+    PanelRenderer(const PanelRenderer&) = delete;
+    PanelRenderer& operator=(const PanelRenderer&) = delete;
+
+    // Draws the frame of the Host's last update and returns the canvas, valid
+    // until the next call. Throws HostError as draw_panel does.
+    const Image& draw(Host& host, const PanelLayout& panel, const PanelDrawOptions& options = {});
+    // The next frame draws the whole canvas again; the caches stay.
+    void redraw_everything();
+    // The next frame starts from nothing: caches dropped too.
+    void forget();
+    // Hands over the canvas of the last frame; the next frame starts anew.
+    Image take_canvas();
+
+    // What the last frame did, for tests and benchmarks.
+    struct FrameReport {
+        bool whole = false;              // the canvas was drawn again whole
+        std::size_t gauges_changed = 0;  // gauges found changed
+        std::size_t gauges_drawn = 0;    // gauges drawn (changed, or overlapping a changed one)
+        std::size_t cache_bytes = 0;     // static layers and pictures kept
+    };
+    const FrameReport& last_frame() const { return report_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    FrameReport report_;
+};
+
+}  // namespace kestrel::host::render
