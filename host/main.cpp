@@ -137,7 +137,7 @@ int run(const std::vector<std::string>& arguments) {
         if (has_audio_capture) host.capture_audio();
         kestrel::host::ScenarioServices services;
 #if !defined(_WIN32)
-        services.render = kestrel::host::render_placed_gauges;
+        services.render = kestrel::host::render_service();  // one canvas kept for the run
 #endif
         if (out) services.output_folder = *out;
         if (!kestrel::host::run_scenario_file(file, host, std::cerr, services)) return exit_failed;
