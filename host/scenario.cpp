@@ -28,6 +28,7 @@
 #include "host/element_kind.h"
 #include "host/host_error.h"
 #include "host/needle_angle.h"
+#include "host/text_file.h"
 #include "host/tooltip_text.h"
 #include "host/vocabulary_names.h"
 
@@ -1003,12 +1004,16 @@ bool run_scenario(std::istream& script, const std::string& file_name, Host& host
     std::string line;
     int line_number = 0;
     auto report = [&](const std::string& message) {
-        errors << file_name << ':' << line_number << ": " << one_line(message) << '\n';
+        errors << shown_text(file_name) << ':' << line_number << ": " << shown_text(one_line(message))
+               << '\n';
         errors.flush();
         return false;
     };
     while (std::getline(script, line)) {
         ++line_number;
+        if (line.size() > max_text_line_bytes)
+            return report("the line is longer than " + std::to_string(max_text_line_bytes) +
+                          " characters");
         if (line_number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
@@ -1033,14 +1038,17 @@ bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors
                        const ScenarioServices& services) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
-        errors << path << ": cannot open the scenario file (it is a directory)\n";
+        errors << shown_text(path) << ": cannot open the scenario file (it is a directory)\n";
         return false;
     }
-    std::ifstream script(path, std::ios::binary);
-    if (!script) {
-        errors << path << ": cannot open the scenario file (" << std::strerror(errno) << ")\n";
+    std::string text;
+    try {
+        text = read_text_file(path, "scenario");
+    } catch (const HostError& error) {
+        errors << shown_text(error.what()) << '\n';
         return false;
     }
+    std::istringstream script(text);
     return run_scenario(script, path, host, errors, services);
 }
 
