@@ -28,6 +28,8 @@ namespace {
 // not a gauge module's.
 constexpr std::size_t max_gauges = 1024;
 constexpr std::size_t max_import_entries = 64;
+bool in_place = false;
+
 // A module file larger than this is refused before it is read.
 constexpr std::uintmax_t max_module_bytes = std::uintmax_t(512) << 20;
 
@@ -75,6 +77,7 @@ std::string last_error_text() {
 // library is unloaded.
 struct PrivateCopy {
     std::string path;
+    bool owned = false;  // a copy of ours, deleted when dropped
 };
 
 PrivateCopy make_private_copy(const std::vector<std::uint8_t>& bytes, const std::string& shown) {
@@ -89,12 +92,12 @@ PrivateCopy make_private_copy(const std::vector<std::uint8_t>& bytes, const std:
         DeleteFileA(name);
         throw HostError(shown + ": cannot make a private copy to load (the temporary folder is full?)");
     }
-    return {.path = name};
+    return {.path = name, .owned = true};
 }
 
 void drop_private_copy(PrivateCopy& copy) {
-    if (!copy.path.empty()) DeleteFileA(copy.path.c_str());
-    copy.path.clear();
+    if (copy.owned) DeleteFileA(copy.path.c_str());
+    copy.owned = false;
 }
 
 // LoadLibrary with no dialog box for a file the system cannot load.
@@ -190,7 +193,11 @@ ModuleFile::ModuleFile(const std::string& path) : path_(path) {
     const std::vector<std::uint8_t> bytes = read_module(path);
     if (std::string problem = module_image_problem(bytes); !problem.empty())
         throw HostError(path + ": not a gauge module: " + problem);
-    auto copy = std::make_shared<PrivateCopy>(make_private_copy(bytes, path));
+    auto copy = std::make_shared<PrivateCopy>();
+    if (in_place)
+        copy->path = std::filesystem::absolute(path).string();
+    else
+        *copy = make_private_copy(bytes, path);
     std::string reason;
     handle_ = open_library(*copy, path, reason);
     if (!handle_) {
@@ -236,6 +243,8 @@ GaugeHeader* ModuleFile::find(std::string_view name) const {
         if (name == gauge->name) return gauge;
     return nullptr;
 }
+
+void load_modules_in_place() { in_place = true; }
 
 std::string default_module_path() { return (program_folder() / "Kestrel_Instr.gau").string(); }
 

@@ -43,6 +43,12 @@ private:
     std::function<void()> drop_copy_;  // after the library is unloaded
 };
 
+// From now on, modules are mapped where their file lies instead of from a
+// private copy (the checks still run): for a program that loads one module
+// file over and over and keeps it loaded meanwhile (the fuzz targets), so
+// that the loader maps it once for the whole run.
+void load_modules_in_place();
+
 // The module built beside the running program.
 std::string default_module_path();
 
