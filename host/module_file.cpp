@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 
 #include "host/host_error.h"
 #include "host/module_image.h"
@@ -29,6 +30,8 @@ namespace {
 constexpr std::size_t max_gauges = 1024;
 constexpr std::size_t max_import_entries = 64;
 bool in_place = false;
+// In place, each file is read and checked once: the loader keeps mapping it.
+std::set<std::string> checked_in_place;
 
 // A module file larger than this is refused before it is read.
 constexpr std::uintmax_t max_module_bytes = std::uintmax_t(512) << 20;
@@ -190,9 +193,13 @@ std::filesystem::path program_folder() {
 }  // namespace
 
 ModuleFile::ModuleFile(const std::string& path) : path_(path) {
-    const std::vector<std::uint8_t> bytes = read_module(path);
-    if (std::string problem = module_image_problem(bytes); !problem.empty())
-        throw HostError(path + ": not a gauge module: " + problem);
+    std::vector<std::uint8_t> bytes;
+    if (!in_place || !checked_in_place.contains(path)) {
+        bytes = read_module(path);
+        if (std::string problem = module_image_problem(bytes); !problem.empty())
+            throw HostError(path + ": not a gauge module: " + problem);
+        if (in_place) checked_in_place.insert(path);
+    }
     auto copy = std::make_shared<PrivateCopy>();
     if (in_place)
         copy->path = std::filesystem::absolute(path).string();

@@ -12,6 +12,7 @@
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -89,16 +90,31 @@ TEST(HostLoader, RefusesAModuleCutShortOrBuiltForAnotherMachineBeforeMappingIt) 
     auto cut = [&](std::size_t length) {
         return std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(length));
     };
-    std::vector<std::uint8_t> aarch64 = whole, thirty_two = whole, executable = whole;
-    put16(aarch64, 18, 183);
-    thirty_two[4] = 1;
-    put16(executable, 16, 2);
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
         std::string reason;
     };
     const std::string file_has = ", the file has ";
+#if defined(_WIN32)
+    // The PE header's place, and its machine field just after "PE\0\0".
+    const std::size_t pe = whole[0x3C] | whole[0x3D] << 8;
+    std::vector<std::uint8_t> other_machine = whole;
+    put16(other_machine, pe + 4, 0x8664);
+    const Case cases[] = {
+        {"empty", {}, "an empty file"},
+        {"the magic alone", cut(4), "truncated: its DOS header would end at byte 64"},
+        {"half the file", cut(size / 2), "truncated: its sections end at byte "},
+        {"all but its last byte", cut(size - 1), "truncated: its sections end at byte "},
+        {"built for another machine", other_machine, "built for x86-64, this host is x86 (32-bit)"},
+        {"a Linux library", {0x7F, 'E', 'L', 'F', 2, 1, 1, 0},
+         "a Linux (ELF) library, this host loads Windows libraries (DLL)"},
+    };
+#else
+    std::vector<std::uint8_t> aarch64 = whole, thirty_two = whole, executable = whole;
+    put16(aarch64, 18, 183);
+    thirty_two[4] = 1;
+    put16(executable, 16, 2);
     const Case cases[] = {
         {"empty", {}, "an empty file"},
         {"the magic alone", cut(4), "truncated: its ELF header would end at byte 16"},
@@ -110,6 +126,7 @@ TEST(HostLoader, RefusesAModuleCutShortOrBuiltForAnotherMachineBeforeMappingIt) 
         {"a program, not a library", executable, "an ELF file that is not a shared library"},
         {"a Windows library", {'M', 'Z', 0, 0}, "a Windows library (DLL), this host loads Linux"},
     };
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = write_bytes("Altered_Module.gau", c.bytes);
@@ -129,7 +146,7 @@ TEST(HostLoader, AModuleFileChangedUnderARunningHostDoesNotReachIt) {
     host.place("Airspeed");
     std::filesystem::resize_file(path, 4096);
     std::filesystem::remove(path);
-    host.variables().set(61, 120);
+    host.variables().set(token::indicated_airspeed_knots, 120);
     host.update();
     EXPECT_EQ(host.instance("Airspeed").elements.at(1).value, 120);
     EXPECT_NE(host.module().resource_handle(), 0u);
