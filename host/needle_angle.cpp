@@ -103,4 +103,55 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
     return first_angle;
 }
 
+NeedleScale::NeedleScale(Point pivot, const NonlinearityEntry* table, int entries)
+    : pivot_(pivot), table_(table), entries_(entries) {
+    if (!table || entries <= 0) return;
+    marks_.resize(static_cast<std::size_t>(entries));
+    const bool clockwise = entries > 1 && scale_runs_clockwise(pivot, table, entries);
+    double raw_a = point_angle(pivot, table[0]);
+    for (int i = 0; i < entries; ++i) {
+        Mark& mark = marks_[static_cast<std::size_t>(i)];
+        mark.value = table[i].value;
+        if (i == 0) {
+            mark.angle = raw_a;
+        } else {
+            const Mark& before = marks_[static_cast<std::size_t>(i - 1)];
+            const double raw_b = point_angle(pivot, table[i]);
+            mark.angle = before.angle +
+                         scale_turn(raw_a, raw_b, table[i - 1].value, table[i].value, clockwise);
+            raw_a = raw_b;
+        }
+        if (i + 1 < entries) {
+            mark.low = std::fmin(table[i].value, table[i + 1].value);
+            mark.high = std::fmax(table[i].value, table[i + 1].value);
+        }
+    }
+}
+
+// needle_angle's walk, each entry's angle read instead of worked out.
+double NeedleScale::angle(double value) const {
+    if (marks_.empty()) return std::isfinite(value) ? value : 0.0;
+    const Mark* mark = marks_.data();
+    const std::size_t last = marks_.size() - 1;
+    if (last == 0 || std::isnan(value)) return mark[0].angle;
+
+    if (std::isfinite(value)) {
+        for (std::size_t i = 0; i < last; ++i) {
+            if (value >= mark[i].low && value <= mark[i].high)
+                return along(value, mark[i].value, mark[i].angle, mark[i + 1].value,
+                             mark[i + 1].angle);
+        }
+    }
+    // Beyond the table: on at the rate of the two nearest entries.
+    const bool rising = mark[last].value >= mark[0].value;
+    const bool before_first = rising ? value < mark[0].value : value > mark[0].value;
+    if (std::isinf(value)) return before_first ? mark[0].angle : mark[last].angle;
+    const double beyond =
+        before_first
+            ? along(value, mark[0].value, mark[0].angle, mark[1].value, mark[1].angle)
+            : along(value, mark[last].value, mark[last].angle, mark[last - 1].value,
+                    mark[last - 1].angle);
+    return std::isfinite(beyond) ? beyond : (before_first ? mark[0].angle : mark[last].angle);
+}
+
 }  // namespace kestrel::host

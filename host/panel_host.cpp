@@ -78,7 +78,7 @@ int failure_strength(std::int32_t action) {
 // wherever it stands in the list.
 int failure_action(const Element& element, const Host& host) {
     int chosen = FailureAction::none;
-    if (!element.failures) return chosen;
+    if (!host.any_failure_active() || !element.failures) return chosen;
     for (std::size_t i = 0; i < max_failure_records; ++i) {
         const FailureRecord& record = element.failures[i];
         if (record.key == 0 && record.action == 0 && record.reserved == 0) break;
@@ -99,6 +99,62 @@ int icon_image(const IconElement& icon, double value) {
     if (!(index >= 0)) return -1;
     if (index > 1e9) return 1000000000;
     return static_cast<int>(index);
+}
+
+// Keeps what was shown when the value is the same to the bit (a NaN shown
+// again is no change), and notes any change.
+void show(double& shown, double value, bool& changed) {
+    if (std::memcmp(&shown, &value, sizeof value) == 0) return;
+    shown = value;
+    changed = true;
+}
+template <typename T>
+void show(T& shown, T value, bool& changed) {
+    if (shown == value) return;
+    shown = value;
+    changed = true;
+}
+void show(AxisDisplay& shown, AxisDisplay value, bool& changed) {
+    show(shown.driven, value.driven, changed);
+    show(shown.value, value.value, changed);
+}
+
+// The element's sources in the order of its record.
+int element_sources(Element* element, HostVariable* (&sources)[3]) {
+    switch (element->kind) {
+    case ElementKind::static_image: return 0;
+    case ElementKind::needle:
+        sources[0] = &reinterpret_cast<NeedleElement*>(element)->source;
+        return 1;
+    case ElementKind::string: {
+        auto* string = reinterpret_cast<StringElement*>(element);
+        for (int i = 0; i < 3; ++i) sources[i] = &string->sources[i];
+        return 3;
+    }
+    case ElementKind::slider: {
+        auto* slider = reinterpret_cast<SliderElement*>(element);
+        sources[0] = &slider->x.source;
+        sources[1] = &slider->y.source;
+        return 2;
+    }
+    case ElementKind::icon:
+        sources[0] = &reinterpret_cast<IconElement*>(element)->source;
+        return 1;
+    case ElementKind::moving_image: {
+        auto* moving = reinterpret_cast<MovingImageElement*>(element);
+        sources[0] = &moving->x.source;
+        sources[1] = &moving->y.source;
+        return 2;
+    }
+    case ElementKind::sprite: {
+        auto* sprite = reinterpret_cast<SpriteElement*>(element);
+        sources[0] = &sprite->x.source;
+        sources[1] = &sprite->y.source;
+        sources[2] = &sprite->rotation.source;
+        return 3;
+    }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -171,6 +227,23 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
                                 : 0;
         gauge->text_buffers[string].assign(count + 1, '\0');
     }
+    for (auto& [string, buffer] : gauge->text_buffers)
+        gauge->bound_texts.emplace_back(const_cast<StringElement*>(string), &buffer);
+    gauge->plans.resize(gauge->elements.size());
+    for (std::size_t i = 0; i < gauge->elements.size(); ++i) {
+        Element* element = gauge->elements[i].element;
+        ElementPlan& plan = gauge->plans[i];
+        HostVariable* sources[3]{};
+        const int count = element_sources(element, sources);
+        for (int k = 0; k < count; ++k)
+            plan.sources[k] = &variables_.slot(sources[k]->token);
+        if (element->kind == ElementKind::string)
+            plan.text = &gauge->text_buffers[reinterpret_cast<StringElement*>(element)];
+        if (element->kind == ElementKind::needle) {
+            auto* needle = reinterpret_cast<NeedleElement*>(element);
+            plan.scale = NeedleScale(element->position, needle->table, needle->table_entries);
+        }
+    }
     gauge->areas = read_areas(header->mouse_areas);
     instances_.push_back(std::move(gauge));
     GaugeInstance& placed = *instances_.back();
@@ -200,8 +273,7 @@ void Host::remove(std::string_view instance_name) {
 
 void Host::bind(GaugeInstance& gauge) {
     gauge.header->parameters = gauge.has_parameters ? gauge.parameters.data() : nullptr;
-    for (auto& [string, buffer] : gauge.text_buffers)
-        const_cast<StringElement*>(string)->text = buffer.data();
+    for (const auto& [string, buffer] : gauge.bound_texts) string->text = buffer->data();
 }
 
 void Host::call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra) {
@@ -235,85 +307,131 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
     return *audio_;
 }
 
+[[gnu::always_inline]] inline void Host::refresh(HostVariable& variable, ElementPlan::Source& source) {
+    if (!source || source->token != variable.token) source = &variables_.slot(variable.token);
+    if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
+    variable.previous_value = variable.current_value;
+    variable.current_value = source->value;
+}
+
+[[gnu::always_inline]] inline AxisDisplay Host::refresh_axis(HostVariable& source, ElementPlan::Source& slot,
+                               UpdateCallback callback, Element* element) {
+    refresh(source, slot);
+    const bool is_driven = driven(source, callback);
+    return {.driven = is_driven, .value = callback ? callback(element) : source.current_value};
+}
+
+// Every element's sources are refreshed and its callbacks called, then what it
+// shows is written over what it showed, field by field; a frozen element
+// keeps what it showed and takes only its failure action and flags.
 void Host::update_elements(GaugeInstance& gauge) {
     CallScope scope(*this);
-    auto refresh = [&](HostVariable& variable) { on_lookup_var(&variable); };
-    auto axis = [&](HostVariable& source, UpdateCallback callback, Element* element) {
-        refresh(source);
-        return AxisDisplay{.driven = driven(source, callback),
-                           .value = callback ? callback(element) : source.current_value};
-    };
-    for (ElementDisplay& display : gauge.elements) {
+    bool changed = false;
+    // The module's callbacks cannot reach the instance: its lists stay put.
+    ElementDisplay* const displays = gauge.elements.data();
+    ElementPlan* const plans = gauge.plans.data();
+    const std::size_t count = gauge.elements.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        ElementDisplay& display = displays[n];
+        ElementPlan& plan = plans[n];
         Element* element = display.element;
-        ElementDisplay next = display;
-        next.computed = true;
-        next.hidden = false;
-        next.failure_action = failure_action(*element, *this);
+        const int action = failure_action(*element, *this);
+        const bool zero = action == FailureAction::zero;
+        const bool keep = action == FailureAction::freeze && display.computed;
+        bool hidden = false;
+        // Driven axes of a zeroed element stand at 0.
+        auto axis = [&](HostVariable& source, ElementPlan::Source& slot, UpdateCallback callback) {
+            AxisDisplay shown = refresh_axis(source, slot, callback, element);
+            if (zero && shown.driven) shown.value = 0;
+            return shown;
+        };
         switch (element->kind) {
         case ElementKind::static_image:
             break;
         case ElementKind::needle: {
             auto* needle = reinterpret_cast<NeedleElement*>(element);
-            next.value = axis(needle->source, needle->callback, element).value;
-            double shown = next.failure_action == FailureAction::zero ? 0.0 : next.value;
-            next.angle = needle_angle(element->position, needle->table, needle->table_entries, shown);
+            const double value =
+                refresh_axis(needle->source, plan.sources[0], needle->callback, element).value;
+            if (!plan.scale.made_from(element->position, needle->table, needle->table_entries))
+                plan.scale = NeedleScale(element->position, needle->table, needle->table_entries);
+            const double angle = plan.scale.angle(zero ? 0.0 : value);
+            if (keep) break;
+            show(display.value, value, changed);
+            show(display.angle, angle, changed);
             break;
         }
         case ElementKind::string: {
             auto* string = reinterpret_cast<StringElement*>(element);
-            for (HostVariable& source : string->sources) refresh(source);
-            std::vector<char>& buffer = gauge.text_buffers[string];
+            for (int i = 0; i < 3; ++i) refresh(string->sources[i], plan.sources[i]);
+            if (!plan.text) plan.text = &gauge.text_buffers[string];
+            std::vector<char>& buffer = *plan.text;
             string->text = buffer.data();
             std::fill(buffer.begin(), buffer.end(), '\0');
-            next.value = string->callback ? string->callback(element) : string->sources[0].current_value;
+            const double value =
+                string->callback ? string->callback(element) : string->sources[0].current_value;
             buffer.back() = '\0';
-            next.text.assign(buffer.data(), strnlen(buffer.data(), buffer.size() - 1));
+            if (keep) break;
+            show(display.value, value, changed);
+            const std::string_view text(buffer.data(), strnlen(buffer.data(), buffer.size() - 1));
+            if (display.text != text) {
+                display.text.assign(text);
+                changed = true;
+            }
             break;
         }
         case ElementKind::slider: {
             auto* slider = reinterpret_cast<SliderElement*>(element);
-            next.x = axis(slider->x.source, slider->x.callback, element);
-            next.y = axis(slider->y.source, slider->y.callback, element);
+            const AxisDisplay x = axis(slider->x.source, plan.sources[0], slider->x.callback);
+            const AxisDisplay y = axis(slider->y.source, plan.sources[1], slider->y.callback);
+            if (keep) break;
+            show(display.x, x, changed);
+            show(display.y, y, changed);
             break;
         }
         case ElementKind::icon: {
             auto* icon = reinterpret_cast<IconElement*>(element);
-            next.value = axis(icon->source, icon->callback, element).value;
-            next.image = next.failure_action == FailureAction::zero ? 0 : icon_image(*icon, next.value);
-            if (next.image >= icon->image_count) next.image = -1;  // past its images: none shown
-            next.hidden = next.image < 0;
+            const double value =
+                refresh_axis(icon->source, plan.sources[0], icon->callback, element).value;
+            int image = zero ? 0 : icon_image(*icon, value);
+            if (image >= icon->image_count) image = -1;  // past its images: none shown
+            hidden = image < 0;
+            if (keep) break;
+            show(display.value, value, changed);
+            show(display.image, image, changed);
             break;
         }
         case ElementKind::moving_image: {
             auto* moving = reinterpret_cast<MovingImageElement*>(element);
-            next.x = axis(moving->x.source, moving->x.callback, element);
-            next.y = axis(moving->y.source, moving->y.callback, element);
+            const AxisDisplay x = axis(moving->x.source, plan.sources[0], moving->x.callback);
+            const AxisDisplay y = axis(moving->y.source, plan.sources[1], moving->y.callback);
+            if (keep) break;
+            show(display.x, x, changed);
+            show(display.y, y, changed);
             break;
         }
         case ElementKind::sprite: {
             auto* sprite = reinterpret_cast<SpriteElement*>(element);
-            next.x = axis(sprite->x.source, sprite->x.callback, element);
-            next.y = axis(sprite->y.source, sprite->y.callback, element);
-            next.rotation = axis(sprite->rotation.source, sprite->rotation.callback, element);
-            double shown = next.failure_action == FailureAction::zero ? 0.0 : next.rotation.value;
-            next.angle = shown * sprite->rotation.scale;
-            if (!std::isfinite(next.angle)) next.angle = 0;  // as a needle without a table
+            const AxisDisplay x = axis(sprite->x.source, plan.sources[0], sprite->x.callback);
+            const AxisDisplay y = axis(sprite->y.source, plan.sources[1], sprite->y.callback);
+            const AxisDisplay rotation =
+                axis(sprite->rotation.source, plan.sources[2], sprite->rotation.callback);
+            double angle = (zero ? 0.0 : rotation.value) * sprite->rotation.scale;
+            if (!std::isfinite(angle)) angle = 0;  // as a needle without a table
+            if (keep) break;
+            show(display.x, x, changed);
+            show(display.y, y, changed);
+            show(display.rotation, rotation, changed);
+            show(display.angle, angle, changed);
             break;
         }
         }
-        if (next.failure_action == FailureAction::zero) {
-            for (AxisDisplay* each : {&next.x, &next.y, &next.rotation})
-                if (each->driven) each->value = 0;
-        }
-        next.flags = element->image_flags;
-        if (next.failure_action == FailureAction::freeze && display.computed) {
-            display.failure_action = next.failure_action;
-            display.flags = next.flags;
-            continue;  // keeps what it last showed
-        }
-        if (next.failure_action == FailureAction::hide) next.hidden = true;
-        display = std::move(next);
+        show(display.failure_action, action, changed);
+        show(display.flags, element->image_flags, changed);
+        if (keep) continue;  // keeps what it last showed
+        show(display.computed, true, changed);
+        show(display.hidden, hidden || action == FailureAction::hide, changed);
     }
+    if (changed) ++gauge.display_changes;
 }
 
 bool Host::click(std::string_view instance_name, int x, int y, std::uint32_t button) {

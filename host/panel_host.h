@@ -13,11 +13,13 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/audio_capture.h"
 #include "host/module_file.h"
 #include "host/mouse.h"
+#include "host/needle_angle.h"
 #include "host/variables.h"
 #include "kestrel/gauge_interface.h"
 
@@ -59,6 +61,22 @@ struct ElementDisplay {
     int failure_action = FailureAction::none;
 };
 
+// The host's own record of one element, made when the gauge is placed, so
+// that the update cycle looks nothing up: the store slot of each of the
+// element's sources (in the order of its record: a needle's or icon's one
+// source, a string's three, the x, y and rotation axes), its string's text
+// buffer and its needle's scale. A source whose token the module changes is
+// resolved again on the next update, a needle whose table it changes gets its
+// scale made again.
+struct ElementPlan {
+    // The slot of the token the source named when last read (a slot knows
+    // its token); null before the first.
+    using Source = const VariableStore::Slot*;
+    Source sources[3]{};
+    std::vector<char>* text = nullptr;  // a string's buffer in text_buffers
+    NeedleScale scale{};
+};
+
 // A gauge placed on the panel. Instances of one gauge share its static
 // records; each has its own parameter text and string buffers, which the host
 // binds before every call into the instance.
@@ -68,9 +86,16 @@ struct GaugeInstance {
     bool has_parameters = false;
     std::vector<char> parameters;  // writable copy, zero-terminated
     std::vector<ElementDisplay> elements;
+    std::vector<ElementPlan> plans;  // the host's: one per element, in the order of elements
+    // The host's: text_buffers as a list, bound before every call.
+    std::vector<std::pair<StringElement*, std::vector<char>*>> bound_texts;
     std::map<const StringElement*, std::vector<char>> text_buffers;
     AreaTree areas;
     std::uint64_t updates = 0;
+    // The updates in which any field of any of the elements' ElementDisplay
+    // changed (the first update included): a gauge whose count is the same as
+    // when it was last drawn shows the same picture.
+    std::uint64_t display_changes = 0;
 };
 
 class Host;
@@ -143,6 +168,7 @@ public:
     // Host failure systems.
     void set_failure(std::int32_t key, bool active);
     bool failure_active(std::int32_t key) const { return failures_.count(key) != 0; }
+    bool any_failure_active() const { return !failures_.empty(); }
 
     // Everything the module sent, in order.
     const std::vector<SentEvent>& events() const { return events_; }
@@ -167,6 +193,11 @@ private:
     void bind(GaugeInstance& gauge);
     void call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra);
     void update_elements(GaugeInstance& gauge);
+    // An element source's refresh through its slot (resolved again first if
+    // the module changed its token), as on_lookup_var refreshes it.
+    void refresh(HostVariable& variable, ElementPlan::Source& source);
+    AxisDisplay refresh_axis(HostVariable& source, ElementPlan::Source& slot, UpdateCallback callback,
+                             Element* element);
     // Calls the area's routine with the point relative to its box, or sends
     // the event it names when it has no routine.
     void press(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags);

@@ -1,5 +1,6 @@
 #include "host/variables.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
@@ -40,32 +41,62 @@ std::string named_key(std::string_view name_and_index) {
 
 }  // namespace
 
-double VariableStore::get(std::int32_t token) const {
-    auto found = tokens_.find(token);
-    return found == tokens_.end() ? 0.0 : found->second;
+VariableStore::VariableStore(const VariableStore& other) : named_(other.named_) {
+    for (const Slot& each : other.slots_) slot(each.token) = each;
 }
+
+VariableStore::Slot& VariableStore::slot(std::int32_t token) {
+    Slot** entry = nullptr;
+    if (token >= 0 && token < small_token_limit) {
+        const auto at = static_cast<std::size_t>(token);
+        if (at >= small_index_.size()) small_index_.resize(at + 1, nullptr);
+        entry = &small_index_[at];
+    } else {
+        entry = &large_index_.try_emplace(token, nullptr).first->second;
+    }
+    if (!*entry) *entry = &slots_.emplace_back(Slot{.token = token});
+    return **entry;
+}
+
+namespace {
+
+auto named_entry(const std::vector<std::pair<std::string, double>>& named, std::string_view key) {
+    return std::lower_bound(named.begin(), named.end(), key,
+                            [](const auto& entry, std::string_view wanted) {
+                                return std::string_view(entry.first) < wanted;
+                            });
+}
+
+double named_value(const std::vector<std::pair<std::string, double>>& named, std::string_view key) {
+    auto found = named_entry(named, key);
+    return found != named.end() && found->first == key ? found->second : 0.0;
+}
+
+}  // namespace
 
 double VariableStore::get_named(std::string_view name_and_index) const {
     // A key of the usual length is built on the stack: calculator code read on
     // every update cycle allocates nothing.
     char key[128];
     std::size_t length = 0;
-    auto found = named_.end();
     if (name_and_index.size() <= sizeof key) {
         write_named_key(name_and_index, [&](char c) { key[length++] = c; });
-        found = named_.find(std::string_view(key, length));
-    } else {
-        found = named_.find(named_key(name_and_index));
+        return named_value(named_, std::string_view(key, length));
     }
-    return found == named_.end() ? 0.0 : found->second;
+    return named_value(named_, named_key(name_and_index));
 }
 
 void VariableStore::set_named(std::string_view name_and_index, double value) {
-    named_[named_key(name_and_index)] = value;
+    std::string key = named_key(name_and_index);
+    auto found = named_entry(named_, key);
+    if (found != named_.end() && found->first == key)
+        named_[static_cast<std::size_t>(found - named_.begin())].second = value;
+    else
+        named_.emplace(found, std::move(key), value);
 }
 
 void VariableStore::clear() {
-    tokens_.clear();
+    for (Slot& each : slots_) each = Slot{.token = each.token};
     named_.clear();
 }
 
@@ -76,7 +107,8 @@ std::optional<std::string_view> calculator_code_value_name(std::string_view code
     if (inside.size() <= 2 || (inside[0] != 'A' && inside[0] != 'a') || inside[1] != ':')
         return std::nullopt;
     inside.remove_prefix(2);
-    if (inside.find_first_of("()") != std::string_view::npos) return std::nullopt;
+    for (char c : inside)
+        if (c == '(' || c == ')') return std::nullopt;
     if (auto comma = inside.find(','); comma != std::string_view::npos)
         inside = inside.substr(0, comma);
     return inside;

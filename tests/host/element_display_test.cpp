@@ -401,4 +401,89 @@ TEST_F(EveryKindDisplay, AFailureNoElementListsChangesNothing) {
     EXPECT_EQ(shown(6).image, 1);
 }
 
+// ---- What the host resolves when the gauge is placed
+
+// The host reads each source through the slot it found at installation and
+// each needle through the scale it made then; a gauge that points an element
+// at another token or another table is followed all the same.
+TEST_F(EveryKindDisplay, AnElementTheGaugeRepointsFollowsItsNewTokenAndTable) {
+    auto* dial = reinterpret_cast<NeedleElement*>(shown(2).element);
+    NonlinearityEntry reversed[] = {{.x = 100, .y = 180, .value = 0},
+                                    {.x = 100, .y = 20, .value = 100}};
+    NonlinearityEntry* const table = dial->table;
+    host.variables().set(10, 50);
+    host.variables().set(40, 0);
+    host.update();
+    EXPECT_NEAR(angle_gap(shown(2).angle, 0), 0, 1e-9);
+
+    dial->source.token = 40;  // a token nothing had read before
+    host.update();
+    EXPECT_EQ(shown(2).value, 0);
+    EXPECT_NEAR(angle_gap(shown(2).angle, 270), 0, 1e-9) << shown(2).angle;
+    host.variables().set(40, 100);
+    host.update();
+    EXPECT_NEAR(angle_gap(shown(2).angle, 90), 0, 1e-9) << shown(2).angle;
+
+    dial->table = reversed;
+    dial->table_entries = 2;
+    host.update();
+    EXPECT_NEAR(angle_gap(shown(2).angle, 270), 0, 1e-9) << shown(2).angle;
+    dial->table_entries = 1;
+    host.update();
+    EXPECT_NEAR(angle_gap(shown(2).angle, 90), 0, 1e-9) << shown(2).angle;
+
+    dial->source.token = 10;
+    dial->table = table;
+    dial->table_entries = 3;
+    host.update();
+    EXPECT_NEAR(angle_gap(shown(2).angle, 0), 0, 1e-9) << shown(2).angle;
+}
+
+TEST_F(EveryKindDisplay, ClearingTheVariablesLeavesEveryElementReadingZeroThenItsNewValue) {
+    host.variables().set(10, 50);
+    host.variables().set(14, 2);
+    host.update();
+    host.variables().clear();
+    EXPECT_FALSE(host.variables().has(10));
+    host.update();
+    EXPECT_EQ(shown(2).value, 0);
+    EXPECT_EQ(shown(6).image, 0);
+    host.variables().set(10, 100);
+    host.update();
+    EXPECT_NEAR(angle_gap(shown(2).angle, 90), 0, 1e-9) << shown(2).angle;
+}
+
+// display_changes counts the updates after which something an element shows
+// is not what it was: the renderer redraws a gauge only when it moved on.
+TEST_F(EveryKindDisplay, DisplayChangesCountTheUpdatesThatChangedWhatIsShown) {
+    struct Step {
+        const char* what;
+        std::int32_t token;  // set to value before the update; 0 for none
+        double value;
+        std::int32_t failure;  // made active before the update; 0 for none
+        bool changes;
+    };
+    const Step steps[] = {
+        {"the first update", 0, 0, 0, true},
+        {"nothing new", 0, 0, 0, false},
+        {"the dial's value", 10, 50, 0, true},
+        {"the same value again", 10, 50, 0, false},
+        {"a NaN", 10, std::nan(""), 0, true},
+        {"the NaN again", 10, std::nan(""), 0, false},
+        {"the string's value", 12, 7, 0, true},
+        {"a freeze on the dial", 0, 0, 3, true},
+        {"the frozen dial's value", 10, 80, 0, false},
+        {"a token nothing shows", 99, 5, 0, false},
+    };
+    std::uint64_t count = gauge.display_changes;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.token != 0) host.variables().set(step.token, step.value);
+        if (step.failure != 0) host.set_failure(step.failure, true);
+        host.update();
+        EXPECT_EQ(gauge.display_changes, count + (step.changes ? 1 : 0));
+        count = gauge.display_changes;
+    }
+}
+
 }  // namespace

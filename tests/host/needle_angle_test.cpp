@@ -3,11 +3,14 @@
 // values that are not numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "host/module_file.h"
 #include "host/needle_angle.h"
 
 namespace {
@@ -162,6 +165,74 @@ TEST(NeedleAngle, WrappingBringsAnAngleIntoOneTurn) {
         EXPECT_NEAR(wrapped, turn.wrapped, 1e-9);
         EXPECT_GE(wrapped, 0);
         EXPECT_LT(wrapped, 360);
+    }
+}
+
+// A scale made once gives what the rule works out from the table, to the bit,
+// for values along and beyond the table, at its entries and between them, and
+// for values that are not numbers: on every needle of the real module and on
+// the awkward tables above.
+struct Needle {
+    std::string what;
+    Point pivot;
+    const NonlinearityEntry* table;
+    int entries;
+};
+
+void collect_needles(const std::string& gauge, Element* element, int depth,
+                     std::vector<Needle>& out) {
+    if (!element || depth > 64) return;
+    if (element->kind == ElementKind::needle) {
+        auto* needle = reinterpret_cast<NeedleElement*>(element);
+        out.push_back({gauge + ", bitmap " + std::to_string(element->bitmap), element->position,
+                       needle->table, needle->table_entries});
+    }
+    for (std::size_t i = 0; element->children && element->children[i]; ++i)
+        collect_needles(gauge, element->children[i], depth + 1, out);
+}
+
+std::vector<double> sweep(const Needle& needle) {
+    const double huge = std::numeric_limits<double>::max();
+    std::vector<double> values = {nan, inf, -inf, huge, -huge, 0, -0.0, 1e-300};
+    if (!needle.table || needle.entries <= 0) return values;
+    double low = needle.table[0].value, high = low;
+    for (int i = 0; i < needle.entries; ++i) {
+        const double value = needle.table[i].value;
+        low = std::min(low, value);
+        high = std::max(high, value);
+        values.insert(values.end(), {value, std::nextafter(value, -inf), std::nextafter(value, inf)});
+    }
+    const double span = high > low ? high - low : 1;
+    for (int step = -500; step <= 1500; ++step) values.push_back(low + span * step / 1000.0);
+    return values;
+}
+
+TEST(NeedleScale, GivesWhatTheRuleWorksOutOnEveryTableOfTheModule) {
+    std::vector<Needle> needles;
+    ModuleFile module(KESTREL_MODULE);
+    for (GaugeHeader* gauge : module.gauges())
+        if (gauge->elements) collect_needles(gauge->name, gauge->elements[0], 1, needles);
+    ASSERT_FALSE(needles.empty());
+    for (const Dial* dial : {&three_points, &half_turn, &back_quarter, &across_nine, &held_end,
+                             &held_start, &falling, &past_half, &single})
+        needles.push_back({dial->what, dial->pivot, dial->table.data(),
+                           static_cast<int>(dial->table.size())});
+    needles.push_back({"no table", {3, 4}, nullptr, 0});
+
+    for (const Needle& needle : needles) {
+        SCOPED_TRACE(needle.what);
+        const NeedleScale scale(needle.pivot, needle.table, needle.entries);
+        EXPECT_TRUE(scale.made_from(needle.pivot, needle.table, needle.entries));
+        EXPECT_FALSE(scale.made_from({needle.pivot.x + 1, needle.pivot.y}, needle.table,
+                                     needle.entries));
+        int mismatches = 0;
+        for (double value : sweep(needle)) {
+            const double expected = needle_angle(needle.pivot, needle.table, needle.entries, value);
+            const double angle = scale.angle(value);
+            if (std::memcmp(&angle, &expected, sizeof angle) != 0 && ++mismatches <= 3)
+                ADD_FAILURE() << "value " << value << ": " << angle << ", the rule " << expected;
+        }
+        EXPECT_EQ(mismatches, 0);
     }
 }
 

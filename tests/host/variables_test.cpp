@@ -2,7 +2,9 @@
 // the module refreshes its records through, and calculator code.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,6 +27,39 @@ TEST(HostVariables, AnUnsetTokenReadsZero) {
     EXPECT_EQ(store.get(11), 0.0);
     store.clear();
     EXPECT_EQ(store.get(10), 0.0);
+}
+
+// Tokens of every range: the usual small ones, negative ones and ones far
+// beyond the host's own, each its own value.
+TEST(HostVariables, EveryTokenKeepsItsOwnValueUntilTheStoreIsCleared) {
+    const std::int32_t tokens[] = {0, 10, 65535, 65536, -1, INT32_MIN, INT32_MAX};
+    VariableStore store;
+    for (std::int32_t token : tokens) {
+        EXPECT_FALSE(store.has(token)) << token;
+        EXPECT_EQ(store.get(token), 0.0) << token;
+        EXPECT_EQ(store.find(token), nullptr) << "reading makes no slot: " << token;
+    }
+    double value = 1;
+    for (std::int32_t token : tokens) store.set(token, value++);
+    const VariableStore copy = store;
+    const VariableStore::Slot* small = &store.slot(10);
+    value = 1;
+    for (std::int32_t token : tokens) {
+        EXPECT_TRUE(store.has(token)) << token;
+        EXPECT_EQ(store.get(token), value) << token;
+        EXPECT_EQ(copy.get(token), value++) << token;
+    }
+    store.slot(12345);  // a slot asked for is not a value set
+    EXPECT_FALSE(store.has(12345));
+    store.clear();
+    for (std::int32_t token : tokens) {
+        EXPECT_FALSE(store.has(token)) << token;
+        EXPECT_EQ(store.get(token), 0.0) << token;
+        EXPECT_TRUE(copy.has(token)) << "the copy is its own: " << token;
+    }
+    EXPECT_EQ(&store.slot(10), small) << "a slot stays where it was";
+    store.set(10, 3);
+    EXPECT_EQ(small->value, 3);
 }
 
 TEST(HostVariables, NamedValuesIgnoreCaseAndSurroundingBlanks) {
