@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "host/audio_capture.h"
+#include "host/module_file.h"
 #include "tests/hardening/panel_exercise.h"
 
 namespace kestrel::fuzz {
 
 void keep_module_loaded() {
+    host::load_modules_in_place();
     static void* module = dlopen(KESTREL_MODULE, RTLD_NOW | RTLD_LOCAL);
     static std::unique_ptr<host::AudioCapture> audio = std::make_unique<host::AudioCapture>();
     require(module != nullptr, std::string("cannot load ") + KESTREL_MODULE);

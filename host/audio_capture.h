@@ -6,12 +6,20 @@
 // follow the update cycles exactly: a recording of one second stays playing
 // for as many updates as one second holds.
 //
+// Memory does not grow with the run: the capture keeps the last
+// `kept_seconds` of the mix in a ring allocated once, which is what
+// expectations on the audio look at. With stream_to, everything mixed also
+// goes to a WAVE file, written by drain() — to be called between update
+// cycles, never inside one — so that the update cycle itself never writes or
+// allocates. Frames are numbered from the start of the capture.
+//
 // Attach a capture before placing sound-using gauges: a gauge installed
 // earlier has opened an output of its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +29,8 @@ class AudioCapture {
 public:
     static constexpr int sample_rate = 22050;
     static constexpr int channels = 2;
+    static constexpr std::size_t kept_seconds = 120;
+    static constexpr std::size_t kept_frames = kept_seconds * sample_rate;
 
     // Throws HostError when OpenAL's loopback device cannot be opened.
     AudioCapture();
@@ -28,23 +38,46 @@ public:
     AudioCapture(const AudioCapture&) = delete;
     AudioCapture& operator=(const AudioCapture&) = delete;
 
-    // Mixes `frames` more frames of whatever plays.
+    // Mixes `frames` more frames of whatever plays (at most kept_frames at a
+    // time). Allocates nothing and writes nothing.
     void render(std::size_t frames);
 
-    std::size_t frames() const { return samples_.size() / channels; }
-    // Interleaved 16-bit stereo, from the start of the capture.
-    const std::vector<std::int16_t>& samples() const { return samples_; }
-    // The largest absolute sample between two frame positions, 0 to 1.
+    // Frames mixed since the capture began.
+    std::size_t frames() const { return mixed_; }
+    // The oldest frame still kept.
+    std::size_t first_kept_frame() const { return mixed_ > kept_frames ? mixed_ - kept_frames : 0; }
+    // One sample of a kept frame (channel 0 left, 1 right); 0 for a frame no
+    // longer kept or not yet mixed.
+    std::int16_t sample(std::size_t frame, int channel) const;
+    // The largest absolute sample between two frame positions, 0 to 1, over
+    // what is kept of them.
     double peak(std::size_t from_frame, std::size_t to_frame) const;
 
-    // Writes the capture as a 16-bit stereo PCM WAVE file; throws HostError.
+    // From now on, everything mixed also goes to the 16-bit stereo PCM WAVE
+    // file `path` (frames mixed before are written too while still kept).
+    // Throws HostError when the file cannot be made.
+    void stream_to(const std::string& path);
+    // Writes what was mixed since the last drain to the stream, if any;
+    // throws HostError naming the file when a write fails, or when more than
+    // kept_frames were mixed since (drain more often).
+    void drain();
+    // Drains, completes the file's header and closes it, checking every
+    // write; throws HostError naming the file when any failed.
+    void finish_stream();
+
+    // Writes what is kept of the capture as a 16-bit stereo PCM WAVE file;
+    // throws HostError naming the file when a write fails.
     void write_wave(const std::string& path) const;
 
 private:
     void* device_ = nullptr;
     void* context_ = nullptr;
-    std::vector<std::int16_t> samples_;
-    std::vector<std::int16_t> block_;
+    std::vector<std::int16_t> ring_;  // kept_frames x channels, allocated once
+    std::size_t mixed_ = 0;
+    std::FILE* stream_ = nullptr;
+    std::string stream_path_;
+    std::size_t streamed_ = 0;      // frames written to the stream
+    std::size_t stream_start_ = 0;  // its first frame
 };
 
 }  // namespace kestrel::host

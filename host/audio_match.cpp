@@ -149,7 +149,7 @@ std::string check_heard(const AudioCapture& capture, std::size_t from, std::size
     from = std::min(from, to);
     std::vector<float> sound(to - from);
     for (std::size_t i = 0; i < sound.size(); ++i)
-        sound[i] = capture.samples()[(from + i) * AudioCapture::channels] / 32768.0f;
+        sound[i] = capture.sample(from + i, 0) / 32768.0f;
 
     std::size_t cursor = 0;  // where the previous recording ended
     for (std::size_t n = 0; n < expected.size(); ++n) {

@@ -122,6 +122,7 @@ int run(const std::vector<std::string>& arguments) {
             if (!has_audio_capture)
                 return usage_error("'--audio' needs the audio capture, which this build has not");
             if (i + 1 == arguments.size()) return usage_error("'--audio' needs a file to write");
+            if (audio) return usage_error("'--audio' is given twice");
             audio = arguments[++i];
         } else if (argument.starts_with("--")) {
             return usage_error("unknown option '" + argument + "'");
@@ -135,14 +136,16 @@ int run(const std::vector<std::string>& arguments) {
         Host host(module_path);
         // The host's own mix: gauges never open the machine's sound device.
         if (has_audio_capture) host.capture_audio();
+        // The last file's audio goes to the file as it is mixed.
+        if (audio && &file == &files.back()) host.audio()->stream_to(*audio);
         kestrel::host::ScenarioServices services;
 #if !defined(_WIN32)
         services.render = kestrel::host::render_service();  // one canvas kept for the run
 #endif
         if (out) services.output_folder = *out;
         if (!kestrel::host::run_scenario_file(file, host, std::cerr, services)) return exit_failed;
+        if (audio && &file == &files.back()) host.audio()->finish_stream();
         std::cout << file << ": ok" << std::endl;
-        if (audio && &file == &files.back()) host.audio()->write_wave(*audio);
     }
     return exit_ok;
 }

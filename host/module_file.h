@@ -1,6 +1,12 @@
-// Loading a gauge module file and finding its two exported records.
+// Loading a gauge module file and finding its two exported records. The file
+// is read once and checked (host/module_image.h) before the loader maps a
+// private copy of it (an anonymous in-memory file on Linux, a temporary file
+// on Windows), so that a module cut short, built for another machine, or
+// rebuilt under a running host is refused or cannot reach the host, instead
+// of faulting it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,8 +17,8 @@ namespace kestrel::host {
 
 class ModuleFile {
 public:
-    // Loads the file; throws HostError naming the file when it cannot be
-    // loaded or is not a gauge module.
+    // Loads the file; throws HostError naming the file and the reason when
+    // it cannot be loaded or is not a gauge module.
     explicit ModuleFile(const std::string& path);
     ~ModuleFile();
     ModuleFile(const ModuleFile&) = delete;
@@ -34,7 +40,14 @@ private:
     ModuleLinkage* linkage_ = nullptr;
     ImportEntry* services_entry_ = nullptr;
     std::vector<GaugeHeader*> gauges_;
+    std::function<void()> drop_copy_;  // after the library is unloaded
 };
+
+// From now on, modules are mapped where their file lies instead of from a
+// private copy (the checks still run): for a program that loads one module
+// file over and over and keeps it loaded meanwhile (the fuzz targets), so
+// that the loader maps it once for the whole run.
+void load_modules_in_place();
 
 // The module built beside the running program.
 std::string default_module_path();

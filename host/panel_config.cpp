@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "host/host_error.h"
+#include "host/text_file.h"
 #include "host/tooltip_text.h"
 
 namespace kestrel::host {
@@ -19,6 +20,9 @@ namespace {
 
 // Positions and sizes in panel pixels; anything larger is a mistake.
 constexpr int max_panel_pixels = 16384;
+// No screen shows a gauge larger than this a side; a larger one would cost its
+// pixels to draw and show nothing more.
+constexpr int max_gauge_pixels = 4096;
 
 struct PanelName {
     std::string_view name;
@@ -129,7 +133,8 @@ std::string module_text(std::string_view text) {
     return valid_utf8(text) ? utf8_to_windows1252(text) : std::string(text);
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A user's text in a message, quoted, its control bytes escaped.
+std::string quoted(std::string_view text) { return "'" + shown_text(text) + "'"; }
 
 std::string panel_name_list() {
     std::string names;
@@ -146,6 +151,11 @@ public:
         std::string raw;
         while (std::getline(text, raw)) {
             ++line_;
+            if (raw.size() > max_text_line_bytes) {
+                problem("the line is longer than " + std::to_string(max_text_line_bytes) +
+                        " characters: it is skipped");
+                continue;
+            }
             std::string_view line = raw;
             if (line_ == 1 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
             read_line(trim(line));
@@ -204,13 +214,13 @@ private:
         if (same_text(name, "Window Titles")) {
             section_ = Section::titles;
         } else if (window_section(name)) {
-            for (const PanelWindowConfig& window : config_.windows) {
-                if (same_text(window.section, name)) {
-                    problem("section [" + std::string(name) + "] is given twice (first on line " +
-                            std::to_string(window.line) + "): its lines are skipped");
-                    section_ = Section::skipped;
-                    return;
-                }
+            const auto [first, added] = sections_.try_emplace(lower(name), config_.windows.size());
+            if (!added) {
+                problem("section [" + shown_text(name) + "] is given twice (first on line " +
+                        std::to_string(config_.windows[first->second].line) +
+                        "): its lines are skipped");
+                section_ = Section::skipped;
+                return;
             }
             config_.windows.push_back({.section = std::string(name), .line = line_});
             section_ = Section::window;
@@ -328,7 +338,12 @@ private:
             if (!*sizes[i])
                 return problem(std::string(size_names[i]) + " " + quoted(field) +
                                " is not a whole number from 1 to " +
-                               std::to_string(max_panel_pixels));
+                               std::to_string(max_gauge_pixels));
+            if (**sizes[i] > max_gauge_pixels)
+                return problem(std::string(size_names[i]) + " " + quoted(field) + " of gauge " +
+                               quoted(gauge.gauge) + " is larger than " +
+                               std::to_string(max_gauge_pixels) +
+                               " pixels, more than a screen shows: it is not placed");
         }
         if (parameters) gauge.parameters = module_text(*parameters);
         window.gauges.push_back(std::move(gauge));
@@ -336,29 +351,24 @@ private:
 
     void finish() {
         for (auto& [key, title] : titles_) {
-            bool found = false;
-            for (PanelWindowConfig& window : config_.windows) {
-                if (!same_text(window.section, key)) continue;
-                window.title = title.text;
-                found = true;
-            }
-            if (!found)
+            const auto window = sections_.find(key);
+            if (window != sections_.end()) config_.windows[window->second].title = title.text;
+            if (window == sections_.end())
                 config_.diagnostics.push_back(
                     {config_.file, title.line,
                      "a title for [" + key + "], which the panel does not have"});
         }
+        std::map<std::int32_t, std::size_t> first_with_ident;
         for (std::size_t i = 0; i < config_.windows.size(); ++i) {
             const PanelWindowConfig& window = config_.windows[i];
             if (!window.ident) continue;
-            for (std::size_t k = 0; k < i; ++k) {
-                if (config_.windows[k].ident != window.ident) continue;
-                config_.diagnostics.push_back({config_.file, window.line,
-                                               "[" + window.section + "] has the ident " +
-                                                   std::to_string(*window.ident) + " of [" +
-                                                   config_.windows[k].section +
-                                                   "] too: the two are shown and hidden together"});
-                break;
-            }
+            const auto [first, added] = first_with_ident.try_emplace(*window.ident, i);
+            if (added) continue;
+            config_.diagnostics.push_back({config_.file, window.line,
+                                           "[" + shown_text(window.section) + "] has the ident " +
+                                               std::to_string(*window.ident) + " of [" +
+                                               shown_text(config_.windows[first->second].section) +
+                                               "] too: the two are shown and hidden together"});
         }
         std::stable_sort(
             config_.diagnostics.begin(), config_.diagnostics.end(),
@@ -374,6 +384,7 @@ private:
     Section section_ = Section::none;
     int line_ = 0;
     std::map<std::string, Title> titles_;
+    std::map<std::string, std::size_t> sections_;  // lower-case name -> window index
 };
 
 std::string module_stem(const std::string& path) {
@@ -403,12 +414,7 @@ PanelConfig parse_panel(std::istream& text, const std::string& file_name) {
 }
 
 PanelConfig read_panel_file(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw HostError(path + ": cannot open the panel file (" + std::strerror(errno) + ")");
-    std::stringstream whole;
-    whole << file.rdbuf();
-    if (file.bad()) throw HostError(path + ": cannot read the panel file");
+    std::istringstream whole(read_text_file(path, "panel"));
     return parse_panel(whole, path);
 }
 

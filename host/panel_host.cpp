@@ -284,7 +284,10 @@ void Host::call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord e
 }
 
 void Host::request(std::string_view instance_name, std::int32_t service_id) {
-    call_gauge(instance(instance_name), service_id, 0);
+    // As the host makes the call: an installation carries the module's
+    // resource handle, every other service the extra word 0.
+    call_gauge(instance(instance_name), service_id,
+               service_id == Service::install ? module_->resource_handle() : 0);
 }
 
 void Host::update(int cycles) {

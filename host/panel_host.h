@@ -135,7 +135,8 @@ public:
     // then every element's variables and callbacks.
     void update(int cycles = 1);
     // Calls the gauge callback with any service id (14 resets the radio
-    // altimeter's memory).
+    // altimeter's memory), with the extra word the host passes for it (the
+    // module's resource handle for an installation, else 0).
     void request(std::string_view instance_name, std::int32_t service_id);
 
     // A click at a pixel of the gauge's background. Returns false when no

@@ -28,6 +28,7 @@
 #include "host/element_kind.h"
 #include "host/host_error.h"
 #include "host/needle_angle.h"
+#include "host/text_file.h"
 #include "host/tooltip_text.h"
 #include "host/vocabulary_names.h"
 
@@ -557,6 +558,30 @@ public:
 private:
     std::size_t heard_until_ = 0;
 
+    // Update cycles in runs short enough for the audio capture's ring, its
+    // stream (if any) written between them: never inside an update cycle.
+    void run_updates(int cycles) {
+        AudioCapture* audio = host_.audio();
+        const std::size_t per_update = std::max<std::size_t>(host_.audio_frames_per_update(), 1);
+        const int run = audio ? static_cast<int>(AudioCapture::kept_frames / per_update / 2) : cycles;
+        while (cycles > 0) {
+            const int now = std::min(cycles, std::max(run, 1));
+            host_.update(now);
+            cycles -= now;
+            if (audio) audio->drain();
+        }
+    }
+
+    // The audio since the previous audio expectation, which the capture must
+    // still keep.
+    void check_kept(const AudioCapture& audio) const {
+        if (heard_until_ < audio.first_kept_frame())
+            fail("the audio since the previous audio expectation lasts " +
+                 std::to_string((audio.frames() - heard_until_) / AudioCapture::sample_rate) +
+                 " s, more than the " + std::to_string(AudioCapture::kept_seconds) +
+                 " s the capture keeps: expect sound or silence in between");
+    }
+
     GaugeInstance& find_instance(const std::string& name) {
         std::string placed;
         for (const auto& instance : host_.instances()) {
@@ -634,7 +659,7 @@ private:
             cycles = static_cast<int>(
                 whole_number(arguments.take_bare("a count"), "update count", 1, 1'000'000));
         arguments.finish();
-        host_.update(cycles);
+        run_updates(cycles);
     }
 
     void request(Arguments& arguments) {
@@ -699,7 +724,7 @@ private:
         const auto cycles = static_cast<int>(
             whole_number(arguments.take_bare("a count of updates"), "wait count", 1, 1'000'000));
         arguments.finish();
-        host_.update(cycles);
+        run_updates(cycles);
     }
 
     // The variable on a straight line from its value to VALUE over the next N
@@ -731,7 +756,7 @@ private:
         const double start = std::isfinite(now) ? now : end;  // from nowhere: straight there
         for (int cycle = 1; cycle <= cycles; ++cycle) {
             set(cycle == cycles ? end : std::lerp(start, end, static_cast<double>(cycle) / cycles));
-            host_.update();
+            run_updates(1);
         }
     }
 
@@ -845,6 +870,7 @@ private:
         }
         AudioCapture* audio = host_.audio();
         if (!audio) fail("this run captures no audio");
+        check_kept(*audio);
         const std::size_t from = heard_until_;
         heard_until_ = audio->frames();
         std::string problem = check_heard(*audio, from, heard_until_, expected);
@@ -857,6 +883,7 @@ private:
         arguments.finish();
         AudioCapture* audio = host_.audio();
         if (!audio) fail("this run captures no audio");
+        check_kept(*audio);
         double peak = audio->peak(heard_until_, audio->frames());
         heard_until_ = audio->frames();
         // Below -60 dB: what the mixer's dither leaves when nothing plays.
@@ -1003,12 +1030,16 @@ bool run_scenario(std::istream& script, const std::string& file_name, Host& host
     std::string line;
     int line_number = 0;
     auto report = [&](const std::string& message) {
-        errors << file_name << ':' << line_number << ": " << one_line(message) << '\n';
+        errors << shown_text(file_name) << ':' << line_number << ": " << shown_text(one_line(message))
+               << '\n';
         errors.flush();
         return false;
     };
     while (std::getline(script, line)) {
         ++line_number;
+        if (line.size() > max_text_line_bytes)
+            return report("the line is longer than " + std::to_string(max_text_line_bytes) +
+                          " characters");
         if (line_number == 1 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         try {
@@ -1033,14 +1064,17 @@ bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors
                        const ScenarioServices& services) {
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
-        errors << path << ": cannot open the scenario file (it is a directory)\n";
+        errors << shown_text(path) << ": cannot open the scenario file (it is a directory)\n";
         return false;
     }
-    std::ifstream script(path, std::ios::binary);
-    if (!script) {
-        errors << path << ": cannot open the scenario file (" << std::strerror(errno) << ")\n";
+    std::string text;
+    try {
+        text = read_text_file(path, "scenario");
+    } catch (const HostError& error) {
+        errors << shown_text(error.what()) << '\n';
         return false;
     }
+    std::istringstream script(text);
     return run_scenario(script, path, host, errors, services);
 }
 

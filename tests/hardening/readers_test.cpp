@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/bitmap.h"
+#include "host/host_error.h"
+#include "host/panel_config.h"
+#include "host/panel_host.h"
+#include "host/scenario.h"
 #include "host/tooltip_text.h"
 
 namespace {
@@ -90,3 +98,87 @@ TEST(TooltipFormat, AWidthOrPrecisionPastWhatATooltipShowsLeavesThePlaceholderAs
 }
 
 }  // namespace
+
+// ---- Text files a user gives the host
+
+namespace text_files {
+
+std::string error_of(const std::function<void()>& read) {
+    try {
+        read();
+    } catch (const kestrel::host::HostError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+std::string temp_file(const std::string& name, const std::string& text) {
+    const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Each hostile input gives one clear message naming the file, read in bounded
+// memory: a device without end, a folder, a file past the bound, a line past
+// the bound, escape sequences in a line.
+TEST(TextFiles, HostilePanelAndScenarioFilesGiveOneClearMessage) {
+    using kestrel::host::read_panel_file;
+    const std::string big = temp_file("big.cfg", std::string(17 << 20, ';'));
+    const std::string folder = testing::TempDir();
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"an endless device", "/dev/zero", "/dev/zero: the panel file is larger than 16 MB"},
+        {"a folder", folder, folder + ": is a folder, not a panel file"},
+        {"a file past the bound", big, big + ": the panel file is larger than 16 MB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(error_of([&] { read_panel_file(c.path); }), c.message);
+    }
+    const std::string long_line =
+        temp_file("long.cfg", "[Window00]\n" + std::string(70000, 'x') + "\ngauge00=Bad\n");
+    const kestrel::host::PanelConfig panel = read_panel_file(long_line);
+    ASSERT_EQ(panel.diagnostics.size(), 2u);
+    EXPECT_EQ(panel.diagnostics[0].text(),
+              long_line + ":2: the line is longer than 65536 characters: it is skipped");
+}
+
+TEST(TextFiles, AScenarioWithoutEndOrWithAHugeLineStopsWithItsFile) {
+    kestrel::host::Host host(KESTREL_MODULE);
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const std::string huge_line = temp_file("huge_line.scenario", "update\n" + std::string(70000, 'x') + "\n");
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero: the scenario file is larger than 16 MB\n"},
+        {huge_line, huge_line + ":2: the line is longer than 65536 characters\n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream errors;
+        EXPECT_FALSE(kestrel::host::run_scenario_file(c.path, host, errors));
+        EXPECT_EQ(errors.str(), c.message);
+    }
+}
+
+// Reading many windows takes time in proportion to them (duplicates and
+// idents found through an index, not by comparing every pair).
+TEST(TextFiles, APanelOfManyWindowsIsReadWithEachProblemFound) {
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "[Window" + std::to_string(i) + "]\nident=" + std::to_string(i % 20000 + 1000) + "\n";
+    text += "[Window7]\n";
+    std::istringstream in(text);
+    const kestrel::host::PanelConfig panel = kestrel::host::parse_panel(in, "many.cfg");
+    EXPECT_EQ(panel.windows.size(), 40000u);
+    ASSERT_EQ(panel.diagnostics.size(), 20001u);  // 20000 shared idents, one section twice
+    EXPECT_EQ(panel.diagnostics.back().text(),
+              "many.cfg:80001: section [Window7] is given twice (first on line 15): its lines are "
+              "skipped");
+}
+
+}  // namespace text_files

@@ -142,11 +142,16 @@ TEST(PanelFile, ReportsEachMalformedLineWithFileAndLineAndLoadsTheRest) {
         {"gauge09=Kestrel_Instr!Map_Toggle, 1, 99999",
          "Y '99999' is not a whole number from -16384 to 16384"},
         {"gauge09=Kestrel_Instr!Map_Toggle, 1, 2, 0",
-         "width '0' is not a whole number from 1 to 16384"},
+         "width '0' is not a whole number from 1 to 4096"},
         {"gauge09=Kestrel_Instr!Map_Toggle, 1, 2, 19, -19",
-         "height '-19' is not a whole number from 1 to 16384"},
+         "height '-19' is not a whole number from 1 to 4096"},
         {"gauge09=Kestrel_Instr!Map_Toggle, 1, 2, 1e9",
-         "width '1e9' is not a whole number from 1 to 16384"},
+         "width '1e9' is not a whole number from 1 to 4096"},
+        {"gauge09=Kestrel_Instr!Map_Toggle, 1, 2, 8192, 8192",
+         "width '8192' of gauge 'Map_Toggle' is larger than 4096 pixels, more than a screen "
+         "shows: it is not placed"},
+        // A user's text is shown with its control bytes escaped, never sent to the terminal.
+        {"\x1b]2;owned\x07\x1b[2J", "'\\x1b]2;owned\\x07\\x1b[2J' is not KEY=VALUE"},
         {"size_mm", "'size_mm' is not KEY=VALUE"},
     };
     for (const BadLine& bad : cases) {

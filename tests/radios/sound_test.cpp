@@ -63,11 +63,14 @@ TEST(RadioSound, Com2ClicksWithTheSwitchSoundTheOthersWithTheRadioClick) {
         bench.listen();
         bench.place(head.gauge);
         bench.click(head.gauge, head.off);
-        const std::size_t from = bench.host.audio()->samples().size();
+        const host::AudioCapture& audio = *bench.host.audio();
+        const std::size_t from = audio.frames();
         EXPECT_GT(bench.heard_over(3), 0.01) << head.gauge;
-        const auto& samples = bench.host.audio()->samples();
-        return std::vector<std::int16_t>(samples.begin() + static_cast<std::ptrdiff_t>(from),
-                                         samples.end());
+        std::vector<std::int16_t> heard;
+        for (std::size_t frame = from; frame < audio.frames(); ++frame)
+            for (int channel = 0; channel < host::AudioCapture::channels; ++channel)
+                heard.push_back(audio.sample(frame, channel));
+        return heard;
     };
     const std::vector<std::int16_t> radio_click = heard_after_switching_off(switched_heads[0]);
     for (const SwitchedHead& head : switched_heads) {

@@ -143,7 +143,7 @@ Transcript transcribe(const host::AudioCapture& capture, std::size_t frames_per_
     if (frames_per_update == 0) return heard;
     std::vector<double> sound(capture.frames());
     for (std::size_t i = 0; i < sound.size(); ++i)
-        sound[i] = capture.samples()[i * host::AudioCapture::channels] / 32768.0;
+        sound[i] = capture.sample(i, 0) / 32768.0;
     bool unknown_sound = false;  // an unrecognised sound is listed once, where it starts
     for (std::size_t frame = 0; frame < sound.size(); frame += frames_per_update) {
         const int update = static_cast<int>(frame / frames_per_update);
