@@ -1,6 +1,8 @@
 #include "host/scenario_render.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,23 +22,35 @@ constexpr render::Rgba ground{40, 40, 40, 255};
 
 void draw_in_a_row(Host& host, const RenderShot& shot, render::BitmapSource& bitmaps,
                    render::FontLibrary& fonts) {
-    std::vector<render::Image> pictures;
+    // The layout first, from the pictures' sizes: a canvas too large for the
+    // renderer is refused before any gauge is drawn.
     std::vector<render::CanvasRect> places;
-    int x = gauge_gap, y = gauge_gap, row_height = 0, width = 0;
+    std::int64_t x = gauge_gap, y = gauge_gap, row_height = 0, width = 0;
     for (const auto& gauge : host.instances()) {
-        render::Image picture = render::draw_gauge(*gauge, bitmaps, fonts, {.night = shot.night});
-        if (x > gauge_gap && x + picture.width() > row_width) {
+        const render::PictureSize size = render::gauge_picture_size(*gauge, bitmaps);
+        if (x > gauge_gap && x + size.width > row_width) {
             x = gauge_gap;
             y += row_height + gauge_gap;
             row_height = 0;
         }
-        places.push_back({.x = x, .y = y, .width = picture.width(), .height = picture.height()});
-        x += picture.width() + gauge_gap;
+        places.push_back({.x = static_cast<int>(x), .y = static_cast<int>(std::min<std::int64_t>(y, INT32_MAX)),
+                          .width = size.width, .height = size.height});
+        x += size.width + gauge_gap;
         width = std::max(width, x);
-        row_height = std::max(row_height, picture.height());
-        pictures.push_back(std::move(picture));
+        row_height = std::max<std::int64_t>(row_height, size.height);
     }
-    render::Image canvas(width, y + row_height + gauge_gap, ground);
+    const std::int64_t height = y + row_height + gauge_gap;
+    if (width > render::max_image_side || height > render::max_image_side ||
+        static_cast<std::uint64_t>(width * height) > render::max_image_pixels)
+        throw HostError("the " + std::to_string(host.instances().size()) +
+                        " placed gauges would make a picture of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels, more than the renderer makes (" +
+                        std::to_string(render::max_image_side) + " a side): place fewer, or " +
+                        "lay them out with 'panel'");
+    std::vector<render::Image> pictures;
+    for (const auto& gauge : host.instances())
+        pictures.push_back(render::draw_gauge(*gauge, bitmaps, fonts, {.night = shot.night}));
+    render::Image canvas(static_cast<int>(width), static_cast<int>(height), ground);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         render::lay_over(canvas, pictures[i], places[i].x, places[i].y);
         if (shot.show_areas)

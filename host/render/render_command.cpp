@@ -4,11 +4,14 @@
 #include <charconv>
 #include <cstdint>
 #include <ostream>
+#include <set>
 
 #include "host/module_file.h"
 #include "host/panel_config.h"
 #include "host/render/panel_drawing.h"
 #include "host/render/png_file.h"
+#include "host/text_file.h"
+#include "host/variables.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::render {
@@ -71,10 +74,16 @@ std::variant<RenderRequest, std::string> parse_render_arguments(
             std::optional<double> value = number(std::string_view(*setting).substr(equals + 1));
             if (!value) return "the value of '--set " + *setting + "' is not a number";
             VariableSetting parsed{.token = token_number(target), .name = target, .value = *value};
+            if (!parsed.token && !target.empty() &&
+                target.find_first_not_of("0123456789-") == std::string::npos)
+                return "the token of '--set " + *setting + "' is out of range (-2147483648 to "
+                       "2147483647)";
             request.settings.push_back(std::move(parsed));
         } else if (argument == "--night") {
+            if (request.night) return std::string("'--night' is given twice");
             request.night = true;
         } else if (argument == "--show-areas") {
+            if (request.show_areas) return std::string("'--show-areas' is given twice");
             request.show_areas = true;
         } else if (argument == "--module") {
             if (request.module) return std::string("'--module' is given twice");
@@ -107,10 +116,35 @@ int run_render(const RenderRequest& request, std::ostream& out, std::ostream& er
         else
             host.variables().set_named(setting.name, setting.value);
     }
+    // What the placed gauges read in their update, to tell a --set that moves
+    // nothing.
+    std::set<std::int32_t> tokens_read;
+    std::set<std::string> values_read;
+    host.observe_reads({.variable = [&](std::int32_t token) { tokens_read.insert(token); },
+                        .calculator_code = [&](std::string_view code) {
+                            if (auto name = calculator_code_value_name(code))
+                                values_read.insert(std::string(*name));
+                        }});
     host.update();
+    host.observe_reads({});
+    for (const VariableSetting& setting : request.settings) {
+        const bool read = setting.token ? tokens_read.contains(*setting.token)
+                                        : values_read.contains(setting.name);
+        if (read) continue;
+        std::string shown = setting.token ? std::to_string(*setting.token) : setting.name;
+        if (setting.token)
+            if (const VocabularyEntry* entry =
+                    find_entry(token_entries, static_cast<std::uint32_t>(*setting.token)))
+                shown = std::string(entry->name) + " (" + shown + ")";
+        errors << "kestrel-host: warning: --set " << shown_text(shown)
+               << ": no gauge of the panel reads it, so it changes nothing in the picture\n";
+    }
     panel.window_events.apply(host);
     ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
     FontLibrary fonts;
+    if (panel.gauges.empty())
+        errors << "kestrel-host: warning: " << request.panel
+               << ": the panel places no gauge: the picture shows its windows only\n";
     Image picture =
         draw_panel(host, panel, bitmaps, fonts,
                    {.gauges = {.night = request.night}, .show_areas = request.show_areas});

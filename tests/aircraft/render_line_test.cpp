@@ -72,6 +72,19 @@ TEST_F(RenderLine, GaugesLieInPlacingOrderWithAGapAroundEach) {
     expect_at(canvas, light, 8 + lever.width() + 8, 8);
 }
 
+// Too many gauges for one picture: refused from their sizes alone, before any
+// is drawn (600 dials would make 120 rows of 300 pixels).
+TEST_F(RenderLine, APictureTooLargeIsRefusedBeforeAnyGaugeIsDrawn) {
+    std::string script;
+    for (int i = 0; i < 600; ++i) script += "place Airspeed\n";
+    EXPECT_FALSE(run(script + "update\nrender \"" + file + "\"\n"));
+    EXPECT_NE(errors.find(":602: the 600 placed gauges would make a picture of 1548 x 36968 "
+                          "pixels, more than the renderer makes (16384 a side)"),
+              std::string::npos)
+        << errors;
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 // Six 300 px dials: five fill a row of 1548 px, the sixth starts the next.
 TEST_F(RenderLine, ARowWiderThan1600PixelsGoesOnBelow) {
     std::string script;

@@ -25,7 +25,7 @@ const std::vector<CockpitState>& cockpit_states() {
         "nav1_frequency_bcd=0x1030",      "vor1_signal=1",
         "vor1_course_degrees=40",         "vor1_course_deviation=35",
         "vor1_glide_slope_valid=1",       "vor1_glide_slope_deviation=-20",
-        "adf_bearing_degrees=300",        "vor2_bearing_degrees=45",
+        "vor2_bearing_degrees=45",
         "time_of_day_seconds=37815",      "dme_distance_nm=12.4",
         "radio_height_metres=400",        "decision_height_metres=76.2",
         "oil_pressure_psf=8640",          "oil_temperature_rankine=630",

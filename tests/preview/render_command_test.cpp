@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,6 +42,11 @@ TEST(RenderArguments, SayWhatIsWrongWithThem) {
          "the value of '--set 23=fast' is not a number"},
         {{"panel.cfg", "-o", "a.png", "--module"}, "'--module' needs a module file"},
         {{"panel.cfg", "-o", "a.png", "--colour"}, "unknown option '--colour'"},
+        {{"panel.cfg", "-o", "a.png", "--night", "--night"}, "'--night' is given twice"},
+        {{"panel.cfg", "-o", "a.png", "--show-areas", "--show-areas"},
+         "'--show-areas' is given twice"},
+        {{"panel.cfg", "-o", "a.png", "--set", "99999999999=1"},
+         "the token of '--set 99999999999=1' is out of range (-2147483648 to 2147483647)"},
     };
     for (const ArgumentCase& bad : cases) {
         auto parsed = parse_render_arguments(bad.arguments);
@@ -90,6 +96,25 @@ protected:
         return run_render(std::get<RenderRequest>(parse_render_arguments(arguments)), out, errors);
     }
 };
+
+// What would change nothing in the picture is said on standard error, and the
+// picture is still written: a value no placed gauge reads, a panel with no gauge.
+TEST_F(RenderCommand, WarnsOfASettingNoGaugeReadsAndOfAPanelWithoutGauges) {
+    EXPECT_EQ(render("[Window00]\nsize_mm=200,200\ngauge00=Kestrel_Instr!Airspeed, 0, 0, 150\n",
+                     {"--set", "indicated_airspeed_knots=120", "--set", "engine_rpm=2000",
+                      "--set", "NO_SUCH:1=1"}),
+              0);
+    EXPECT_EQ(errors.str(),
+              "kestrel-host: warning: --set engine_rpm (390): no gauge of the panel reads it, so it "
+              "changes nothing in the picture\n"
+              "kestrel-host: warning: --set NO_SUCH:1: no gauge of the panel reads it, so it changes "
+              "nothing in the picture\n");
+    errors.str("");
+    EXPECT_EQ(render("[Window00]\nsize_mm=100,100\n"), 0);
+    EXPECT_EQ(errors.str(), "kestrel-host: warning: " + panel +
+                                ": the panel places no gauge: the picture shows its windows only\n");
+    EXPECT_TRUE(std::filesystem::exists(output));
+}
 
 TEST_F(RenderCommand, WritesThePanelAsAPng) {
     EXPECT_EQ(render("[Window00]\n"
