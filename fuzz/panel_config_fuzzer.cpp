@@ -1,13 +1,18 @@
 // The panel configuration reader over any file: windows and gauge lines read
 // with their diagnostics, then the panel placed into a host with the real
-// module, updated and its window events applied.
+// module, updated, its window events applied, and drawn by the renderer by
+// day, then by night with the area overlay, then again after one more update.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "fuzz_host.h"
+#include "host/host_error.h"
 #include "host/panel_config.h"
+#include "host/render/bitmap_source.h"
+#include "host/render/fonts.h"
+#include "host/render/panel_renderer.h"
 
 using namespace kestrel;
 
@@ -16,6 +21,23 @@ namespace {
 // A file may place the same gauge thousands of times; a few hundred tell
 // as much.
 constexpr std::size_t most_gauges = 300;
+// Pictures past these sizes are slow to draw under the sanitizers, not wrong:
+// such a panel is read and placed but not drawn.
+constexpr long long most_window_pixels = 1'000'000;
+constexpr long long most_gauge_pixels = 250'000;
+constexpr std::size_t most_gauges_drawn = 24;
+
+bool too_large_to_draw(const host::PanelConfig& config) {
+    long long windows = 0;
+    for (const host::PanelWindowConfig& window : config.windows) {
+        windows += static_cast<long long>(window.width.value_or(1024)) * window.height.value_or(768);
+        for (const host::PanelGaugeLine& gauge : window.gauges)
+            if (static_cast<long long>(gauge.width.value_or(300)) * gauge.height.value_or(300) >
+                most_gauge_pixels)
+                return true;
+    }
+    return windows > most_window_pixels;
+}
 
 }  // namespace
 
@@ -40,5 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t window = 0; window < panel.windows.size(); ++window)
         panel.window_visible(host, window);
     fuzz::check_panel(host);
+    if (gauges > most_gauges_drawn || too_large_to_draw(config)) return 0;
+    host::render::ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
+    static host::render::FontLibrary fonts;
+    host::render::PanelRenderer renderer(bitmaps, fonts);
+    try {
+        renderer.draw(host, panel);
+        renderer.draw(host, panel, {.gauges = {.night = true}, .show_areas = true});
+        host.update();
+        panel.window_events.apply(host);
+        renderer.draw(host, panel);
+    } catch (const host::HostError&) {
+        // No window shown, or a picture the renderer refuses: said, not drawn.
+    }
     return 0;
 }

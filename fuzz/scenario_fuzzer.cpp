@@ -8,6 +8,10 @@
 #include <string>
 
 #include "fuzz_host.h"
+#include "host/render/bitmap_source.h"
+#include "host/render/fonts.h"
+#include "host/render/gauge_drawing.h"
+#include "host/render/panel_renderer.h"
 #include "host/scenario.h"
 
 using namespace kestrel;
@@ -47,9 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::Host host(KESTREL_MODULE);
     std::istringstream script(text);
     std::ostringstream errors, output;
-    // No render service: a 'render' line fails rather than write a file; and
-    // a 'panel' line reads no file (it could name a device that never ends).
-    host::ScenarioServices services{.output = &output, .render = {}};
+    // 'render' lines are drawn, in memory: a scenario's file names are not
+    // written; and a 'panel' line reads no file (it could name a device that
+    // never ends).
+    host::render::ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
+    static host::render::FontLibrary fonts;
+    host::render::PanelRenderer renderer(bitmaps, fonts);
+    auto draw = [&](host::Host& drawn, const host::RenderShot& shot) {
+        const host::render::PanelDrawOptions options{.gauges = {.night = shot.night},
+                                                     .show_areas = shot.show_areas};
+        if (shot.panel) {
+            renderer.draw(drawn, *shot.panel, options);
+            return;
+        }
+        for (const auto& gauge : drawn.instances())
+            host::render::draw_gauge(*gauge, bitmaps, fonts, options.gauges);
+    };
+    host::ScenarioServices services{.output = &output, .render = draw};
     services.read_files = false;
     const bool passed = host::run_scenario(script, "fuzz.scenario", host, errors, services);
     const std::string message = errors.str();

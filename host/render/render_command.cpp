@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_config.h"
 #include "host/render/panel_drawing.h"
@@ -44,6 +45,25 @@ std::optional<std::int32_t> token_number(std::string_view text) {
     if (text.empty() || error != std::errc() || stop != text.data() + text.size())
         return std::nullopt;
     return token;
+}
+
+// Whether every gauge lies in a hidden window or wholly outside its window.
+bool none_shown(Host& host, const PanelLayout& panel, BitmapSource& bitmaps) {
+    PanelGeometry geometry;
+    try {
+        geometry = panel_geometry(host, panel, bitmaps);
+    } catch (const HostError&) {
+        return false;  // drawing says why
+    }
+    for (std::size_t i = 0; i < panel.gauges.size() && i < geometry.gauges.size(); ++i) {
+        const std::optional<CanvasRect>& window = geometry.windows.at(panel.gauges[i].window);
+        if (!window) continue;
+        const CanvasRect& gauge = geometry.gauges[i];
+        if (gauge.x < window->x + window->width && window->x < gauge.x + gauge.width &&
+            gauge.y < window->y + window->height && window->y < gauge.y + gauge.height)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -142,9 +162,13 @@ int run_render(const RenderRequest& request, std::ostream& out, std::ostream& er
     panel.window_events.apply(host);
     ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
     FontLibrary fonts;
-    if (panel.gauges.empty())
+    if (panel.gauges.empty()) {
         errors << "kestrel-host: warning: " << request.panel
                << ": the panel places no gauge: the picture shows its windows only\n";
+    } else if (none_shown(host, panel, bitmaps)) {
+        errors << "kestrel-host: warning: " << request.panel
+               << ": no gauge lies inside a shown window: the picture shows none\n";
+    }
     Image picture =
         draw_panel(host, panel, bitmaps, fonts,
                    {.gauges = {.night = request.night}, .show_areas = request.show_areas});

@@ -110,6 +110,12 @@ TEST_F(RenderCommand, WarnsOfASettingNoGaugeReadsAndOfAPanelWithoutGauges) {
               "kestrel-host: warning: --set NO_SUCH:1: no gauge of the panel reads it, so it changes "
               "nothing in the picture\n");
     errors.str("");
+    errors.str("");
+    EXPECT_EQ(render("[Window00]\nsize_mm=100,100\ngauge00=Kestrel_Instr!Airspeed, 500, 500, 50\n"),
+              0);
+    EXPECT_EQ(errors.str(), "kestrel-host: warning: " + panel +
+                                ": no gauge lies inside a shown window: the picture shows none\n");
+    errors.str("");
     EXPECT_EQ(render("[Window00]\nsize_mm=100,100\n"), 0);
     EXPECT_EQ(errors.str(), "kestrel-host: warning: " + panel +
                                 ": the panel places no gauge: the picture shows its windows only\n");
