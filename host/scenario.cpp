@@ -76,27 +76,11 @@ std::string shown_word(const Word& word) {
 
 // The line must be UTF-8 without control characters other than tabs.
 void check_encoding(std::string_view line) {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        auto byte = static_cast<unsigned char>(line[i]);
-        if (byte < 0x80) {
-            if (byte < 0x20 && byte != '\t') fail("the line holds a control character");
-            if (byte == 0x7F) fail("the line holds a control character");
-            ++i;
-            continue;
-        }
-        int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
-        if (byte > 0xF4 || length == 0 || i + length > line.size())
-            fail("the line is not valid UTF-8");
-        std::uint32_t code = byte & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            auto next = static_cast<unsigned char>(line[i + k]);
-            if ((next & 0xC0) != 0x80) fail("the line is not valid UTF-8");
-            code = (code << 6) | (next & 0x3F);
-        }
-        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            fail("the line is not valid UTF-8");
+    for (std::size_t i = 0; i < line.size();) {
+        const auto byte = static_cast<unsigned char>(line[i]);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) fail("the line holds a control character");
+        const std::size_t length = utf8_length(line, i);
+        if (length == 0) fail("the line is not valid UTF-8");
         i += length;
     }
 }

@@ -9,15 +9,15 @@
 #include "host/host_error.h"
 
 namespace kestrel::host {
-namespace {
 
-// The length of the valid UTF-8 sequence at `at`, or 0.
 std::size_t utf8_length(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 && byte <= 0xF4 ? 4
-                               : byte >= 0xE0                   ? 3
-                               : byte >= 0xC2                   ? 2
-                                                                : 0;
+    const std::size_t length = byte < 0x80                   ? 1
+                               : byte > 0xF4                 ? 0
+                               : byte >= 0xF0                ? 4
+                               : byte >= 0xE0                ? 3
+                               : byte >= 0xC2                ? 2
+                                                             : 0;
     if (length == 0 || at + length > text.size()) return 0;
     std::uint32_t code = byte & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -32,7 +32,6 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
     return length;
 }
 
-}  // namespace
 
 std::string read_text_file(const std::string& path, std::string_view kind) {
     const std::string what(kind);

@@ -23,6 +23,11 @@ inline constexpr std::size_t max_text_line_bytes = 64 * 1024;
 // 16 MB" or "PATH: cannot read the KIND file". `kind` is "panel" or "scenario".
 std::string read_text_file(const std::string& path, std::string_view kind);
 
+// The length of the valid UTF-8 sequence that starts at `at` (1 to 4), or 0
+// where none does: a stray or overlong byte, a surrogate, a code past
+// U+10FFFF, a sequence cut short.
+std::size_t utf8_length(std::string_view text, std::size_t at);
+
 // `text` with every control byte (below 0x20 but the tab, and 0x7F) and
 // every byte that is not part of valid UTF-8 written as \xNN.
 std::string shown_text(std::string_view text);

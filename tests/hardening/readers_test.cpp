@@ -18,6 +18,7 @@
 #include "host/panel_config.h"
 #include "host/panel_host.h"
 #include "host/scenario.h"
+#include "host/text_file.h"
 #include "host/tooltip_text.h"
 
 namespace {
@@ -182,3 +183,21 @@ TEST(TextFiles, APanelOfManyWindowsIsReadWithEachProblemFound) {
 }
 
 }  // namespace text_files
+
+// A user's text in a message: valid UTF-8 as it is, every other byte and
+// every control byte escaped.
+TEST(ShownText, EscapesControlBytesAndWhatIsNotUtf8) {
+    struct Case {
+        std::string text, shown;
+    };
+    const Case cases[] = {
+        {"Airspeed 120\t\xC2\xB0", "Airspeed 120\t\xC2\xB0"},
+        {"\x1b]2;owned\x07", "\\x1b]2;owned\\x07"},
+        {"\x7F", "\\x7f"},
+        {"\xF8\x88\x80\x80", "\\xf8\\x88\\x80\\x80"},  // no UTF-8 sequence starts with 0xF8
+        {"\xC0\xAF", "\\xc0\\xaf"},                    // an overlong slash
+        {"\xED\xA0\x80", "\\xed\\xa0\\x80"},           // a surrogate
+        {"\xE2\x82", "\\xe2\\x82"},                    // cut short
+    };
+    for (const Case& c : cases) EXPECT_EQ(kestrel::host::shown_text(c.text), c.shown) << c.shown;
+}
