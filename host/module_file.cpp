@@ -253,6 +253,17 @@ GaugeHeader* ModuleFile::find(std::string_view name) const {
 
 void load_modules_in_place() { in_place = true; }
 
-std::string default_module_path() { return (program_folder() / "Kestrel_Instr.gau").string(); }
+// Beside the program in the build tree; where `cmake --install` puts it,
+// relative to the installed program, otherwise.
+std::string default_module_path() {
+    const std::filesystem::path folder = program_folder();
+    const std::filesystem::path beside = folder / "Kestrel_Instr.gau";
+    std::error_code ignored;
+    if (std::filesystem::exists(beside, ignored)) return beside.string();
+    const std::filesystem::path installed =
+        folder / KESTREL_INSTALLED_MODULE_FOLDER / "Kestrel_Instr.gau";
+    if (std::filesystem::exists(installed, ignored)) return installed.lexically_normal().string();
+    return beside.string();
+}
 
 }  // namespace kestrel::host

@@ -49,7 +49,9 @@ private:
 // that the loader maps it once for the whole run.
 void load_modules_in_place();
 
-// The module built beside the running program.
+// The module built beside the running program, or else the one installed
+// with it (KESTREL_INSTALLED_MODULE_FOLDER, relative to the program's folder);
+// the path beside the program when there is neither.
 std::string default_module_path();
 
 }  // namespace kestrel::host

@@ -81,7 +81,9 @@ def bezel_ring(pic, cx, cy, r_in, r_out):
 
 def glass(width, height, cx, cy, r_in, r_out, screws=True, extra=None):
     """Bezel and glass: the ring and flange over a black (see-through) middle."""
-    pic = Picture(width, height, keyed=True, matte=FACE)
+    # The flange's rounded corners lie on the panel: painted here, so that
+    # nothing of the face under them shows (it may be lit at night).
+    pic = Picture(width, height, keyed=True, matte=FACE, fill=PANEL)
     cr = pic.cr
     flange(pic, screws)
     # Cut the window: everything inside the ring's outer edge is redrawn.
@@ -233,14 +235,9 @@ def needle(width, height, pivot, tip=None, tail=None, blade=None, hub=None,
     return pic
 
 
-def knob(size, centre=None, radius=None, ridges=24, colour=(58, 58, 60), mark=True,
-         matte=PANEL, pointer_colour=(230, 230, 225)):
-    """A ribbed round knob seen from the front, its index line towards three
-    o'clock (the picture is turned like a needle)."""
-    w, h = size
-    pic = Picture(w, h, keyed=True, matte=matte)
-    cx, cy = (centre if centre else (w / 2.0, h / 2.0))
-    r = radius if radius is not None else min(w, h) / 2.0 - 1.0
+def knob_body(pic, cx, cy, r, ridges=24, colour=(58, 58, 60)):
+    """The ribbed round body of a knob, centred on (cx, cy), without its
+    index line: what a knob shows that does not turn with it."""
     cr = pic.cr
     # Ribbed rim.
     cr.new_path()
@@ -257,7 +254,23 @@ def knob(size, centre=None, radius=None, ridges=24, colour=(58, 58, 60), mark=Tr
     cr.arc(cx, cy, r * 0.84, 0, 2 * math.pi)
     cr.fill()
     pic.ring(cx, cy, r * 0.84, 1.0, (24, 24, 26))
+
+
+def knob_index(pic, cx, cy, r, colour=(230, 230, 225)):
+    """A knob's index line, from near its middle towards three o'clock."""
+    pic.line(cx + r * 0.25, cy, cx + r * 0.8, cy, max(1.5, r * 0.12), colour,
+             cap=cairo.LINE_CAP_ROUND)
+
+
+def knob(size, centre=None, radius=None, ridges=24, colour=(58, 58, 60), mark=True,
+         matte=PANEL, pointer_colour=(230, 230, 225)):
+    """A ribbed round knob seen from the front, its index line towards three
+    o'clock (the picture is turned like a needle)."""
+    w, h = size
+    pic = Picture(w, h, keyed=True, matte=matte)
+    cx, cy = (centre if centre else (w / 2.0, h / 2.0))
+    r = radius if radius is not None else min(w, h) / 2.0 - 1.0
+    knob_body(pic, cx, cy, r, ridges, colour)
     if mark:
-        pic.line(cx + r * 0.25, cy, cx + r * 0.8, cy, max(1.5, r * 0.12), pointer_colour,
-                 cap=cairo.LINE_CAP_ROUND)
+        knob_index(pic, cx, cy, r, pointer_colour)
     return pic

@@ -7,13 +7,15 @@ import math
 import cairo
 
 from .dials import (AMBER, FACE, GREEN, MARK, MARK_DIM, PANEL, RED, YELLOW, Dial, bezel_ring,
-                    face_plate, flange, frange, glass, knob, needle, screw)
+                    face_plate, flange, frange, glass, knob, knob_body, knob_index, needle,
+                    screw)
 from .flight import ORANGE, compass_card
 from .layout import SPRITE_SENSE, polar
 from .paint import CONDENSED, MONO, SANS, Picture
 from .registry import draws
 
 LAMP_OFF = (58, 52, 40)
+KNOB = (58, 58, 60)
 
 
 def lamp(pic, cx, cy, r, lit, colour, off=LAMP_OFF, rim=(30, 30, 32)):
@@ -45,30 +47,21 @@ def _vor(job):
 
 @draws(3400)
 def vor_face(job):
-    heading, _, _ = _vor(job)
-    pic = Picture(320, 320, keyed=False, fill=PANEL)
-    flange(pic, screws=False)
-    screw(pic, 24, 24, 8)
-    screw(pic, 296, 296, 8)
-    bezel_ring(pic, VOR_C[0], VOR_C[1], VOR_R_FACE, VOR_R_BEZEL)
+    """What is lit at night under the needles: the black face and the course
+    window's ground. The case around it is the glass picture's (3320)."""
+    pic = Picture(320, 320, keyed=False, fill=(0, 0, 0))
     pic.disc(VOR_C[0], VOR_C[1], VOR_R_FACE, FACE)
-    # The course window over which the selected course is written.
+    x, y, w, h = _course_window(job)
+    pic.rect(x, y, w, h, (6, 6, 6))
+    return pic
+
+
+def _course_window(job):
+    """The box of the course window over which the selected course is written."""
     s = job.layout.element("VOR1_Indicator", -1, "string")
     x, y = s["position"]
     w, h = s["box"]
-    pic.rounded_rect(x - 4, y - 4, w + 8, h + 8, 4, (64, 64, 66))
-    pic.rect(x, y, w, h, (6, 6, 6))
-    # The marker lamp's housing at the upper right, dark.
-    m = job.layout.element("VOR1_Indicator", 3310, "icon")
-    mw, mh = job.size_of(3310)
-    mx, my = m["position"][0] + mw / 2.0, m["position"][1] + mh / 2.0
-    lamp(pic, mx, my, mw / 2.0 - 1, False, AMBER)
-    pic.text("MKR", mx, my + mh / 2.0 + 6, MARK_DIM, 8, SANS, True)
-    # The SET knob's base at the lower left (the knob turns over it).
-    k = job.layout.element("VOR1_Indicator", 3410, "needle")
-    pic.disc(k["position"][0] + 0.5, k["position"][1] + 0.5, 38, (26, 26, 28))
-    pic.text("SET", k["position"][0] + 48, k["position"][1] + 14, MARK_DIM, 9, SANS, True)
-    return pic
+    return x, y, w, h
 
 
 @draws(3340)
@@ -182,17 +175,47 @@ def marker_lamp(job):
 
 @draws(3320)
 def vor_glass(job):
-    s = job.layout.element("VOR1_Indicator", -1, "string")
-    x, y = s["position"]
-    w, h = s["box"]
-    pic = Picture(320, 320, keyed=True, matte=FACE)
+    """The case, not lit at night: flange and screws, the bezel, the course
+    window's frame, the marker lamp's housing and the SET knob's base with
+    their legends. It lies over the needles and under the lamp and the knob."""
+    x, y, w, h = _course_window(job)
+    pic = Picture(320, 320, keyed=True, matte=FACE, fill=PANEL)
+    cr = pic.cr
+    flange(pic, screws=False)
+    screw(pic, 24, 24, 8)
+    screw(pic, 296, 296, 8)
+    cr.save()
+    cr.new_path()
+    cr.arc(VOR_C[0], VOR_C[1], VOR_R_BEZEL, 0, 2 * math.pi)
+    cr.clip()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.paint()
+    cr.restore()
     bezel_ring(pic, VOR_C[0], VOR_C[1], VOR_R_FACE, VOR_R_BEZEL)
-    # The bezel's edge under the course window is cut away for the digits.
-    pic.cr.save()
-    pic.cr.set_operator(cairo.OPERATOR_CLEAR)
-    pic.cr.rectangle(x - 4, y - 4, w + 8, h + 8)
-    pic.cr.fill()
-    pic.cr.restore()
+    # The course window's frame; the bezel's edge under it is cut away, and
+    # the digits show through its middle.
+    cr.save()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.rectangle(x - 4, y - 4, w + 8, h + 8)
+    cr.fill()
+    cr.restore()
+    pic.rounded_rect(x - 4, y - 4, w + 8, h + 8, 4, (64, 64, 66))
+    cr.save()
+    cr.set_operator(cairo.OPERATOR_CLEAR)
+    cr.rectangle(x, y, w, h)
+    cr.fill()
+    cr.restore()
+    # The marker lamp's housing at the upper right, dark (the lit lamp is
+    # drawn over it).
+    m = job.layout.element("VOR1_Indicator", 3310, "icon")
+    mw, mh = job.size_of(3310)
+    mx, my = m["position"][0] + mw / 2.0, m["position"][1] + mh / 2.0
+    lamp(pic, mx, my, mw / 2.0 - 1, False, AMBER)
+    pic.text("MKR", mx, my + mh / 2.0 + 6, MARK_DIM, 8, SANS, True)
+    # The SET knob's base at the lower left (the knob turns over it).
+    k = job.layout.element("VOR1_Indicator", 3410, "needle")
+    pic.disc(k["position"][0] + 0.5, k["position"][1] + 0.5, 38, (26, 26, 28))
+    pic.text("SET", k["position"][0] + 48, k["position"][1] + 14, MARK_DIM, 9, SANS, True)
     return pic
 
 
@@ -299,9 +322,9 @@ def radio_altimeter_dial(job):
     pic.disc(c[0], c[1], 3, (24, 24, 24))
     pic.text("RADAR ALT", c[0], c[1] + 34, MARK_DIM, 10, SANS, True)
     pic.text("FEET", c[0], c[1] + 48, MARK_DIM, 10, SANS, True)
-    # The DH knob's base (the knob turns over it) and the lamp's rim.
+    # The DH knob's legend (its base and body are the glass picture's) and
+    # the lamp's rim.
     k = job.layout.element("Radio_Altimeter", 1090, "needle")
-    pic.disc(k["position"][0] + 0.5, k["position"][1] + 0.5, 27, (26, 26, 28))
     pic.text("DH", k["position"][0] + 36, k["position"][1] + 16, MARK_DIM, 9, SANS, True)
     lamp_el = job.layout.element("Radio_Altimeter", 1200, "icon")
     lw, lh = job.size_of(1200)
@@ -328,9 +351,19 @@ def decision_height_marker(job):
     return pic
 
 
+def _dh_knob_radius(job):
+    w, h = job.size_of(1090)
+    return min(w, h) / 2.0 - 1.0
+
+
 @draws(1090)
 def dh_knob(job):
-    return knob((job.width, job.height), ridges=20)
+    """What turns of the DH knob, and is lit at night: its index line. The
+    knob's body does not change as it turns and lies in the glass picture."""
+    n = job.layout.needle("Radio_Altimeter", 1090)
+    pic = Picture(job.width, job.height, keyed=True, matte=KNOB)
+    knob_index(pic, n.offset[0] + 0.5, n.offset[1] + 0.5, _dh_knob_radius(job))
+    return pic
 
 
 @draws(1200, 1201)
@@ -344,7 +377,14 @@ def dh_lamp(job):
 
 @draws(1210)
 def radio_altimeter_glass(job):
-    return glass(300, 300, 152.5, 151.5, 132, 146)
+    """Bezel and glass, and over them the DH knob's base and ribbed body,
+    which are not lit at night (the knob's index line turns over them)."""
+    pic = glass(300, 300, 152.5, 151.5, 132, 146)
+    k = job.layout.element("Radio_Altimeter", 1090, "needle")
+    cx, cy = k["position"][0] + 0.5, k["position"][1] + 0.5
+    pic.disc(cx, cy, 27, (26, 26, 28))
+    knob_body(pic, cx, cy, _dh_knob_radius(job), ridges=20, colour=KNOB)
+    return pic
 
 
 # ----------------------------------------------------------- Bendix_DME
