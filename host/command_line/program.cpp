@@ -71,7 +71,10 @@ std::string unknown_word(std::string_view word, std::span<const Command> command
 
 int run_help(std::span<const std::string> words, std::span<const Command> commands,
              std::string_view notes, std::ostream& out, std::ostream& errors) {
-    Reading reading = read_arguments(help_command, words);
+    // Every word is a command's name here, spelt as an option too (--version).
+    std::vector<std::string> names{"--"};
+    names.insert(names.end(), words.begin(), words.end());
+    Reading reading = read_arguments(help_command, names);
     if (auto* problem = std::get_if<Problem>(&reading))
         return usage_problem(errors, problem->text, usage_hint(help_command));
     if (std::holds_alternative<HelpAsked>(reading) ||
