@@ -187,7 +187,11 @@ TEST_F(CommandLine, VersionNamesTheModulesVersionResource) {
 TEST_F(CommandLine, RunTakesFilesAndItsOptionsEitherWay) {
     const std::string ok = scenario + ": ok";
     const std::string audio = in_folder("cockpit.WAV");
+    const std::string misspelt = in_folder("misspelt.scenario");
+    std::ofstream(misspelt) << "place Airsped\n";
     check({
+        {{"run", misspelt}, 1, Stream::err,
+         misspelt + ":1: the module has no gauge named 'Airsped' (did you mean 'Airspeed'?)"},
         {{"run"}, 2, Stream::err, "kestrel-host: 'run' needs at least one scenario file", run_hint},
         {{"run", scenario, "--module", fixture_module}, 0, Stream::out, ok},
         {{"run", scenario, "--module=" + fixture_module}, 0, Stream::out, ok},
@@ -227,7 +231,12 @@ TEST_F(CommandLine, RenderTakesAPanelAPictureNameAndValues) {
                             "gauge00=Kestrel_Instr!Airspeed, 0, 0, 150\n";
     const std::string picture = in_folder("panel.png");
     const std::string drawn = picture + ": 200 x 200 pixels, 1 gauge";
+    const std::string misspelt = in_folder("misspelt.cfg");
+    std::ofstream(misspelt) << "[Window00]\nsize_mm=200,200\n"
+                               "gauge00=Kestrel_Instr!Airsped, 0, 0, 150\n";
     check({
+        {{"render", misspelt, "-o", picture}, 1, Stream::err,
+         misspelt + ":3: the module has no gauge named 'Airsped' (did you mean 'Airspeed'?)"},
         {{"render"}, 2, Stream::err, "kestrel-host: 'render' needs a panel file", render_hint},
         {{"render", panel}, 2, Stream::err, "kestrel-host: 'render' needs '-o FILE.png'"},
         {{"render", panel, "-o", picture, "--module", instr_module}, 0, Stream::out, drawn},
