@@ -50,7 +50,8 @@ std::optional<Node> node_at(std::span<const std::uint8_t> bytes, std::size_t at,
     // The value's length counts bytes, or characters for a text (type 1).
     const std::size_t value_start = std::min(aligned(position), end);
     const std::size_t unit = word(bytes, at + 4) == 1 ? 2 : 1;
-    const std::size_t value_end = std::min<std::size_t>(value_start + node.value_length * unit, end);
+    const std::size_t value_end =
+        std::min<std::size_t>(value_start + node.value_length * unit, end);
     const std::size_t children_start = std::min(aligned(value_end), end);
     node.value = bytes.subspan(value_start, value_end - value_start);
     node.children = bytes.subspan(0, end).subspan(children_start);
@@ -137,7 +138,8 @@ std::optional<ModuleVersion> read_version_resource(std::span<const std::uint8_t>
 }
 
 std::optional<ModuleVersion> module_version(const ModuleFile& module) {
-    auto bytes = platform::find_resource(module.resource_handle(), platform::resource_type::version, 1);
+    auto bytes =
+        platform::find_resource(module.resource_handle(), platform::resource_type::version, 1);
     if (!bytes) return std::nullopt;
     return read_version_resource(*bytes);
 }

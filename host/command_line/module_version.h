@@ -17,8 +17,8 @@
 namespace kestrel::host::command_line {
 
 struct ModuleVersion {
-    std::array<std::uint16_t, 4> file{};     // FILEVERSION a, b, c, d
-    std::array<std::uint16_t, 4> product{};  // PRODUCTVERSION
+    std::array<std::uint16_t, 4> file{};                       // FILEVERSION a, b, c, d
+    std::array<std::uint16_t, 4> product{};                    // PRODUCTVERSION
     std::vector<std::pair<std::string, std::string>> strings;  // "ProductVersion", "1.0.0"
 
     // The text of a string of the table, or none.

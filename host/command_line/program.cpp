@@ -3,6 +3,8 @@
 #include <ostream>
 #include <vector>
 
+#include "host/text_file.h"
+
 namespace kestrel::host::command_line {
 namespace {
 
@@ -61,12 +63,14 @@ std::string unknown_word(std::string_view word, std::span<const Command> command
     std::vector<std::string_view> known;
     const bool option = word.starts_with('-');
     for (const Command& command : commands) {
-        if (!option) known.push_back(command.spec->name);
-        else if (!command.spec->as_option.empty()) known.push_back(command.spec->as_option);
+        if (!option)
+            known.push_back(command.spec->name);
+        else if (!command.spec->as_option.empty())
+            known.push_back(command.spec->as_option);
     }
     known.push_back(option ? help_command.as_option : help_command.name);
-    return std::string(option ? "unknown option '" : "unknown command '") + std::string(word) +
-           "'" + did_you_mean(word, known);
+    return std::string(option ? "unknown option '" : "unknown command '") + shown_text(word) + "'" +
+           did_you_mean(word, known);
 }
 
 int run_help(std::span<const std::string> words, std::span<const Command> commands,
@@ -108,8 +112,9 @@ std::string program_usage(std::span<const Command> commands, std::string_view no
     };
     for (const Command& command : commands) add(*command.spec);
     add(help_command);
-    text += "\nEvery command shows its own usage with --help; an option's value goes after\n"
-            "it or after '=' (--out DIR or --out=DIR).\n";
+    text +=
+        "\nEvery command shows its own usage with --help; an option's value goes after\n"
+        "it or after '=' (--out DIR or --out=DIR).\n";
     if (!notes.empty()) text += "\n" + std::string(notes);
     return text;
 }

@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/text_file.h"
 #include "host/vocabulary_names.h"
 
 namespace kestrel::host::command_line {
 namespace {
 
-constexpr OptionSpec help_option{
-    .name = "--help", .alias = "-h", .help = "shows this text"};
+constexpr OptionSpec help_option{.name = "--help", .alias = "-h", .help = "shows this text"};
 
-bool is_help(std::string_view word) { return word == help_option.name || word == help_option.alias; }
+bool is_help(std::string_view word) {
+    return word == help_option.name || word == help_option.alias;
+}
 
 // A word that reads as an option: a dash and something after it ("-" alone
 // names standard input or output, as an operand).
@@ -23,7 +25,8 @@ const OptionSpec* find_option(const CommandSpec& command, std::string_view name)
     return nullptr;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A word in a message, quoted, its control bytes shown as \xNN.
+std::string quoted(std::string_view text) { return "'" + shown_text(text) + "'"; }
 
 bool ends_with_folded(std::string_view text, std::string_view end) {
     if (text.size() < end.size()) return false;
@@ -43,7 +46,8 @@ bool has_extension(std::string_view path) {
 }
 
 std::optional<std::string> extension_problem(const OptionSpec& option, std::string_view file) {
-    if (option.extension.empty() || !has_extension(file) || ends_with_folded(file, option.extension))
+    if (option.extension.empty() || !has_extension(file) ||
+        ends_with_folded(file, option.extension))
         return std::nullopt;
     return std::string(option.name) + ": " + std::string(option.written_as) + "; name it " +
            std::string(option.extension);
@@ -117,7 +121,8 @@ Reading read_arguments(const CommandSpec& command, std::span<const std::string> 
         } else {
             return Problem{quoted(option->name) + " needs " + std::string(option->needs)};
         }
-        if (value.empty()) return Problem{quoted(option->name) + " needs " + std::string(option->needs)};
+        if (value.empty())
+            return Problem{quoted(option->name) + " needs " + std::string(option->needs)};
         if (auto problem = extension_problem(*option, value)) return Problem{*problem};
         given.push_back(std::move(value));
     }
@@ -173,7 +178,8 @@ std::string command_usage(const CommandSpec& command) {
     for (const auto& row : rows) width = std::max(width, row.first.size());
     text += "\nOptions (--option=value or --option value):\n";
     for (const auto& [names, help] : rows)
-        text += "  " + names + std::string(width - names.size() + 2, ' ') + std::string(help) + "\n";
+        text +=
+            "  " + names + std::string(width - names.size() + 2, ' ') + std::string(help) + "\n";
     return text;
 }
 

@@ -42,14 +42,14 @@ struct OptionSpec {
 };
 
 struct CommandSpec {
-    std::string_view name;             // "run"
-    std::string_view operands = {};    // as the usage shows them: "FILE...", "[MODULE]"
-    std::string_view summary = {};     // the description under the usage line
+    std::string_view name;           // "run"
+    std::string_view operands = {};  // as the usage shows them: "FILE...", "[MODULE]"
+    std::string_view summary = {};   // the description under the usage line
     std::span<const OptionSpec> options = {};
     std::size_t least_operands = 0;
     std::size_t most_operands = 0;
     std::string_view missing_operand = {};  // the problem when fewer are given
-    std::string_view extra_operand = {};    // the problem when more: "'render' takes one panel file"
+    std::string_view extra_operand = {};  // the problem when more: "'render' takes one panel file"
     // The command spelt as an option of the program: "--version", "-V".
     std::string_view as_option = {};
     std::string_view as_short_option = {};

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,8 +56,9 @@ const std::string scenario = scenarios + "/fixture/elements.scenario";
 
 class CommandLine : public testing::Test {
 protected:
+    // One folder a test and a process: other builds may run the same test at once.
     fs::path folder = fs::path(testing::TempDir()) /
-                      ("kestrel_cli_" +
+                      ("kestrel_cli_" + std::to_string(getpid()) + "_" +
                        std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
 
     void SetUp() override {
@@ -102,8 +104,8 @@ protected:
             EXPECT_EQ(written.exit, c.exit);
             const std::string& seen = c.stream == Stream::out ? written.out : written.err;
             const std::vector<std::string> seen_lines = lines(seen);
-            ASSERT_FALSE(seen_lines.empty()) << "nothing on std" << (c.stream == Stream::out ? "out" : "err")
-                                             << "; stdout: " << written.out << "; stderr: " << written.err;
+            ASSERT_FALSE(seen_lines.empty())
+                << "nothing there; stdout: " << written.out << "; stderr: " << written.err;
             EXPECT_EQ(seen_lines[0], c.first);
             if (!c.second.empty()) {
                 ASSERT_GE(seen_lines.size(), 2u);
@@ -120,11 +122,14 @@ protected:
 
 const std::string program_hint =
     "Usage: kestrel-host COMMAND [ARGUMENTS...]; see 'kestrel-host --help'";
-const std::string run_hint = "Usage: kestrel-host run FILE... [options]; see 'kestrel-host run --help'";
+const std::string run_hint =
+    "Usage: kestrel-host run FILE... [options]; see 'kestrel-host run --help'";
 const std::string render_hint =
     "Usage: kestrel-host render PANEL [options]; see 'kestrel-host render --help'";
-const std::string sheet_hint = "Usage: kestrel-host sheet [options]; see 'kestrel-host sheet --help'";
-const std::string demo_hint = "Usage: kestrel-host demo [options]; see 'kestrel-host demo --help'";
+const std::string sheet_hint =
+    "Usage: kestrel-host sheet [options]; see 'kestrel-host sheet --help'";
+const std::string demo_hint =
+    "Usage: kestrel-host demo [options]; see 'kestrel-host demo --help'";
 const std::string version_hint =
     "Usage: kestrel-host version [options]; see 'kestrel-host version --help'";
 
@@ -138,7 +143,8 @@ TEST_F(CommandLine, TheFirstWordNamesACommandOrAsksForHelpOrTheVersion) {
         {{"help", "run"}, 0, Stream::out,
          "Usage: kestrel-host run FILE... [--module MODULE] [--audio FILE.wav] [--out DIR]"},
         {{"help", "--version"}, 0, Stream::out, "Usage: kestrel-host version [--module MODULE]"},
-        {{"help", "rnu"}, 2, Stream::err, "kestrel-host: unknown command 'rnu' (did you mean 'run'?)",
+        {{"help", "rnu"}, 2, Stream::err,
+         "kestrel-host: unknown command 'rnu' (did you mean 'run'?)",
          program_hint},
         {{"help", "run", "list"}, 2, Stream::err,
          "kestrel-host: 'help' takes one command, not also 'list'"},
@@ -147,10 +153,13 @@ TEST_F(CommandLine, TheFirstWordNamesACommandOrAsksForHelpOrTheVersion) {
         {{"lst"}, 2, Stream::err, "kestrel-host: unknown command 'lst' (did you mean 'list'?)"},
         {{"rendr", "--help"}, 2, Stream::err,
          "kestrel-host: unknown command 'rendr' (did you mean 'render'?)"},
-        {{"frobnicate"}, 2, Stream::err, "kestrel-host: unknown command 'frobnicate'", program_hint},
+        {{"frobnicate"}, 2, Stream::err,
+         "kestrel-host: unknown command 'frobnicate'", program_hint},
+        {{"run\x1b[2J"}, 2, Stream::err, "kestrel-host: unknown command 'run\\x1b[2J'"},
         {{"--verison"}, 2, Stream::err,
          "kestrel-host: unknown option '--verison' (did you mean '--version'?)"},
-        {{"--hlep"}, 2, Stream::err, "kestrel-host: unknown option '--hlep' (did you mean '--help'?)"},
+        {{"--hlep"}, 2, Stream::err,
+         "kestrel-host: unknown option '--hlep' (did you mean '--help'?)"},
         {{"--colour"}, 2, Stream::err, "kestrel-host: unknown option '--colour'"},
         {{"--version"}, 0, Stream::out, host_version},
         {{"-V"}, 0, Stream::out, host_version},
@@ -198,7 +207,8 @@ TEST_F(CommandLine, RunTakesFilesAndItsOptionsEitherWay) {
         {{"run", "--module=" + fixture_module, "--audio=" + audio, scenario}, 0, Stream::out, ok},
         {{"run", scenario, "--out=" + in_folder("pictures"), "--module", fixture_module}, 0,
          Stream::out, ok},
-        {{"run", scenario, "--module"}, 2, Stream::err, "kestrel-host: '--module' needs a module file",
+        {{"run", scenario, "--module"}, 2, Stream::err,
+         "kestrel-host: '--module' needs a module file",
          run_hint},
         {{"run", scenario, "--module="}, 2, Stream::err,
          "kestrel-host: '--module' needs a module file"},
@@ -214,6 +224,8 @@ TEST_F(CommandLine, RunTakesFilesAndItsOptionsEitherWay) {
          "kestrel-host: '--audio' is given twice"},
         {{"run", scenario, "--out="}, 2, Stream::err, "kestrel-host: '--out' needs a folder"},
         {{"run", scenario, "-x"}, 2, Stream::err, "kestrel-host: unknown option '-x'"},
+        {{"run", scenario, "--out\r"}, 2, Stream::err,
+         "kestrel-host: unknown option '--out\\x0d' (did you mean '--out'?)"},
         // After "--" every word is a file, even one that starts with a dash.
         {{"run", "--module", fixture_module, "--", "-missing.scenario"}, 1, Stream::err,
          "-missing.scenario: cannot open the scenario file (No such file or directory)"},
@@ -278,14 +290,16 @@ TEST_F(CommandLine, SheetAndDemoTakeOnlyTheirOptions) {
     // A module that cannot be loaded shows that the option reached the command.
     const std::string missing = in_folder("no_such.gau");
     check({
-        {{"sheet", "--colour"}, 2, Stream::err, "kestrel-host: unknown option '--colour'", sheet_hint},
+        {{"sheet", "--colour"}, 2, Stream::err,
+         "kestrel-host: unknown option '--colour'", sheet_hint},
         {{"sheet", "--nigth"}, 2, Stream::err,
          "kestrel-host: unknown option '--nigth' (did you mean '--night'?)"},
         {{"sheet", "--out"}, 2, Stream::err, "kestrel-host: '--out' needs a folder"},
         {{"sheet", "--out="}, 2, Stream::err, "kestrel-host: '--out' needs a folder"},
         {{"sheet", "--night", "--night"}, 2, Stream::err, "kestrel-host: '--night' is given twice"},
         {{"sheet", "--night=no"}, 2, Stream::err, "kestrel-host: '--night' takes no value"},
-        {{"sheet", "pictures"}, 2, Stream::err, "kestrel-host: 'sheet' takes no file, not 'pictures'"},
+        {{"sheet", "pictures"}, 2, Stream::err,
+         "kestrel-host: 'sheet' takes no file, not 'pictures'"},
         {{"sheet", "--out=" + in_folder("sheet"), "--module=" + missing, "--night"}, 2, Stream::err,
          missing + ": no such module file"},
         {{"sheet", "--help"}, 0, Stream::out,
@@ -309,7 +323,8 @@ TEST_F(CommandLine, ListTakesOneModule) {
         {{"list", "a.gau", "b.gau"}, 2, Stream::err,
          "kestrel-host: 'list' takes at most one module, not also 'b.gau'",
          "Usage: kestrel-host list [MODULE]; see 'kestrel-host list --help'"},
-        {{"list", "--module", instr_module}, 2, Stream::err, "kestrel-host: unknown option '--module'"},
+        {{"list", "--module", instr_module}, 2, Stream::err,
+         "kestrel-host: unknown option '--module'"},
         {{"list", "--help"}, 0, Stream::out, "Usage: kestrel-host list [MODULE]"},
     });
 }
