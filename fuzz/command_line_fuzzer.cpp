@@ -1,6 +1,6 @@
-// The command line's readers over any words: the words of `render` and of
-// `sheet` (bytes split at NUL) either make a request or give one message
-// saying what is wrong.
+// The command line's readers over any words (bytes split at NUL): the words
+// of `render` either make a request or give one message saying what is
+// wrong, and so do those of every other command for the one reader.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,7 +9,8 @@
 
 #include "fuzz_checks.h"
 #include "host/render/render_command.h"
-#include "host/sheet/contact_sheet.h"
+#include "host/command_line/commands.h"
+#include "host/command_line/reader.h"
 
 using namespace kestrel;
 
@@ -24,8 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto render = host::render::parse_render_arguments(words);
     if (const auto* problem = std::get_if<std::string>(&render))
         fuzz::require(!problem->empty(), "a refused render command line says why");
-    host::sheet::SheetRequest sheet;
-    const std::string problem = host::sheet::parse_sheet_arguments(words, sheet);
-    (void)problem;
+    for (const host::command_line::CommandSpec* command :
+         {&host::command_line::demo_command, &host::command_line::list_command,
+          &host::command_line::run_command, &host::command_line::sheet_command,
+          &host::command_line::version_command}) {
+        auto reading = host::command_line::read_arguments(*command, words);
+        if (const auto* problem = std::get_if<host::command_line::Problem>(&reading))
+            fuzz::require(!problem->text.empty(), "a refused command line says why");
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
 // kestrel-host, the reference host's command line: lists a module's gauges,
 // runs scenario files against a module, each file on a freshly loaded one,
-// renders a panel file into a PNG picture, and draws the contact sheet of
-// every gauge.
+// renders a panel file into a PNG picture, draws the contact sheet of every
+// gauge, and tells its own and the module's versions. What each command
+// takes is in host/command_line/commands.cpp; the one reader of them all in
+// host/command_line/reader.h.
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -9,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/command_line/commands.h"
+#include "host/command_line/module_version.h"
+#include "host/command_line/program.h"
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_host.h"
@@ -36,57 +41,24 @@ constexpr bool has_audio_capture = false;
 constexpr bool has_audio_capture = true;
 #endif
 
-constexpr int exit_ok = 0;
-constexpr int exit_failed = 1;
-constexpr int exit_usage = 2;
+using kestrel::host::command_line::Arguments;
+using kestrel::host::command_line::Command;
+using kestrel::host::command_line::exit_failed;
+using kestrel::host::command_line::exit_ok;
+using kestrel::host::command_line::UsageError;
 
-constexpr const char* usage_text =
-    "Usage:\n"
-    "  kestrel-host demo [--out DIR] [--module MODULE]\n"
-    "      Flies the whole cockpit through examples/demo.scenario (carried inside\n"
-    "      the program), checking every caption on the gauges, and writes each\n"
-    "      scene's pictures, the cockpit audio, the event log and index.html into\n"
-    "      DIR (kestrel-demo). Exit status 1 when a caption does not hold.\n"
-    "  kestrel-host list [MODULE]\n"
-    "      Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
-    "      the gauge has a gauge callback (yes or no).\n"
-    "  kestrel-host run FILE... [--module MODULE] [--audio WAVE] [--out DIR]\n"
-    "      Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
-    "      Tokens, events and failure keys go by number or by vocabulary name.\n"
-    "      Stops at the first failing file with 'FILE:LINE: what failed'.\n"
-    "      The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
-    "      that of the last file run as a WAVE file. A 'render FILE' line in a\n"
-    "      scenario draws the gauges it placed into the PNG file FILE, a relative\n"
-    "      FILE inside DIR when --out is given.\n"
-    "  kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]\n"
-    "                      [--show-areas] [--module MODULE]\n"
-    "      Draws one frame of a panel file: places its gauges, sets the values\n"
-    "      (TOKEN a token's number or vocabulary name, or NAME:INDEX), runs one\n"
-    "      update and draws every visible window onto one picture. --night\n"
-    "      draws night lighting; --show-areas outlines every click area with its\n"
-    "      cursor number and every tooltip group. A malformed panel line is\n"
-    "      reported as 'FILE:LINE: what is wrong'; the picture is still written,\n"
-    "      with exit status 1.\n"
-    "  kestrel-host sheet [--out DIR] [--night] [--module MODULE]\n"
-    "      Draws every gauge of the catalogue alone at a few characteristic host\n"
-    "      values: one PNG a gauge, its states side by side and captioned, and\n"
-    "      DIR/index.html listing them all (DIR: kestrel-sheet).\n"
-    "  kestrel-host --help\n"
-    "      Shows this text.\n"
-    "\n"
+// Where the commands' own usage texts leave off.
+constexpr const char* notes =
     "Without MODULE the module built beside kestrel-host is used.\n"
     "Exit status: 0 all passed, 1 a scenario failed, 2 a usage error or a module\n"
     "that cannot be loaded.\n";
 
-int usage_error(std::string_view problem) {
-    std::cerr << "kestrel-host: " << problem << "\n\n" << usage_text;
-    return exit_usage;
+std::string module_path(const Arguments& arguments) {
+    return arguments.value("--module").value_or(default_module_path());
 }
 
-int list(const std::vector<std::string>& arguments) {
-    if (arguments.size() > 1) return usage_error("'list' takes at most one module");
-    std::string module = arguments.empty() ? default_module_path() : arguments[0];
-    Host host(module);
+int list(const Arguments& arguments) {
+    Host host(arguments.operands.empty() ? default_module_path() : arguments.operands[0]);
     int number = 0;
     for (const kestrel::GaugeHeader* gauge : host.module().gauges()) {
         std::cout << ++number << ' ' << (gauge->name ? gauge->name : "(unnamed)") << ' '
@@ -95,45 +67,15 @@ int list(const std::vector<std::string>& arguments) {
     return exit_ok;
 }
 
-int run(const std::vector<std::string>& arguments) {
-    std::optional<std::string> module;
-    std::optional<std::string> audio;
-    std::optional<std::string> out;
-    std::vector<std::string> files;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--module") {
-            if (i + 1 == arguments.size()) return usage_error("'--module' needs a module file");
-            if (module) return usage_error("'--module' is given twice");
-            module = arguments[++i];
-        } else if (argument.starts_with("--module=")) {
-            if (module) return usage_error("'--module' is given twice");
-            module = argument.substr(std::string_view("--module=").size());
-        } else if (argument == "--out" || argument.starts_with("--out=")) {
-            if (out) return usage_error("'--out' is given twice");
-            if (argument == "--out") {
-                if (i + 1 == arguments.size()) return usage_error("'--out' needs a folder");
-                out = arguments[++i];
-            } else {
-                out = argument.substr(std::string_view("--out=").size());
-            }
-            if (out->empty()) return usage_error("'--out' needs a folder");
-        } else if (argument == "--audio") {
-            if (!has_audio_capture)
-                return usage_error("'--audio' needs the audio capture, which this build has not");
-            if (i + 1 == arguments.size()) return usage_error("'--audio' needs a file to write");
-            if (audio) return usage_error("'--audio' is given twice");
-            audio = arguments[++i];
-        } else if (argument.starts_with("--")) {
-            return usage_error("unknown option '" + argument + "'");
-        } else {
-            files.push_back(argument);
-        }
-    }
-    if (files.empty()) return usage_error("'run' needs at least one scenario file");
-    std::string module_path = module ? *module : default_module_path();
+int run(const Arguments& arguments) {
+    std::optional<std::string> audio = arguments.value("--audio");
+    std::optional<std::string> out = arguments.value("--out");
+    if (audio && !has_audio_capture)
+        throw UsageError("'--audio' needs the audio capture, which this build has not");
+    const std::vector<std::string>& files = arguments.operands;
+    const std::string module = module_path(arguments);
     for (const std::string& file : files) {
-        Host host(module_path);
+        Host host(module);
         // The host's own mix: gauges never open the machine's sound device.
         if (has_audio_capture) host.capture_audio();
         // The last file's audio goes to the file as it is mixed.
@@ -150,76 +92,86 @@ int run(const std::vector<std::string>& arguments) {
     return exit_ok;
 }
 
+// The host's version, then the version resource of the module.
+int version(const Arguments& arguments) {
+    std::cout << kestrel::host::command_line::program_name << ' ' << KESTREL_HOST_VERSION
+              << std::endl;
+    kestrel::host::ModuleFile module(module_path(arguments));
+    auto found = kestrel::host::command_line::module_version(module);
+    if (!found) {
+        std::cout << module.path() << ": no version resource" << std::endl;
+        return exit_failed;
+    }
+    using kestrel::host::command_line::dotted;
+    std::cout << module.path() << ": "
+              << found->string("ProductName").value_or("(no product name)") << ' '
+              << found->string("ProductVersion").value_or("(no product version)")
+              << " (file version " << dotted(found->file) << ", product version "
+              << dotted(found->product) << ")" << std::endl;
+    return exit_ok;
+}
+
 #if defined(_WIN32)
-int demo(const std::vector<std::string>&) {
-    return usage_error("'demo' needs the renderer and the audio capture, which this build has not");
+int demo(const Arguments&) {
+    throw UsageError("'demo' needs the renderer and the audio capture, which this build has not");
 }
 
-int render(const std::vector<std::string>&) {
-    return usage_error("'render' needs the renderer, which this build has not");
+int render(const Arguments&) {
+    throw UsageError("'render' needs the renderer, which this build has not");
 }
 
-int sheet(const std::vector<std::string>&) {
-    return usage_error("'sheet' needs the renderer, which this build has not");
+int sheet(const Arguments&) {
+    throw UsageError("'sheet' needs the renderer, which this build has not");
 }
 #else
-int demo(const std::vector<std::string>& arguments) {
+int demo(const Arguments& arguments) {
     kestrel::host::demo::DemoRequest request;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if ((argument == "--out" || argument == "--module") && i + 1 == arguments.size())
-            return usage_error("'" + argument + "' needs a value");
-        if (argument == "--out")
-            request.out = arguments[++i];
-        else if (argument == "--module")
-            request.module = arguments[++i];
-        else
-            return usage_error("'demo' takes only --out DIR and --module MODULE, not '" + argument +
-                               "'");
-    }
+    request.out = arguments.value("--out").value_or(request.out);
+    request.module = arguments.value("--module").value_or(request.module);
     return kestrel::host::demo::run_demo(request, std::cout, std::cerr);
 }
 
-int render(const std::vector<std::string>& arguments) {
-    auto request = kestrel::host::render::parse_render_arguments(arguments);
-    if (auto* problem = std::get_if<std::string>(&request)) return usage_error(*problem);
+int render(const Arguments& arguments) {
+    auto request = kestrel::host::render::render_request(arguments);
+    if (auto* problem = std::get_if<std::string>(&request)) throw UsageError(*problem);
     return kestrel::host::render::run_render(std::get<kestrel::host::render::RenderRequest>(request),
                                              std::cout, std::cerr);
 }
 
-int sheet(const std::vector<std::string>& arguments) {
+int sheet(const Arguments& arguments) {
     kestrel::host::sheet::SheetRequest request;
-    std::string problem = kestrel::host::sheet::parse_sheet_arguments(arguments, request);
-    if (!problem.empty()) return usage_error(problem);
+    request.out = arguments.value("--out").value_or(request.out);
+    request.module = arguments.value("--module").value_or(request.module);
+    request.night = arguments.has("--night");
     return kestrel::host::sheet::run_sheet(request, std::cout);
 }
 #endif
+
+namespace command_line = kestrel::host::command_line;
+
+// The commands, in the order the usage lists them.
+const Command commands[] = {
+    {&command_line::demo_command, demo},
+    {&command_line::list_command, list},
+    {&command_line::run_command, run},
+    {&command_line::render_command, render},
+    {&command_line::sheet_command, sheet},
+    {&command_line::version_command, version},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.empty()) return usage_error("no command given");
-    std::string command = arguments.front();
-    arguments.erase(arguments.begin());
     try {
-        if (command == "--help" || command == "-h" || command == "help") {
-            std::cout << usage_text;
-            return exit_ok;
-        }
-        if (command == "list") return list(arguments);
-        if (command == "run") return run(arguments);
-        if (command == "render") return render(arguments);
-        if (command == "demo") return demo(arguments);
-        if (command == "sheet") return sheet(arguments);
-        return usage_error("unknown command '" + command + "'");
+        return command_line::run_program(arguments, commands, notes, std::cout, std::cerr);
     } catch (const HostError& error) {
         std::cout.flush();
         std::cerr << error.what() << '\n';
-        return exit_usage;
+        return command_line::exit_usage;
     } catch (const std::exception& error) {
         std::cout.flush();
         std::cerr << "kestrel-host: " << error.what() << '\n';
-        return exit_usage;
+        return command_line::exit_usage;
     }
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "host/command_line/gauge_names.h"
 #include "host/host_error.h"
 #include "host/text_file.h"
 #include "host/tooltip_text.h"
@@ -457,7 +458,8 @@ PanelLayout load_panel(const PanelConfig& config, Host& host) {
                 continue;
             }
             if (!host.module().find(line.gauge)) {
-                problem("the module has no gauge named " + quoted(line.gauge));
+                problem("the module has no gauge named " + quoted(line.gauge) +
+                        command_line::gauge_did_you_mean(host.module(), line.gauge));
                 continue;
             }
             try {

@@ -25,6 +25,7 @@
 
 #include "host/aircraft/aircraft.h"
 #include "host/audio_match.h"
+#include "host/command_line/gauge_names.h"
 #include "host/element_kind.h"
 #include "host/host_error.h"
 #include "host/needle_angle.h"
@@ -589,7 +590,8 @@ private:
         }
         arguments.finish();
         if (host_.module().find(name) == nullptr)
-            fail("the module has no gauge named '" + name + "'");
+            fail("the module has no gauge named '" + name + "'" +
+                 command_line::gauge_did_you_mean(host_.module(), name));
         host_.place(name, parameters);
     }
 

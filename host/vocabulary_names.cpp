@@ -10,8 +10,15 @@ namespace {
 
 char folded(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-// Levenshtein distance, case ignored.
-std::size_t edit_distance(std::string_view a, std::string_view b) {
+std::string hex(std::uint32_t number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", number);
+    return text;
+}
+
+}  // namespace
+
+std::size_t spelling_distance(std::string_view a, std::string_view b) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -27,14 +34,6 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-std::string hex(std::uint32_t number) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", number);
-    return text;
-}
-
-}  // namespace
-
 bool is_name(std::string_view word) {
     if (word.empty()) return false;
     const auto first = static_cast<unsigned char>(word[0]);
@@ -49,7 +48,7 @@ const VocabularyEntry* closest_entry(std::span<const VocabularyEntry> entries,
     const VocabularyEntry* closest = nullptr;
     std::size_t best = 0;
     for (const VocabularyEntry& entry : entries) {
-        const std::size_t distance = edit_distance(word, entry.name);
+        const std::size_t distance = spelling_distance(word, entry.name);
         if (!closest || distance < best) {
             closest = &entry;
             best = distance;

@@ -27,6 +27,10 @@ inline constexpr VocabularyList failure_key_list{failure_key_entries, "failure k
 // (nan, inf, infinity). Anything else is read, and refused, as a number.
 bool is_name(std::string_view word);
 
+// How far a word is from another: the fewest single-letter insertions,
+// deletions and replacements that turn one into the other, case ignored.
+std::size_t spelling_distance(std::string_view a, std::string_view b);
+
 // The entry whose name is nearest to `word` (fewest single-letter edits,
 // case ignored; the first in the list on a tie); null for an empty list.
 const VocabularyEntry* closest_entry(std::span<const VocabularyEntry> entries,

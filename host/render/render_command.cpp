@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 
+#include "host/command_line/commands.h"
 #include "host/host_error.h"
 #include "host/module_file.h"
 #include "host/panel_config.h"
@@ -13,6 +14,7 @@
 #include "host/render/png_file.h"
 #include "host/text_file.h"
 #include "host/variables.h"
+#include "host/vocabulary_names.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::render {
@@ -68,60 +70,41 @@ bool none_shown(Host& host, const PanelLayout& panel, BitmapSource& bitmaps) {
 
 }  // namespace
 
+std::variant<RenderRequest, std::string> render_request(const command_line::Arguments& arguments) {
+    RenderRequest request;
+    request.panel = arguments.operands.at(0);
+    request.output = arguments.value("-o").value_or("");
+    request.night = arguments.has("--night");
+    request.show_areas = arguments.has("--show-areas");
+    request.module = arguments.value("--module");
+    for (const std::string& setting : arguments.values("--set")) {
+        std::size_t equals = setting.rfind('=');
+        if (equals == std::string::npos || equals == 0)
+            return "'--set " + setting + "' is not TOKEN=VALUE";
+        std::string target = setting.substr(0, equals);
+        std::optional<double> value = number(std::string_view(setting).substr(equals + 1));
+        if (!value) return "the value of '--set " + setting + "' is not a number";
+        VariableSetting parsed{.token = token_number(target), .name = target, .value = *value};
+        if (!parsed.token && target.find_first_not_of("0123456789-") == std::string::npos)
+            return "the token of '--set " + setting + "' is out of range (-2147483648 to "
+                   "2147483647)";
+        // A simulation value is NAME:INDEX (or has blanks, as "GENERAL ENG RPM:1"); a
+        // bare word is a token's name, and one the vocabulary lacks is a mistake.
+        if (!parsed.token && is_name(target) &&
+            target.find_first_of(": ") == std::string::npos)
+            return "'--set " + setting + "': " + unknown_name_message(token_list, target);
+        request.settings.push_back(std::move(parsed));
+    }
+    return request;
+}
+
 std::variant<RenderRequest, std::string> parse_render_arguments(
     const std::vector<std::string>& arguments) {
-    RenderRequest request;
-    bool have_panel = false, have_output = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        auto next = [&]() -> std::optional<std::string> {
-            if (i + 1 == arguments.size()) return std::nullopt;
-            return arguments[++i];
-        };
-        if (argument == "-o" || argument == "--output") {
-            if (have_output) return std::string("'-o' is given twice");
-            std::optional<std::string> file = next();
-            if (!file) return std::string("'-o' needs the PNG file to write");
-            request.output = *file;
-            have_output = true;
-        } else if (argument == "--set") {
-            std::optional<std::string> setting = next();
-            if (!setting) return std::string("'--set' needs TOKEN=VALUE");
-            std::size_t equals = setting->rfind('=');
-            if (equals == std::string::npos || equals == 0)
-                return "'--set " + *setting + "' is not TOKEN=VALUE";
-            std::string target = setting->substr(0, equals);
-            std::optional<double> value = number(std::string_view(*setting).substr(equals + 1));
-            if (!value) return "the value of '--set " + *setting + "' is not a number";
-            VariableSetting parsed{.token = token_number(target), .name = target, .value = *value};
-            if (!parsed.token && !target.empty() &&
-                target.find_first_not_of("0123456789-") == std::string::npos)
-                return "the token of '--set " + *setting + "' is out of range (-2147483648 to "
-                       "2147483647)";
-            request.settings.push_back(std::move(parsed));
-        } else if (argument == "--night") {
-            if (request.night) return std::string("'--night' is given twice");
-            request.night = true;
-        } else if (argument == "--show-areas") {
-            if (request.show_areas) return std::string("'--show-areas' is given twice");
-            request.show_areas = true;
-        } else if (argument == "--module") {
-            if (request.module) return std::string("'--module' is given twice");
-            std::optional<std::string> module = next();
-            if (!module) return std::string("'--module' needs a module file");
-            request.module = *module;
-        } else if (argument.starts_with("-")) {
-            return "unknown option '" + argument + "'";
-        } else if (!have_panel) {
-            request.panel = argument;
-            have_panel = true;
-        } else {
-            return "'render' takes one panel file, not also '" + argument + "'";
-        }
-    }
-    if (!have_panel) return std::string("'render' needs a panel file");
-    if (!have_output) return std::string("'render' needs '-o FILE.png'");
-    return request;
+    command_line::Reading reading = command_line::read_arguments(command_line::render_command, arguments);
+    if (auto* problem = std::get_if<command_line::Problem>(&reading)) return problem->text;
+    if (std::holds_alternative<command_line::HelpAsked>(reading))
+        return std::string("'--help' asks for the usage, not a picture");
+    return render_request(std::get<command_line::Arguments>(reading));
 }
 
 int run_render(const RenderRequest& request, std::ostream& out, std::ostream& errors) {

@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "host/command_line/reader.h"
+
 namespace kestrel::host::render {
 
 struct VariableSetting {
@@ -28,8 +30,13 @@ struct RenderRequest {
     std::optional<std::string> module;
 };
 
-// The arguments after "render"; a text saying what is wrong with them when
-// they are not a request.
+// The request the arguments of "render" make (command_line::render_command
+// reads them); a text saying what is wrong when they make none: a --set that
+// is not TOKEN=VALUE, or names a token the vocabulary lacks.
+std::variant<RenderRequest, std::string> render_request(const command_line::Arguments& arguments);
+
+// The words after "render", read and made a request; a text saying what is
+// wrong with them when they are not one.
 std::variant<RenderRequest, std::string> parse_render_arguments(
     const std::vector<std::string>& arguments);
 

@@ -299,23 +299,6 @@ std::string html_escape(const std::string& text) {
 
 }  // namespace
 
-std::string parse_sheet_arguments(const std::vector<std::string>& arguments, SheetRequest& request) {
-    SheetRequest parsed = request;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--out" || argument == "--module") {
-            if (i + 1 == arguments.size()) return "'" + argument + "' needs a value";
-            (argument == "--out" ? parsed.out : parsed.module) = arguments[++i];
-        } else if (argument == "--night") {
-            parsed.night = true;
-        } else {
-            return "'sheet' takes only --out DIR, --night and --module MODULE, not '" + argument + "'";
-        }
-    }
-    request = parsed;
-    return "";
-}
-
 int run_sheet(const SheetRequest& request, std::ostream& out) {
     const std::string module = request.module.empty() ? default_module_path() : request.module;
     std::filesystem::path folder(request.out);

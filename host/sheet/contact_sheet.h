@@ -23,10 +23,6 @@ struct SheetRequest {
     bool night = false;
 };
 
-// The arguments after "sheet"; a text saying what is wrong when they are not
-// a request (the request is then left as it was).
-std::string parse_sheet_arguments(const std::vector<std::string>& arguments, SheetRequest& request);
-
 // Draws the sheet, printing each file written to `out`; returns 0, or throws
 // HostError.
 int run_sheet(const SheetRequest& request, std::ostream& out);

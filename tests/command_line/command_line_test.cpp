@@ -1,0 +1,332 @@
+// kestrel-host's command line as a user meets it: the real program run with
+// each case's words, its exit status and the first lines it writes checked.
+// One table a reader: the program's top level, then each command's words.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Stream { out, err };
+
+struct Case {
+    std::vector<std::string> words;
+    int exit;
+    Stream stream;          // where the first line goes; the other stays empty
+    std::string first;      // the first line written there
+    std::string second{};   // the second line, when it matters
+};
+
+struct Written {
+    int exit = -1;
+    std::string out, err;
+};
+
+std::string read_file(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) all.push_back(line);
+    return all;
+}
+
+const std::string scenarios = KESTREL_SCENARIOS_DIR;
+const std::string fixture_module = KESTREL_FIXTURE_MODULE;
+const std::string instr_module = KESTREL_MODULE;
+const std::string scenario = scenarios + "/fixture/elements.scenario";
+
+class CommandLine : public testing::Test {
+protected:
+    // One folder a test and a process: other builds may run the same test at once.
+    fs::path folder = fs::path(testing::TempDir()) /
+                      ("kestrel_cli_" + std::to_string(getpid()) + "_" +
+                       std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+
+    void SetUp() override {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string in_folder(const std::string& name) const { return (folder / name).string(); }
+
+    Written run(const std::vector<std::string>& words) const {
+        std::vector<std::string> all{KESTREL_HOST};
+        all.insert(all.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& word : all) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const std::string out_path = in_folder("stdout.txt"), err_path = in_folder("stderr.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t child = 0;
+        Written written;
+        if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            waitpid(child, &status, 0);
+            written.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        written.out = read_file(out_path);
+        written.err = read_file(err_path);
+        return written;
+    }
+
+    void check(const std::vector<Case>& cases) const {
+        for (const Case& c : cases) {
+            std::string shown;
+            for (const std::string& word : c.words) shown += " " + word;
+            SCOPED_TRACE("kestrel-host" + shown);
+            const Written written = run(c.words);
+            EXPECT_EQ(written.exit, c.exit);
+            const std::string& seen = c.stream == Stream::out ? written.out : written.err;
+            const std::vector<std::string> seen_lines = lines(seen);
+            ASSERT_FALSE(seen_lines.empty())
+                << "nothing there; stdout: " << written.out << "; stderr: " << written.err;
+            EXPECT_EQ(seen_lines[0], c.first);
+            if (!c.second.empty()) {
+                ASSERT_GE(seen_lines.size(), 2u);
+                EXPECT_EQ(seen_lines[1], c.second);
+            }
+            // A wrong word: the problem and one line of hint, never the whole usage.
+            if (c.exit == 2 && c.stream == Stream::err && c.first.starts_with("kestrel-host: ")) {
+                EXPECT_EQ(seen_lines.size(), 2u) << seen;
+                EXPECT_EQ(written.out, "");
+            }
+        }
+    }
+};
+
+const std::string program_hint =
+    "Usage: kestrel-host COMMAND [ARGUMENTS...]; see 'kestrel-host --help'";
+const std::string run_hint =
+    "Usage: kestrel-host run FILE... [options]; see 'kestrel-host run --help'";
+const std::string render_hint =
+    "Usage: kestrel-host render PANEL [options]; see 'kestrel-host render --help'";
+const std::string sheet_hint =
+    "Usage: kestrel-host sheet [options]; see 'kestrel-host sheet --help'";
+const std::string demo_hint =
+    "Usage: kestrel-host demo [options]; see 'kestrel-host demo --help'";
+const std::string version_hint =
+    "Usage: kestrel-host version [options]; see 'kestrel-host version --help'";
+
+TEST_F(CommandLine, TheFirstWordNamesACommandOrAsksForHelpOrTheVersion) {
+    const std::string host_version = std::string("kestrel-host ") + KESTREL_VERSION;
+    check({
+        {{}, 2, Stream::err, "kestrel-host: no command given", program_hint},
+        {{"--help"}, 0, Stream::out, "Usage:", "  kestrel-host demo [--out DIR] [--module MODULE]"},
+        {{"-h"}, 0, Stream::out, "Usage:"},
+        {{"help"}, 0, Stream::out, "Usage:"},
+        {{"help", "run"}, 0, Stream::out,
+         "Usage: kestrel-host run FILE... [--module MODULE] [--audio FILE.wav] [--out DIR]"},
+        {{"help", "--version"}, 0, Stream::out, "Usage: kestrel-host version [--module MODULE]"},
+        {{"help", "rnu"}, 2, Stream::err,
+         "kestrel-host: unknown command 'rnu' (did you mean 'run'?)",
+         program_hint},
+        {{"help", "run", "list"}, 2, Stream::err,
+         "kestrel-host: 'help' takes one command, not also 'list'"},
+        {{"rnu", "x.scenario"}, 2, Stream::err,
+         "kestrel-host: unknown command 'rnu' (did you mean 'run'?)", program_hint},
+        {{"lst"}, 2, Stream::err, "kestrel-host: unknown command 'lst' (did you mean 'list'?)"},
+        {{"rendr", "--help"}, 2, Stream::err,
+         "kestrel-host: unknown command 'rendr' (did you mean 'render'?)"},
+        {{"frobnicate"}, 2, Stream::err,
+         "kestrel-host: unknown command 'frobnicate'", program_hint},
+        {{"run\x1b[2J"}, 2, Stream::err, "kestrel-host: unknown command 'run\\x1b[2J'"},
+        {{"--verison"}, 2, Stream::err,
+         "kestrel-host: unknown option '--verison' (did you mean '--version'?)"},
+        {{"--hlep"}, 2, Stream::err,
+         "kestrel-host: unknown option '--hlep' (did you mean '--help'?)"},
+        {{"--colour"}, 2, Stream::err, "kestrel-host: unknown option '--colour'"},
+        {{"--version"}, 0, Stream::out, host_version},
+        {{"-V"}, 0, Stream::out, host_version},
+        {{"version"}, 0, Stream::out, host_version},
+    });
+}
+
+TEST_F(CommandLine, VersionNamesTheModulesVersionResource) {
+    const std::string host_version = std::string("kestrel-host ") + KESTREL_VERSION;
+    const std::string resource = std::string("Kestrel Instruments ") + KESTREL_VERSION +
+                                 " (file version " + KESTREL_VERSION + ".0, product version " +
+                                 KESTREL_VERSION + ".0)";
+    check({
+        {{"--version", "--module", instr_module}, 0, Stream::out, host_version,
+         instr_module + ": " + resource},
+        {{"-V", "--module=" + instr_module}, 0, Stream::out, host_version,
+         instr_module + ": " + resource},
+        // The module beside the program is the real one.
+        {{"version"}, 0, Stream::out, host_version},
+        {{"version", "--module", fixture_module}, 1, Stream::out, host_version,
+         fixture_module + ": no version resource"},
+        {{"version", "--module"}, 2, Stream::err, "kestrel-host: '--module' needs a module file",
+         version_hint},
+        {{"-V", "extra"}, 2, Stream::err, "kestrel-host: 'version' takes no file, not 'extra'"},
+        {{"version", "--modul=x.gau"}, 2, Stream::err,
+         "kestrel-host: unknown option '--modul' (did you mean '--module'?)"},
+        {{"version", "--help"}, 0, Stream::out, "Usage: kestrel-host version [--module MODULE]"},
+    });
+    const Written beside = run({"version"});
+    ASSERT_EQ(lines(beside.out).size(), 2u);
+    EXPECT_TRUE(lines(beside.out)[1].ends_with("Kestrel_Instr.gau: " + resource)) << beside.out;
+}
+
+TEST_F(CommandLine, RunTakesFilesAndItsOptionsEitherWay) {
+    const std::string ok = scenario + ": ok";
+    const std::string audio = in_folder("cockpit.WAV");
+    const std::string misspelt = in_folder("misspelt.scenario");
+    std::ofstream(misspelt) << "place Airsped\n";
+    check({
+        {{"run", misspelt}, 1, Stream::err,
+         misspelt + ":1: the module has no gauge named 'Airsped' (did you mean 'Airspeed'?)"},
+        {{"run"}, 2, Stream::err, "kestrel-host: 'run' needs at least one scenario file", run_hint},
+        {{"run", scenario, "--module", fixture_module}, 0, Stream::out, ok},
+        {{"run", scenario, "--module=" + fixture_module}, 0, Stream::out, ok},
+        {{"run", "--module=" + fixture_module, "--audio=" + audio, scenario}, 0, Stream::out, ok},
+        {{"run", scenario, "--out=" + in_folder("pictures"), "--module", fixture_module}, 0,
+         Stream::out, ok},
+        {{"run", scenario, "--module"}, 2, Stream::err,
+         "kestrel-host: '--module' needs a module file",
+         run_hint},
+        {{"run", scenario, "--module="}, 2, Stream::err,
+         "kestrel-host: '--module' needs a module file"},
+        {{"run", scenario, "--modul", fixture_module}, 2, Stream::err,
+         "kestrel-host: unknown option '--modul' (did you mean '--module'?)", run_hint},
+        {{"run", scenario, "--audit", "a.wav"}, 2, Stream::err,
+         "kestrel-host: unknown option '--audit' (did you mean '--audio'?)"},
+        {{"run", scenario, "--audio=a.mp3"}, 2, Stream::err,
+         "kestrel-host: --audio: the audio is written as WAVE; name it .wav", run_hint},
+        {{"run", scenario, "--audio", "out/a.png"}, 2, Stream::err,
+         "kestrel-host: --audio: the audio is written as WAVE; name it .wav"},
+        {{"run", scenario, "--audio", "a.wav", "--audio=b.wav"}, 2, Stream::err,
+         "kestrel-host: '--audio' is given twice"},
+        {{"run", scenario, "--out="}, 2, Stream::err, "kestrel-host: '--out' needs a folder"},
+        {{"run", scenario, "-x"}, 2, Stream::err, "kestrel-host: unknown option '-x'"},
+        {{"run", scenario, "--out\r"}, 2, Stream::err,
+         "kestrel-host: unknown option '--out\\x0d' (did you mean '--out'?)"},
+        // After "--" every word is a file, even one that starts with a dash.
+        {{"run", "--module", fixture_module, "--", "-missing.scenario"}, 1, Stream::err,
+         "-missing.scenario: cannot open the scenario file (No such file or directory)"},
+        {{"run", "--help"}, 0, Stream::out,
+         "Usage: kestrel-host run FILE... [--module MODULE] [--audio FILE.wav] [--out DIR]"},
+        {{"run", scenario, "--colour", "-h"}, 0, Stream::out,
+         "Usage: kestrel-host run FILE... [--module MODULE] [--audio FILE.wav] [--out DIR]"},
+    });
+    EXPECT_TRUE(fs::exists(audio));
+}
+
+TEST_F(CommandLine, RenderTakesAPanelAPictureNameAndValues) {
+    const std::string panel = in_folder("panel.cfg");
+    std::ofstream(panel) << "[Window00]\nsize_mm=200,200\n"
+                            "gauge00=Kestrel_Instr!Airspeed, 0, 0, 150\n";
+    const std::string picture = in_folder("panel.png");
+    const std::string drawn = picture + ": 200 x 200 pixels, 1 gauge";
+    const std::string misspelt = in_folder("misspelt.cfg");
+    std::ofstream(misspelt) << "[Window00]\nsize_mm=200,200\n"
+                               "gauge00=Kestrel_Instr!Airsped, 0, 0, 150\n";
+    check({
+        {{"render", misspelt, "-o", picture}, 1, Stream::err,
+         misspelt + ":3: the module has no gauge named 'Airsped' (did you mean 'Airspeed'?)"},
+        {{"render"}, 2, Stream::err, "kestrel-host: 'render' needs a panel file", render_hint},
+        {{"render", panel}, 2, Stream::err, "kestrel-host: 'render' needs '-o FILE.png'"},
+        {{"render", panel, "-o", picture, "--module", instr_module}, 0, Stream::out, drawn},
+        {{"render", panel, "-o=" + picture, "--module=" + instr_module}, 0, Stream::out, drawn},
+        {{"render", panel, "--output=" + picture, "--set=indicated_airspeed_knots=120", "--night",
+          "--show-areas"},
+         0, Stream::out, drawn},
+        {{"render", panel, "--output", in_folder("PANEL.PNG"), "--set", "61=120"}, 0, Stream::out,
+         in_folder("PANEL.PNG") + ": 200 x 200 pixels, 1 gauge"},
+        {{"render", panel, "-o", "x.jpg"}, 2, Stream::err,
+         "kestrel-host: -o: the picture is written as PNG; name it .png", render_hint},
+        {{"render", panel, "--output=x.jpg"}, 2, Stream::err,
+         "kestrel-host: -o: the picture is written as PNG; name it .png"},
+        {{"render", panel, "-o"}, 2, Stream::err, "kestrel-host: '-o' needs the PNG file to write"},
+        {{"render", panel, "-o", picture, "--output", picture}, 2, Stream::err,
+         "kestrel-host: '-o' is given twice"},
+        {{"render", panel, "other.cfg", "-o", picture}, 2, Stream::err,
+         "kestrel-host: 'render' takes one panel file, not also 'other.cfg'"},
+        {{"render", panel, "-o", picture, "--set", "indicated_airspeed_knot=120"}, 2, Stream::err,
+         "kestrel-host: '--set indicated_airspeed_knot=120': no token is named "
+         "'indicated_airspeed_knot' (did you mean 'indicated_airspeed_knots'?)",
+         render_hint},
+        {{"render", panel, "-o", picture, "--set=23"}, 2, Stream::err,
+         "kestrel-host: '--set 23' is not TOKEN=VALUE"},
+        {{"render", panel, "-o", picture, "--nigth"}, 2, Stream::err,
+         "kestrel-host: unknown option '--nigth' (did you mean '--night'?)"},
+        {{"render", panel, "-o", picture, "--show-area"}, 2, Stream::err,
+         "kestrel-host: unknown option '--show-area' (did you mean '--show-areas'?)"},
+        {{"render", panel, "-o", picture, "--outptu", picture}, 2, Stream::err,
+         "kestrel-host: unknown option '--outptu' (did you mean '--output'?)"},
+        {{"render", panel, "-o", picture, "--night=yes"}, 2, Stream::err,
+         "kestrel-host: '--night' takes no value"},
+        {{"render", "-h"}, 0, Stream::out,
+         "Usage: kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]"},
+    });
+}
+
+TEST_F(CommandLine, SheetAndDemoTakeOnlyTheirOptions) {
+    // A module that cannot be loaded shows that the option reached the command.
+    const std::string missing = in_folder("no_such.gau");
+    check({
+        {{"sheet", "--colour"}, 2, Stream::err,
+         "kestrel-host: unknown option '--colour'", sheet_hint},
+        {{"sheet", "--nigth"}, 2, Stream::err,
+         "kestrel-host: unknown option '--nigth' (did you mean '--night'?)"},
+        {{"sheet", "--out"}, 2, Stream::err, "kestrel-host: '--out' needs a folder"},
+        {{"sheet", "--out="}, 2, Stream::err, "kestrel-host: '--out' needs a folder"},
+        {{"sheet", "--night", "--night"}, 2, Stream::err, "kestrel-host: '--night' is given twice"},
+        {{"sheet", "--night=no"}, 2, Stream::err, "kestrel-host: '--night' takes no value"},
+        {{"sheet", "pictures"}, 2, Stream::err,
+         "kestrel-host: 'sheet' takes no file, not 'pictures'"},
+        {{"sheet", "--out=" + in_folder("sheet"), "--module=" + missing, "--night"}, 2, Stream::err,
+         missing + ": no such module file"},
+        {{"sheet", "--help"}, 0, Stream::out,
+         "Usage: kestrel-host sheet [--out DIR] [--night] [--module MODULE]"},
+        {{"demo", "pictures"}, 2, Stream::err, "kestrel-host: 'demo' takes no file, not 'pictures'",
+         demo_hint},
+        {{"demo", "--out"}, 2, Stream::err, "kestrel-host: '--out' needs a folder"},
+        {{"demo", "--modle", "x.gau"}, 2, Stream::err,
+         "kestrel-host: unknown option '--modle' (did you mean '--module'?)"},
+        {{"demo", "--night"}, 2, Stream::err, "kestrel-host: unknown option '--night'"},
+        {{"demo", "--out=" + in_folder("demo"), "--module=" + missing}, 2, Stream::err,
+         missing + ": no such module file"},
+        {{"demo", "-h"}, 0, Stream::out, "Usage: kestrel-host demo [--out DIR] [--module MODULE]"},
+    });
+}
+
+TEST_F(CommandLine, ListTakesOneModule) {
+    check({
+        {{"list", instr_module}, 0, Stream::out, "1 Registration 150 yes", "2 Map_Toggle 19 no"},
+        {{"list", fixture_module}, 0, Stream::out, "1 Every_Kind 100 no"},
+        {{"list", "a.gau", "b.gau"}, 2, Stream::err,
+         "kestrel-host: 'list' takes at most one module, not also 'b.gau'",
+         "Usage: kestrel-host list [MODULE]; see 'kestrel-host list --help'"},
+        {{"list", "--module", instr_module}, 2, Stream::err,
+         "kestrel-host: unknown option '--module'"},
+        {{"list", "--help"}, 0, Stream::out, "Usage: kestrel-host list [MODULE]"},
+    });
+}
+
+}  // namespace
