@@ -162,7 +162,7 @@ TEST_F(PanelReloading, ARemovedLinesGaugeIsRemovedAndAGaugeTheModuleLacksIsADiag
     EXPECT_EQ(placed().count("Radio_COM1"), 0u);
     EXPECT_EQ(names(reload.layout), (std::vector<std::string>{"Airspeed", "Radio_Alti_Switch", "Radio_NAV1"}));
     ASSERT_EQ(reload.diagnostics.size(), 1u);
-    EXPECT_EQ(reload.diagnostics[0].text(), "panel.cfg:6: the module has no gauge named 'Radio_COM9'");
+    EXPECT_EQ(reload.diagnostics[0].text(), "panel.cfg:6: the module has no gauge named 'Radio_COM9' (did you mean 'Radio_COM1'?)");
     EXPECT_EQ(reload.removed, 1);
 }
 
