@@ -13,6 +13,7 @@
 #include "host/render/picture_drawing.h"
 #include "host/scenario.h"
 #include "host/sheet/gauge_states.h"
+#include "host/sheet/parameter_keys.h"
 #include "host/variables.h"
 
 namespace kestrel::host::sheet {
@@ -31,7 +32,8 @@ int enlargement(int width, int height) {
 // to the facts. What it plays goes to the host's audio capture, never to the
 // machine's speakers.
 struct Placement {
-    Placement(const std::string& module, const std::string& gauge_name, GaugeFacts& facts)
+    Placement(const std::string& module, const std::string& gauge_name, GaugeFacts& facts,
+              std::optional<std::string> parameters = std::nullopt)
         : host(module) {
         host.capture_audio();
         host.observe_reads({
@@ -43,9 +45,12 @@ struct Placement {
                         facts.named_values.emplace(*name);
                 },
         });
-        gauge = &host.place(gauge_name);
+        gauge = &host.place(gauge_name, std::move(parameters));
         host.update();
+        // What installation sends (a toggle icon's a key).
+        install_events = host.take_events();
     }
+    std::vector<SentEvent> install_events;
     Host host;
     GaugeInstance* gauge = nullptr;
 };
@@ -69,12 +74,23 @@ std::optional<Point> point_where(Box box, const Box& whole, Wins wins) {
     return std::nullopt;
 }
 
-std::optional<Point> click_point(const GaugeInstance& gauge, std::size_t child, std::uint32_t button,
-                                 const Box& whole) {
+// Where to click an area: its middle and a quarter of the way in from each
+// side (a knob may step down on its left half and up on its right), each
+// where the area wins.
+std::vector<Point> click_points(const GaugeInstance& gauge, std::size_t child, std::uint32_t button,
+                                const Box& whole) {
     const AreaNode* node = &gauge.areas.children[child];
-    return point_where(node->box, whole, [&](int x, int y) {
-        return child_at(gauge.areas, x, y, button) == node;
-    });
+    auto wins = [&](int x, int y) { return child_at(gauge.areas, x, y, button) == node; };
+    std::vector<Point> points;
+    if (auto middle = point_where(node->box, whole, wins)) points.push_back(*middle);
+    const Box box = node->box.unbounded ? whole : node->box;
+    const Point around[] = {{box.x + box.width / 4, box.y + box.height / 2},
+                            {box.x + box.width * 3 / 4, box.y + box.height / 2},
+                            {box.x + box.width / 2, box.y + box.height / 4},
+                            {box.x + box.width / 2, box.y + box.height * 3 / 4}};
+    for (const Point& at : around)
+        if (wins(at.x, at.y)) points.push_back(at);
+    return points;
 }
 
 void note_events(GaugeFacts& facts, const std::vector<SentEvent>& sent, EventSource source) {
@@ -286,6 +302,25 @@ void remember_axes(const GaugeInstance& gauge, std::map<std::pair<int, int>, See
     }
 }
 
+// Clicks every area of the placement in list order, with each button it
+// takes, at each of its click points, `rounds` times, telling the events to
+// the facts.
+void click_every_area(Placement& placement, GaugeFacts& facts, int rounds) {
+    const Box whole = whole_picture(facts);
+    for (int round = 0; round < rounds; ++round)
+        for (const AreaFact& area : facts.areas)
+            for (std::uint32_t button : {ClickFlag::left, ClickFlag::right}) {
+                if ((area.flags & button) == 0) continue;
+                const std::size_t c = static_cast<std::size_t>(area.number - 1);
+                for (const Point& at : click_points(*placement.gauge, c, button, whole)) {
+                    placement.host.take_events();
+                    placement.host.click(placement.gauge->name, at.x, at.y, button);
+                    placement.host.update(2);
+                    note_events(facts, placement.host.take_events(), {area.number, button});
+                }
+            }
+}
+
 render::Image areas_picture(const render::Image& picture, const GaugeInstance& gauge,
                             render::FontLibrary& fonts) {
     const int scale = enlargement(picture.width(), picture.height());
@@ -332,7 +367,7 @@ GaugeFacts study_gauge(const std::string& module, const std::string& name, int n
                                        (child.area->click_flags & ClickFlag::right) != 0});
             }
             read_failures(gauge, facts);
-            note_events(facts, placement.host.take_events(), {});
+            note_events(facts, placement.install_events, {});
         }
         take_state(placement, facts, states[s], shot);
         remember_axes(gauge, seen);
@@ -344,26 +379,23 @@ GaugeFacts study_gauge(const std::string& module, const std::string& name, int n
         }
         if (s + 1 == states.size()) read_plots(gauge, bitmaps, seen, facts);
         facts.states.push_back(std::move(shot));
+        // What the areas send at this state (a knob that steps down only
+        // above the bottom of its band).
+        click_every_area(placement, facts, 1);
     }
 
-    // What every click area sends: each clicked in list order, with each
-    // button it takes, on one fresh placement; then all of them again, for
-    // the areas that act only once another has (a cover opened over a switch).
-    if (!facts.areas.empty()) {
-        const Box whole = whole_picture(facts);
-        Placement placement(module, name, facts);
-        for (int round = 0; round < 2; ++round)
-            for (const AreaFact& area : facts.areas)
-                for (std::uint32_t button : {ClickFlag::left, ClickFlag::right}) {
-                    if ((area.flags & button) == 0) continue;
-                    const std::size_t c = static_cast<std::size_t>(area.number - 1);
-                    auto at = click_point(*placement.gauge, c, button, whole);
-                    if (!at) continue;
-                    placement.host.take_events();
-                    placement.host.click(placement.gauge->name, at->x, at->y, button);
-                    placement.host.update(2);
-                    note_events(facts, placement.host.take_events(), {area.number, button});
-                }
+    // What every click area sends: after each state above; then on a fresh
+    // placement, each clicked in list order and all of them again, for the
+    // areas that act only once another has (a cover opened over a switch).
+    // A gauge that reads a parameter text is also placed with each of the
+    // texts that use its keys.
+    std::vector<std::optional<std::string>> texts{std::nullopt};
+    for (const char* text : parameter_texts(name)) texts.emplace_back(text);
+    for (const std::optional<std::string>& text : texts) {
+        if (facts.areas.empty() && !text) continue;
+        Placement placement(module, name, facts, text);
+        note_events(facts, placement.install_events, {});
+        click_every_area(placement, facts, 2);
     }
     return facts;
 }

@@ -51,7 +51,10 @@ const std::map<std::string, std::vector<State>>& table() {
           {"full left, skidding", {{token::turn_rate, -4.5 * 256}, {token::turn_ball_position, -100}}}}},
         {"RMI",
          {{"heading 000, VOR 2 045, ADF 300", {{token::heading_degrees, 0}, {token::vor2_bearing_degrees, 45}, {token::adf_bearing_degrees, 300}}},
-          {"heading 120, VOR 2 200, ADF 090", {{token::heading_degrees, 120}, {token::vor2_bearing_degrees, 200}, {token::adf_bearing_degrees, 90}}}}},
+          {"heading 120, VOR 2 200, ADF 090", {{token::heading_degrees, 120}, {token::vor2_bearing_degrees, 200}, {token::adf_bearing_degrees, 90}}},
+          {"switch on VOR 1, VOR 1 060",
+           {{token::heading_degrees, 0}, {token::vor2_bearing_degrees, 200}, {token::vor1_bearing_degrees, 60}, {token::vor1_bearing_status, 0}, {token::adf_bearing_degrees, 90}},
+           {}, {}, 1, nullptr, "VOR1_ADF_Switch_H"}}},
         {"VOR1_Indicator",
          {{"no signal", {{token::vor1_signal, 0}, {token::vor1_glide_slope_valid, 0}}},
           {"course 030, half left, glide slope", {{token::vor1_signal, 1}, {token::vor1_glide_slope_valid, 1}, {token::vor1_course_degrees, 30}, {token::heading_degrees, 40}, {token::vor1_course_deviation, 40}, {token::vor1_glide_slope_deviation, -30}}},
@@ -121,7 +124,7 @@ const std::map<std::string, std::vector<State>>& table() {
           {"switched off", {{token::com1_frequency_bcd, 0x2150}}, {}, {{11, 84}}}}},
         {"Radio_COM2", {{"135.27", {{token::com2_frequency_bcd, 0x3527}}}, {"switched off", {{token::com2_frequency_bcd, 0x3527}}, {}, {{11, 84}}}}},
         {"Radio_NAV1", {{"110.90", {{token::nav1_frequency_bcd, 0x1090}}}, {"switched off", {{token::nav1_frequency_bcd, 0x1090}}, {}, {{19, 88}}}}},
-        {"Radio_NAV2", {{"108.25", {{token::nav2_frequency_bcd, 0x0825}}}, {"switched off", {{token::nav2_frequency_bcd, 0x0825}}, {}, {{19, 88}}}}},
+        {"Radio_NAV2", {{"108.25", {{token::nav2_frequency_bcd, 0x0825}}}, {"113.90", {{token::nav2_frequency_bcd, 0x1390}}}, {"switched off", {{token::nav2_frequency_bcd, 0x0825}}, {}, {{19, 88}}}}},
         {"Radio_ADF",
          {{"344.0 kHz, on", {{token::adf_khz_bcd, 0x0344}, {token::adf_khz_extra, 0}}},
           {"1034.5 kHz, tone", {{token::adf_khz_bcd, 0x0034}, {token::adf_khz_extra, 261}}, {}, {{113, 107}}},
@@ -208,7 +211,8 @@ const Checks& checks_table() {
                               {"standard rate right, slipping", {"element @ 4 value 3", "element @ 2 value x 40"}},
                               {"full left, skidding", {"element @ 4 value -4.5", "element @ 2 value x -100"}}}},
         {"RMI", {{"heading 000, VOR 2 045, ADF 300", {"element @ 2 value rotation 0", "element @ 3 value 45", "element @ 4 value 300"}},
-                 {"heading 120, VOR 2 200, ADF 090", {"element @ 2 value rotation 120", "element @ 3 value 200", "element @ 4 value 90"}}}},
+                 {"heading 120, VOR 2 200, ADF 090", {"element @ 2 value rotation 120", "element @ 3 value 200", "element @ 4 value 90"}},
+                 {"switch on VOR 1, VOR 1 060", {"element @ 3 value 200", "element @ 4 value 60"}}}},
         {"VOR1_Indicator", {{"no signal", {"element @ 6 image 0", "element @ 7 image 0", "element @ 10 hidden"}},
                             {"course 030, half left, glide slope", {"element @ 8 text \"030\"", "element @ 3 value 40", "element @ 4 value -30", "element @ 6 image 1", "element @ 10 hidden"}},
                             {"course 270, marker", {"element @ 8 text \"270\"", "element @ 3 value -80", "element @ 10 shown"}}}},
@@ -250,7 +254,7 @@ const Checks& checks_table() {
                         {"switched off", {"element @ 9 image 0", "element @ 10 hidden"}}}},
         {"Radio_COM2", {{"135.27", {"element @ 9 image 1"}}, {"switched off", {"element @ 9 image 0", "element @ 10 hidden"}}}},
         {"Radio_NAV1", {{"110.90", {"element @ 8 value 110", "element @ 7 value 90", "element @ 9 image 1"}}, {"switched off", {"element @ 9 image 0", "element @ 10 hidden"}}}},
-        {"Radio_NAV2", {{"108.25", {"element @ 9 image 1"}}, {"switched off", {"element @ 9 image 0", "element @ 10 hidden"}}}},
+        {"Radio_NAV2", {{"108.25", {"element @ 9 image 1"}}, {"113.90", {"element @ 8 value 113", "element @ 7 value 90"}}, {"switched off", {"element @ 9 image 0", "element @ 10 hidden"}}}},
         {"Radio_ADF", {{"344.0 kHz, on", {"element @ 12 shown", "element @ 13 image 2"}},
                        {"1034.5 kHz, tone", {"element @ 12 shown", "element @ 13 image 3", "element @ 11 image 1"}},
                        {"off", {"element @ 12 hidden", "element @ 13 image 0"}}}},
@@ -349,6 +353,7 @@ std::vector<std::string> state_script(const std::string& gauge, const State& sta
         chain.push_back(before);
     }
     std::vector<std::string> lines;
+    if (state.beside) lines.push_back(std::string("place ") + state.beside);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) own_steps(**it, instance, lines);
     return lines;
 }

@@ -38,6 +38,9 @@ struct State {
     std::vector<Click> clicks{};
     int updates = 1;
     const char* after = nullptr;  // the label of the state taken first
+    // A gauge placed before the steps, one the gauge works with (the switch
+    // that puts VOR 1 on the RMI's pointer); it is not drawn.
+    const char* beside = nullptr;
 };
 
 // The states of a gauge, in the order shown; one "as placed" state for a

@@ -52,7 +52,19 @@ bool is_toggle_icon(std::string_view gauge) {
     return false;
 }
 
+constexpr const char* registration_texts[] = {"tF-AZBC r255 g200 b0 fArial Black"};
+constexpr const char* radio_altimeter_texts[] = {"s1"};
+constexpr const char* toggle_texts[] = {"oRADIO_STACK_PANEL cGPS_PANEL t10 p2 b120 h43520 a10",
+                                        "p-2", "p0"};
+
 }  // namespace
+
+std::span<const char* const> parameter_texts(std::string_view gauge) {
+    if (gauge == "Registration") return registration_texts;
+    if (gauge == "Radio_Altimeter") return radio_altimeter_texts;
+    if (is_toggle_icon(gauge)) return toggle_texts;
+    return {};
+}
 
 std::span<const ParameterKey> parameter_keys(std::string_view gauge) {
     if (gauge == "Registration") return registration_keys;

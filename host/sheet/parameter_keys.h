@@ -21,4 +21,8 @@ std::span<const ParameterKey> parameter_keys(std::string_view gauge);
 // An example of a parameter text for the gauge, or null.
 const char* parameter_example(std::string_view gauge);
 
+// Parameter texts that between them use every key of the gauge, for learning
+// what it reads and sends with them; empty for a gauge that reads none.
+std::span<const char* const> parameter_texts(std::string_view gauge);
+
 }  // namespace kestrel::host::sheet
