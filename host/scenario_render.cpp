@@ -57,6 +57,11 @@ void draw_in_a_row(Host& host, const RenderShot& shot, render::BitmapSource& bit
             render::draw_areas(canvas, *host.instances()[i], places[i], pictures[i].width(),
                                pictures[i].height(), fonts);
     }
+    if (shot.show_areas) {
+        std::vector<const GaugeInstance*> shown;
+        for (const auto& gauge : host.instances()) shown.push_back(gauge.get());
+        render::draw_area_legend(canvas, render::area_cursors(shown), fonts);
+    }
     render::write_png(canvas, shot.file);
 }
 

@@ -83,4 +83,74 @@ void draw_areas(Image& canvas, const GaugeInstance& gauge, CanvasRect placed, in
     }
 }
 
+std::string cursor_name(std::int32_t cursor) {
+    switch (cursor) {
+    case Cursor::none: return "none";
+    case Cursor::increase: return "increase";
+    case Cursor::decrease: return "decrease";
+    case Cursor::hand: return "hand";
+    default: return "cursor " + std::to_string(cursor);
+    }
+}
+
+std::set<std::int32_t> area_cursors(const std::vector<const GaugeInstance*>& gauges) {
+    std::set<std::int32_t> cursors;
+    for (const GaugeInstance* gauge : gauges)
+        for (const AreaNode& child : gauge->areas.children) cursors.insert(child.area->cursor);
+    return cursors;
+}
+
+CanvasRect draw_area_legend(Image& canvas, const std::set<std::int32_t>& cursors,
+                            FontLibrary& fonts) {
+    constexpr int row = 12, pad = 3, swatch = 14, width = 172;
+    constexpr Rgba key_ground{0, 0, 0, 255}, key_text{235, 235, 235, 255};
+    const int rows = 2 + static_cast<int>(cursors.size());
+    const int height = rows * row + 2 * pad;
+    const CanvasRect key{std::max(0, canvas.width() - width), std::max(0, canvas.height() - height),
+                         std::min(width, canvas.width()), std::min(height, canvas.height())};
+    if (key.width <= 0 || key.height <= 0) return key;
+    const int x0 = canvas.width() - width, y0 = canvas.height() - height;
+    canvas.fill(key.x, key.y, key.width, key.height, key_ground);
+    auto line = [&](int index, const std::string& text) {
+        fonts.draw_text(canvas, {.x = x0 + pad + swatch + 4,
+                                 .y = y0 + pad + index * row,
+                                 .width = width - 2 * pad - swatch - 4,
+                                 .height = row - 1,
+                                 .text = text,
+                                 .face = "sans-serif",
+                                 .colour = key_text,
+                                 .flags = TextFlag::middle});
+    };
+    auto clip = [&](Edges edges) {
+        edges.x0 = std::max<long long>(edges.x0, key.x);
+        edges.y0 = std::max<long long>(edges.y0, key.y);
+        return edges;
+    };
+    const int first = y0 + pad, left = x0 + pad;
+    outline(canvas, clip({left, first + 1, left + swatch, first + row - 2}), click_area_colour, false);
+    line(0, "click area (number: cursor)");
+    outline(canvas, clip({left, first + row + 1, left + swatch, first + 2 * row - 2}),
+            tooltip_group_colour, true);
+    line(1, "tooltip group");
+    int index = 2;
+    for (std::int32_t cursor : cursors) {
+        const std::string number = std::to_string(cursor);
+        const int y = first + index * row;
+        if (y >= key.y) {
+            canvas.fill(left, y, swatch, row - 1, {0, 0, 0, 255});
+            fonts.draw_text(canvas, {.x = left,
+                                     .y = y,
+                                     .width = swatch,
+                                     .height = row - 1,
+                                     .text = number,
+                                     .face = "sans-serif",
+                                     .bold = true,
+                                     .colour = click_area_colour,
+                                     .flags = TextFlag::centre | TextFlag::middle});
+        }
+        line(index++, cursor_name(cursor));
+    }
+    return key;
+}
+
 }  // namespace kestrel::host::render

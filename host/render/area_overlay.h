@@ -1,8 +1,13 @@
 // The overlay panel authors check their clicks with: every click area of a
 // placed gauge outlined in cyan with its cursor number in its top-left
 // corner, and every group that gives a tooltip outlined with yellow dashes,
-// drawn over the finished panel at the gauge's placed size.
+// drawn over the finished panel at the gauge's placed size; then a key in
+// the picture's bottom-right corner naming the colours and the cursor numbers.
 #pragma once
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include "host/panel_host.h"
 #include "host/render/fonts.h"
@@ -21,5 +26,20 @@ struct CanvasRect {
 // background, in whose pixels its areas are given.
 void draw_areas(Image& canvas, const GaugeInstance& gauge, CanvasRect placed, int picture_width,
                 int picture_height, FontLibrary& fonts);
+
+// What a cursor number of a click area stands for: "increase", "decrease",
+// "hand", "none", or "cursor N" for a number the interface does not name.
+std::string cursor_name(std::int32_t cursor);
+
+// The cursor numbers of the gauges' click areas.
+std::set<std::int32_t> area_cursors(const std::vector<const GaugeInstance*>& gauges);
+
+// The key of the overlay, in the bottom-right corner of the canvas: a cyan
+// swatch "click area (number: cursor)", a dashed yellow one "tooltip group",
+// then one line a cursor number with its name. Drawn over whatever lies
+// there and clipped to the canvas; returns the box it covers (its pixels are
+// the only ones it changes).
+CanvasRect draw_area_legend(Image& canvas, const std::set<std::int32_t>& cursors,
+                            FontLibrary& fonts);
 
 }  // namespace kestrel::host::render

@@ -265,12 +265,14 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
     for (const Clip& clip : dirty) report_.gauges_drawn += s.redraw(clip);
 
     if (options.show_areas) {
+        std::vector<const GaugeInstance*> shown;
         for (std::size_t g = 0; g < panel.gauges.size(); ++g) {
             if (!s.geometry.windows[panel.gauges[g].window]) continue;
-            draw_areas(s.canvas.image(), host.instance(panel.gauges[g].instance),
-                       s.geometry.gauges[g], s.geometry.pictures[g].width,
-                       s.geometry.pictures[g].height, s.fonts);
+            shown.push_back(&host.instance(panel.gauges[g].instance));
+            draw_areas(s.canvas.image(), *shown.back(), s.geometry.gauges[g],
+                       s.geometry.pictures[g].width, s.geometry.pictures[g].height, s.fonts);
         }
+        draw_area_legend(s.canvas.image(), area_cursors(shown), s.fonts);
     }
     s.valid = true;
     report_.cache_bytes = s.layer_bytes + s.pictures.bytes();

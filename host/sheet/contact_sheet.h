@@ -1,14 +1,20 @@
-// The contact sheet: every gauge of the catalogue drawn alone, at a few
-// characteristic host values, so that a reviewer can look at all the module's
-// pictures at once.
+// The gauge reference: every gauge of the catalogue studied alone on a
+// freshly loaded module, at a few characteristic states, for a panel author
+// to browse offline.
 //
 //   kestrel-host sheet [--out DIR] [--night] [--module MODULE]
 //
-// For each gauge, one PNG (NN_NAME.png, NN its number in the catalogue) with
-// its states side by side, each captioned, and index.html listing them all.
-// Each gauge is placed on a freshly loaded module; its states follow one
-// another on it (host values set, clicks made, update cycles run), so a state
-// may build on the one before (the g-meter's memory, a switch cover opened).
+// DIR/index.html lists every gauge with its size and a thumbnail, linked to
+// its page DIR/gauges/NN_NAME.html (NN its number in the catalogue): its
+// states by day and by night, captioned, with their tooltips; its size; its
+// parameter keys; the host variables it reads and the events it sends,
+// learned from the module (gauge_facts.h); its click areas outlined; its
+// failure keys; the scales of its needles and moving elements as SVG plots.
+// DIR/NN_NAME.png holds its states side by side, captioned (by night with
+// --night, which also makes the index's thumbnails the night ones).
+//
+// Each state is drawn from a fresh placement and checked against its caption
+// (gauge_states.h); a caption that does not hold stops the sheet.
 #pragma once
 
 #include <iosfwd>
@@ -23,8 +29,11 @@ struct SheetRequest {
     bool night = false;
 };
 
-// Draws the sheet, printing each file written to `out`; returns 0, or throws
-// HostError.
+// Writes the reference, printing each file written to `out`; returns 0, or 1
+// after writing to `errors` which gauge and state a caption does not hold
+// for; throws HostError when it cannot go on (no module, a file not written).
+int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& errors);
+// The same, a failed caption told on standard error.
 int run_sheet(const SheetRequest& request, std::ostream& out);
 
 }  // namespace kestrel::host::sheet

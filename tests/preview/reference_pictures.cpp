@@ -65,7 +65,9 @@ std::vector<std::string> draw_reference_pictures(const std::string& folder,
     const fs::path sheet = fs::path(folder) / "sheet";
     std::ostringstream listing;
     host::sheet::run_sheet({.out = sheet.string(), .module = module, .night = false}, listing);
+    // The pages and their pictures are the reference's, not the renderer's.
     fs::remove(sheet / "index.html");
+    fs::remove_all(sheet / "gauges");
     for (const auto& entry : fs::directory_iterator(sheet))
         if (entry.path().extension() == ".png")
             written.push_back((fs::path("sheet") / entry.path().filename()).string());

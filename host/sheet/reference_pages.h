@@ -1,0 +1,34 @@
+// The pages of the gauge reference: index.html listing every gauge with its
+// size and a thumbnail, and one page a gauge under gauges/. Plain HTML with
+// the style inline, relative links and pictures, no script: the folder reads
+// offline from wherever it is copied.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/sheet/gauge_facts.h"
+
+namespace kestrel::host::sheet {
+
+// The file stem of a gauge: "NN_NAME".
+std::string gauge_stem(const GaugeFacts& facts);
+
+// Writes the gauge's pictures into gauges/STEM/ and its page gauges/STEM.html
+// under `folder`; returns the page's path relative to `folder`. Throws
+// HostError when a file cannot be written.
+std::string write_gauge_page(const GaugeFacts& facts, const std::filesystem::path& folder);
+
+// index.html's text. `contact` names each gauge's contact picture (its states
+// side by side) relative to the folder, in the order of `gauges`.
+std::string index_page(const std::vector<GaugeFacts>& gauges, const std::vector<std::string>& contact,
+                       bool night);
+
+// The unit of a host variable, from its vocabulary name; "-" for a state, a
+// switch or a count.
+std::string token_unit(std::string_view name);
+
+std::string html_escape(const std::string& text);
+
+}  // namespace kestrel::host::sheet
