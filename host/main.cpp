@@ -14,6 +14,7 @@
 #include "host/panel_host.h"
 #if !defined(_WIN32)
 #include "host/demo/demo.h"
+#include "host/live/serve_command.h"
 #include "host/render/render_command.h"
 #include "host/scenario_render.h"
 #include "host/sheet/contact_sheet.h"
@@ -71,6 +72,13 @@ constexpr const char* usage_text =
     "      Draws every gauge of the catalogue alone at a few characteristic host\n"
     "      values: one PNG a gauge, its states side by side and captioned, and\n"
     "      DIR/index.html listing them all (DIR: kestrel-sheet).\n"
+    "  kestrel-host serve PANEL [--port N] [--simulate] [--open] [--module MODULE]\n"
+    "                     [--address ADDR]\n"
+    "      The panel live in a browser: prints the page's address (127.0.0.1, port N,\n"
+    "      8018 unless given; 0 lets the system pick) with its access token and flies\n"
+    "      the panel at 18 update cycles a second until interrupted. --simulate flies\n"
+    "      the simulated aircraft, --open starts the browser, --address listens on\n"
+    "      another address (with a warning).\n"
     "  kestrel-host --help\n"
     "      Shows this text.\n"
     "\n"
@@ -162,6 +170,10 @@ int render(const std::vector<std::string>&) {
 int sheet(const std::vector<std::string>&) {
     return usage_error("'sheet' needs the renderer, which this build has not");
 }
+
+int serve(const std::vector<std::string>&) {
+    return usage_error("'serve' needs the renderer and the web server, which this build has not");
+}
 #else
 int demo(const std::vector<std::string>& arguments) {
     kestrel::host::demo::DemoRequest request;
@@ -193,6 +205,8 @@ int sheet(const std::vector<std::string>& arguments) {
     if (!problem.empty()) return usage_error(problem);
     return kestrel::host::sheet::run_sheet(request, std::cout);
 }
+
+int serve(const std::vector<std::string>& arguments) { return kestrel::host::live::run_serve(arguments); }
 #endif
 
 }  // namespace
@@ -212,6 +226,7 @@ int main(int argc, char** argv) {
         if (command == "render") return render(arguments);
         if (command == "demo") return demo(arguments);
         if (command == "sheet") return sheet(arguments);
+        if (command == "serve") return serve(arguments);
         return usage_error("unknown command '" + command + "'");
     } catch (const HostError& error) {
         std::cout.flush();
