@@ -24,6 +24,7 @@
     cursor: -1,
     errors: [],
     picturesDrawn: 0,
+    pressAt: 0,
     lastPictureAt: 0,
     audioChunks: 0,
     audioPeak: 0,
@@ -284,6 +285,7 @@
     event.preventDefault();
     canvas.setPointerCapture(event.pointerId);
     down = true;
+    live.pressAt = performance.now();
     const point = canvasPoint(event);
     send({ type: 'press', x: point.x, y: point.y, button: event.button === 2 ? 'right' : 'left' });
   });
