@@ -157,11 +157,17 @@ struct LiveSession::Recording {
 
 LiveSession::LiveSession(const SessionOptions& options)
     : options_(options), panel_path_(options.panel) {
-    host_ = std::make_unique<Host>(options.module);
-    if (options.audio) host_->capture_audio(cycles_per_second);
     std::error_code ignored;
     panel_time_ = std::filesystem::last_write_time(panel_path_, ignored);
-    layout_ = load_panel(read_panel_file(options.panel), *host_);
+    start(options.simulate);
+}
+
+LiveSession::~LiveSession() { stop(); }
+
+void LiveSession::start(bool simulate) {
+    host_ = std::make_unique<Host>(options_.module);
+    if (options_.audio) host_->capture_audio(cycles_per_second);
+    layout_ = load_panel(read_panel_file(panel_path_.string()), *host_);
     bitmaps_ = std::make_unique<render::ModuleBitmaps>(host_->module().resource_handle(),
                                                        host_->module().path());
     fonts_ = std::make_unique<render::FontLibrary>();
@@ -174,20 +180,35 @@ LiveSession::LiveSession(const SessionOptions& options)
                                   if (values_read_.insert(std::string(*name)).second)
                                       variables_due_ = true;
                           }});
-    if (options.simulate) {
-        aircraft_.attach(*host_);
-        host_->set_simulation(&aircraft_);
-        simulate_ = true;
+    aircraft_ = std::make_unique<aircraft::Aircraft>();
+    simulate_ = simulate;
+    if (simulate) {
+        aircraft_->attach(*host_);
+        host_->set_simulation(aircraft_.get());
     }
-    if (host_->audio()) audio_sent_ = host_->audio()->frames();
+    audio_sent_ = host_->audio() ? host_->audio()->frames() : 0;
+    events_sent_ = 0;
+    values_sent_.clear();
+    named_sent_.clear();
+    drawn_changes_.clear();
+    hovers_.clear();
+    press_.reset();
+    geometry_known_ = false;
+    whole_due_ = layout_due_ = state_due_ = true;
     learn_panel();
     run_update();
 }
 
-LiveSession::~LiveSession() {
-    host_->set_simulation(nullptr);
-    aircraft_.detach();
-    host_->observe_reads({});
+void LiveSession::stop() {
+    press_.reset();
+    renderer_.reset();
+    bitmaps_.reset();
+    if (host_) {
+        host_->set_simulation(nullptr);
+        host_->observe_reads({});
+    }
+    aircraft_.reset();  // detaches itself
+    host_.reset();
 }
 
 void LiveSession::learn_panel() {
@@ -403,11 +424,11 @@ std::vector<Outgoing> LiveSession::handle(int page, std::string_view message) {
         } else if (value != simulate_) {
             simulate_ = value;
             if (value) {
-                aircraft_.attach(*host_);
-                host_->set_simulation(&aircraft_);
+                aircraft_->attach(*host_);
+                host_->set_simulation(aircraft_.get());
             } else {
                 host_->set_simulation(nullptr);
-                aircraft_.detach();
+                aircraft_->detach();
             }
             if (recording_) {
                 flush_waits();
@@ -430,14 +451,16 @@ std::vector<Outgoing> LiveSession::handle(int page, std::string_view message) {
         auto on = parsed.find("on");
         if (on == parsed.end() || !on->is_boolean()) return refuse("'record' needs on: true or false");
         if (on->get<bool>()) {
+            // A recording starts from the cockpit as the panel file places it
+            // on a freshly loaded module, as its replay will.
+            const bool simulate = simulate_;
+            stop();
+            start(simulate);
             recording_ = std::make_unique<Recording>();
             recording_->waited_from = cycles_run_;
             recording_->recorder.panel(std::filesystem::absolute(panel_path_).lexically_normal().string());
             if (simulate_) recording_->recorder.simulate(true);
-            // What the page set before it began recording is part of the start.
-            for (std::int32_t token : tokens_read_)
-                if (host_->variables().has(token) && !simulate_)
-                    recording_->recorder.set(token, host_->variables().get(token));
+            recording_->recorder.update(1);  // the first update, run by start()
         } else {
             if (!recording_) return refuse("nothing is being recorded");
             flush_waits();
@@ -522,8 +545,8 @@ void LiveSession::end_press(int page) {
             recording_->waited_from = cycles_run_;
         }
     } else if (press_->drags && recording_) {
+        // The cycles the drag took follow it as waits.
         recording_->recorder.drag(press_->instance, press_->points);
-        recording_->waited_from = cycles_run_;
     }
     press_.reset();
 }

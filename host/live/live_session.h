@@ -116,6 +116,9 @@ private:
     std::vector<Outgoing> on_press(int page, const void* message);
     void end_press(int page);
     void run_update();
+    // A freshly loaded module with the panel placed; stop() undoes it.
+    void start(bool simulate);
+    void stop();
     void reload();
     void learn_panel();
     std::string layout_message() const;
@@ -129,7 +132,7 @@ private:
     std::filesystem::path panel_path_;
     std::filesystem::file_time_type panel_time_{};
     std::unique_ptr<Host> host_;
-    aircraft::Aircraft aircraft_;
+    std::unique_ptr<aircraft::Aircraft> aircraft_;
     PanelLayout layout_;
     std::unique_ptr<render::ModuleBitmaps> bitmaps_;
     std::unique_ptr<render::FontLibrary> fonts_;
