@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "host/scenario.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {
@@ -259,6 +261,58 @@ TEST_F(Session, AudioGoesOutOnlyOnceThePageAsksForIt) {
             // One cycle's mix: 22050 / 18 frames, two 16-bit channels.
             EXPECT_EQ(message.data.size(), 1u + 1225u * 4u);
         }
+}
+
+// What the author did, recorded on the page, replays on a freshly loaded
+// module and passes; the same recording with its end state altered fails.
+TEST_F(Session, ARecordedSessionReplaysAndPasses) {
+    send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 33}});  // before: not recorded
+    send({{"type", "record"}, {"on", true}});
+    for (int i = 0; i < 5; ++i) session->cycle();
+    send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 120}});
+    json press = at("Radio_COM1", 65, 41);
+    press["type"] = "press";
+    send(press);
+    send({{"type", "release"}});
+    session->cycle();
+    json grab = at("Throttle_Quadrant", 46, 150);
+    grab["type"] = "press";
+    send(grab);
+    for (int y = 170; y <= 300; y += 65) {
+        json move = at("Throttle_Quadrant", 46, y);
+        move["type"] = "move";
+        send(move);
+        session->cycle();
+    }
+    send({{"type", "release"}});
+    json knob = at("Radio_COM1", 47, 116);  // a tuning knob, held for 12 cycles
+    knob["type"] = "press";
+    send(knob);
+    for (int i = 0; i < 12; ++i) session->cycle();
+    send({{"type", "release"}});
+    for (int i = 0; i < 3; ++i) session->cycle();
+    auto replies = texts(send({{"type", "record"}, {"on", false}}), "recording");
+    ASSERT_EQ(replies.size(), 1u);
+    const std::string scenario = replies[0]["scenario"];
+    EXPECT_NE(scenario.find("hold Radio_COM1 47,116 12"), std::string::npos) << scenario;
+    EXPECT_NE(scenario.find("drag Throttle_Quadrant"), std::string::npos) << scenario;
+    EXPECT_EQ(scenario.find(" 33"), std::string::npos) << scenario;
+
+    auto replay = [&](const std::string& text) {
+        Host fresh(KESTREL_MODULE);
+        fresh.capture_audio();
+        std::istringstream script(text);
+        std::ostringstream errors;
+        const bool passed = run_scenario(script, "recorded.scenario", fresh, errors);
+        return std::make_pair(passed, errors.str());
+    };
+    auto [passed, errors] = replay(scenario);
+    EXPECT_TRUE(passed) << errors << scenario;
+    std::string altered = scenario;
+    const auto set_line = altered.find("set indicated_airspeed_knots 120");
+    ASSERT_NE(set_line, std::string::npos) << scenario;
+    altered.replace(set_line, 32, "set indicated_airspeed_knots 125");
+    EXPECT_FALSE(replay(altered).first);
 }
 
 }  // namespace
