@@ -246,20 +246,32 @@ async function main() {
     await until('sound in the stream', async () => page.evaluate(() => window.kestrelLive.audioPeak > 0.01), 3000);
   });
 
-  let latencies = [];
+  // From the press in the page to the first picture drawn over COM1's MHz drum.
+  const latencies = [];
   await check('click-to-picture latency measured', async () => {
     for (let i = 0; i < 10; i++) {
       const y = i % 2 === 0 ? 41 : 62;  // up, then down again
       const before = await digest('Radio_COM1', 52, 31, 26, 41);
       const p = await screen('Radio_COM1', 65, y);
-      await page.evaluate(() => { window.kestrelLive.pressAt = 0; });
+      await page.evaluate(() => {
+        const live = window.kestrelLive;
+        const drum = live.canvasPoint('Radio_COM1', 65, 41);
+        live.pressAt = 0;
+        live.drumDrawnAt = 0;
+        live.onPicture = (x, y, w, h) => {
+          if (live.pressAt && !live.drumDrawnAt && drum.x >= x && drum.x < x + w && drum.y >= y && drum.y < y + h)
+            live.drumDrawnAt = performance.now();
+        };
+      });
       await page.mouse.click(p.x, p.y);
       await until('the drum to change', async () => (await digest('Radio_COM1', 52, 31, 26, 41)) !== before);
-      const times = await page.evaluate(() => [window.kestrelLive.pressAt, window.kestrelLive.lastPictureAt]);
+      const times = await page.evaluate(() => [window.kestrelLive.pressAt, window.kestrelLive.drumDrawnAt]);
+      if (!times[1]) throw new Error('the drum changed without a picture over it');
       latencies.push(times[1] - times[0]);
     }
+    await page.evaluate(() => { window.kestrelLive.onPicture = null; });
     latencies.sort((a, b) => a - b);
-    console.log(`click-to-picture latency: median ${latencies[5].toFixed(1)} ms, ` +
+    console.log(`click-to-picture latency: median ${((latencies[4] + latencies[5]) / 2).toFixed(1)} ms, ` +
                 `fastest ${latencies[0].toFixed(1)} ms, slowest ${latencies[9].toFixed(1)} ms (10 clicks)`);
   });
 

@@ -37,14 +37,16 @@ protected:
         ("kestrel-live-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::path panel = folder / "panel.cfg";
     std::unique_ptr<LiveSession> session;
+    json shown_layout;  // as a page was welcomed with
 
     void SetUp() override {
         std::filesystem::create_directories(folder);
         write_panel(small_panel);
         session = std::make_unique<LiveSession>(
             SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .simulate = false});
-        (void)session->welcome(1);
         (void)session->cycle();
+        shown_layout = texts(session->welcome(1), "layout").at(0);
+        (void)session->cycle();  // the whole canvas
     }
     void TearDown() override {
         session.reset();
@@ -73,8 +75,7 @@ protected:
     std::vector<Outgoing> send(const json& message) { return session->handle(1, message.dump()); }
     // The canvas point of a gauge's background pixel.
     json at(std::string_view gauge, int x, int y) {
-        const json shown = layout();
-        for (const json& entry : shown["gauges"])
+        for (const json& entry : shown_layout["gauges"])
             if (entry["name"] == gauge) {
                 const double sx = entry["rect"][2].get<double>() / entry["picture"][0].get<double>();
                 const double sy = entry["rect"][3].get<double>() / entry["picture"][1].get<double>();
@@ -121,6 +122,23 @@ TEST_F(Session, APressGoesToTheAreaUnderItAsTheHostRoutesClicks) {
     const auto events = session->host().take_events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].id, event::com1_whole_inc);
+}
+
+// With the simulated aircraft flying, a click on COM1's whole-MHz digits
+// steps the frequency at once, and the next cycle sends the head's picture.
+TEST_F(Session, AClickedDrumGoesOutWithTheNextCycle) {
+    session.reset();
+    session = std::make_unique<LiveSession>(
+        SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .simulate = true});
+    json press = at("Radio_COM1", 65, 41);
+    for (int i = 0; i < 3; ++i) session->cycle();
+    press["type"] = "press";
+    send(press);
+    send({{"type", "release"}});
+    auto drawn = pictures(session->cycle());
+    bool com1 = false;
+    for (const Outgoing* picture : drawn) com1 = com1 || picture->gauge == 1;
+    EXPECT_TRUE(com1);
 }
 
 TEST_F(Session, ADragMovesTheThrottleWithThePointer) {

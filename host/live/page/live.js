@@ -68,9 +68,10 @@
       drawing = drawing.then(() => decoded).then((bitmap) => {
         context.clearRect(x, y, bitmap.width, bitmap.height);
         context.drawImage(bitmap, x, y);
-        bitmap.close();
         live.picturesDrawn += 1;
         live.lastPictureAt = performance.now();
+        if (live.onPicture) live.onPicture(x, y, bitmap.width, bitmap.height);
+        bitmap.close();
       }, () => {});
     } else if (kind === 0x41) {  // 'A': 16-bit stereo samples
       playAudio(new Int16Array(view.buffer.slice(1)));
