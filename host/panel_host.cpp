@@ -259,6 +259,7 @@ GaugeInstance& Host::instance(std::string_view instance_name) {
 
 void Host::remove(std::string_view instance_name) {
     GaugeInstance& gauge = instance(instance_name);
+    if (held_.gauge == &gauge) release();
     call_gauge(gauge, Service::remove, 0);
     if (gauge.header->parameters == gauge.parameters.data()) gauge.header->parameters = nullptr;
     for (auto& [string, buffer] : gauge.text_buffers)
@@ -269,6 +270,19 @@ void Host::remove(std::string_view instance_name) {
             break;
         }
     }
+}
+
+void Host::arrange(std::span<const std::string> order) {
+    std::vector<std::unique_ptr<GaugeInstance>> arranged;
+    arranged.reserve(instances_.size());
+    for (const std::string& name : order) {
+        auto found = std::find_if(instances_.begin(), instances_.end(),
+                                  [&](const auto& gauge) { return gauge && gauge->name == name; });
+        if (found != instances_.end()) arranged.push_back(std::move(*found));
+    }
+    for (auto& gauge : instances_)
+        if (gauge) arranged.push_back(std::move(gauge));
+    instances_ = std::move(arranged);
 }
 
 void Host::bind(GaugeInstance& gauge) {
@@ -292,6 +306,8 @@ void Host::request(std::string_view instance_name, std::int32_t service_id) {
 
 void Host::update(int cycles) {
     for (int cycle = 0; cycle < cycles; ++cycle) {
+        if (held_.gauge && ++held_.cycles >= hold_repeat_delay)
+            call_area(*held_.gauge, *held_.area, held_.x, held_.y, held_.flags);
         for (std::size_t i = 0; i < instances_.size(); ++i) {
             GaugeInstance& gauge = *instances_[i];
             call_gauge(gauge, Service::update, 0);
@@ -439,21 +455,41 @@ void Host::update_elements(GaugeInstance& gauge) {
 
 bool Host::click(std::string_view instance_name, int x, int y, std::uint32_t button) {
     GaugeInstance& gauge = instance(instance_name);
+    release();
     const AreaNode* node = child_at(gauge.areas, x, y, button);
     if (!node) return false;
-    press(gauge, *node, x, y, button);
+    call_area(gauge, *node, x, y, button);
+    return true;
+}
+
+bool Host::press(std::string_view instance_name, int x, int y, std::uint32_t button) {
+    GaugeInstance& gauge = instance(instance_name);
+    release();
+    const AreaNode* node = child_at(gauge.areas, x, y, button);
+    if (!node) return false;
+    call_area(gauge, *node, x, y, button);
+    if (node->area->click_flags & ClickFlag::repeat)
+        held_ = {.gauge = &gauge, .area = node, .x = x, .y = y, .flags = button};
+    return true;
+}
+
+bool Host::hold(std::string_view instance_name, int x, int y, int cycles, std::uint32_t button) {
+    if (!press(instance_name, x, y, button)) return false;
+    if (cycles > 0) update(cycles);
+    release();
     return true;
 }
 
 bool Host::drag(std::string_view instance_name, std::span<const Point> points) {
     GaugeInstance& gauge = instance(instance_name);
+    release();
     if (points.empty()) return false;
     const AreaNode* node = child_at(gauge.areas, points[0].x, points[0].y, ClickFlag::left);
     if (!node) return false;
-    press(gauge, *node, points[0].x, points[0].y, ClickFlag::left);
+    call_area(gauge, *node, points[0].x, points[0].y, ClickFlag::left);
     if (!(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click) return true;
     for (const Point& point : points.subspan(1))
-        press(gauge, *node, point.x, point.y, ClickFlag::drag);
+        call_area(gauge, *node, point.x, point.y, ClickFlag::drag);
     return true;
 }
 
@@ -462,11 +498,11 @@ bool Host::drag_to(std::string_view instance_name, Point from, Point to) {
     const AreaNode* node = child_at(gauge.areas, from.x, from.y, ClickFlag::left);
     if (!node || !(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click)
         return false;
-    press(gauge, *node, to.x, to.y, ClickFlag::drag);
+    call_area(gauge, *node, to.x, to.y, ClickFlag::drag);
     return true;
 }
 
-void Host::press(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags) {
+void Host::call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags) {
     MouseArea* area = node.area;
     if (area->routine.click) {
         bind(gauge);

@@ -128,6 +128,10 @@ public:
                          std::optional<std::string> parameters = std::nullopt);
     // Removal (service 12). Throws HostError for an unknown instance.
     void remove(std::string_view instance_name);
+    // Puts the named instances first, in the order given, and the others
+    // after them in the order they had: the order of the update cycle and of
+    // the removals when the host goes. A name not placed is passed over.
+    void arrange(std::span<const std::string> order);
     GaugeInstance& instance(std::string_view instance_name);
     const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
@@ -156,6 +160,24 @@ public:
     // calls it for each following point. Returns false (and calls nothing)
     // when no area under `from` takes the left button and follows drags.
     bool drag_to(std::string_view instance_name, Point from, Point to);
+    // Holding a button down on an area: `press` acts as click does (and
+    // returns what click would) and, when the area under the pointer carries
+    // ClickFlag::repeat, holds it. While it is held, every update cycle from
+    // the hold_repeat_delay-th after the press on calls the area again, at the
+    // start of the cycle, with the same point and flags: each call a click to
+    // the simulation and the event log (the rule is written beside
+    // ClickFlag::repeat in kestrel/gauge_interface.h). An area without the
+    // flag gets the press alone. `release` ends the hold and sends nothing;
+    // so do another press, a click, a drag and the removal of the held gauge.
+    static constexpr int hold_repeat_delay = 6;  // a third of a second at 18 cycles a second
+    bool press(std::string_view instance_name, int x, int y,
+               std::uint32_t button = ClickFlag::left);
+    void release() { held_ = {}; }
+    bool holding() const { return held_.gauge != nullptr; }
+    // A press, `cycles` update cycles with the button down, then the release.
+    // Returns false, and runs no update, when no area takes the press.
+    bool hold(std::string_view instance_name, int x, int y, int cycles,
+              std::uint32_t button = ClickFlag::left);
     // The tooltip at a pixel, UTF-8; none when no group there has one.
     std::optional<std::string> tooltip(std::string_view instance_name, int x, int y);
 
@@ -205,8 +227,17 @@ private:
     AxisDisplay refresh_axis(HostVariable& source, ElementPlan::Source& slot, UpdateCallback callback,
                              Element* element);
     // Calls the area's routine with the point relative to its box, or sends
-    // the event it names when it has no routine.
-    void press(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags);
+    // the event it names when it has no routine; then tells the simulation.
+    void call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags);
+
+    // The area held down by press, if any.
+    struct Held {
+        GaugeInstance* gauge = nullptr;
+        const AreaNode* area = nullptr;  // one of gauge->areas.children
+        int x = 0, y = 0;
+        std::uint32_t flags = 0;
+        int cycles = 0;  // update cycles begun since the press
+    };
 
     // Declared before the module so that it outlives the module's own sound.
     std::unique_ptr<AudioCapture> audio_;
@@ -221,6 +252,7 @@ private:
     std::map<std::int32_t, bool> panel_windows_;
     ReadObserver read_observer_;
     Simulation* simulation_ = nullptr;
+    Held held_{};
 };
 
 }  // namespace kestrel::host

@@ -527,6 +527,7 @@ public:
         if (command.text == "ramp") return ramp(arguments);
         if (command.text == "request") return request(arguments);
         if (command.text == "click") return click(arguments);
+        if (command.text == "hold") return hold(arguments);
         if (command.text == "drag") return drag(arguments);
         if (command.text == "hover") return hover(arguments);
         if (command.text == "simulate") return simulate(arguments);
@@ -535,8 +536,8 @@ public:
         if (command.text == "scene") return scene(arguments);
         if (command.text == "expect") return expect(arguments);
         fail("unknown command '" + command.text +
-             "' (place, remove, set, fail, update, wait, ramp, request, click, drag, hover, "
-             "simulate, render, panel, scene or expect)");
+             "' (place, remove, set, fail, update, wait, ramp, request, click, hold, drag, "
+             "hover, simulate, render, panel, scene or expect)");
     }
 
 private:
@@ -654,21 +655,47 @@ private:
         host_.request(name, service);
     }
 
-    void click(Arguments& arguments) {
-        const std::string& name = arguments.take("the name of a placed gauge").text;
-        Position at = position(arguments.take_bare("a position X,Y"));
-        std::uint32_t button = ClickFlag::left;
+    // [left|right] at the end of a line: the left button when absent.
+    static std::uint32_t button(Arguments& arguments) {
+        std::uint32_t chosen = ClickFlag::left;
         if (!arguments.empty()) {
             const std::string& word = arguments.take_bare("'left' or 'right'");
             if (word != "left" && word != "right")
                 fail("the button is 'left' or 'right', not '" + word + "'");
-            if (word == "right") button = ClickFlag::right;
+            if (word == "right") chosen = ClickFlag::right;
         }
         arguments.finish();
+        return chosen;
+    }
+
+    [[noreturn]] static void no_area(Position at, const std::string& name, std::uint32_t button) {
+        fail("no click area at " + shown_position(at) + " of " + name +
+             (button == ClickFlag::right ? " takes the right button" : ""));
+    }
+
+    void click(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        Position at = position(arguments.take_bare("a position X,Y"));
+        const std::uint32_t pressed = button(arguments);
         find_instance(name);
-        if (!host_.click(name, at.x, at.y, button))
-            fail("no click area at " + shown_position(at) + " of " + name +
-                 (button == ClickFlag::right ? " takes the right button" : ""));
+        if (!host_.click(name, at.x, at.y, pressed)) no_area(at, name, pressed);
+    }
+
+    // A press held for N update cycles, then released: the area is called
+    // again while held when it carries the repeat flag.
+    void hold(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        Position at = position(arguments.take_bare("a position X,Y"));
+        const auto cycles = static_cast<int>(
+            whole_number(arguments.take_bare("a count of update cycles"), "hold count", 1, 100'000));
+        const std::uint32_t pressed = button(arguments);
+        find_instance(name);
+        if (!host_.press(name, at.x, at.y, pressed)) no_area(at, name, pressed);
+        struct Release {
+            Host& host;
+            ~Release() { host.release(); }
+        } release{host_};
+        run_updates(cycles);
     }
 
     void drag(Arguments& arguments) {

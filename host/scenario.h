@@ -16,6 +16,11 @@
 //                                VALUE throughout)
 //   request NAME SERVICE_ID
 //   click NAME X,Y [left|right]
+//   hold NAME X,Y N [left|right] a press held down for N update cycles (1 to 100000),
+//                                then released: an area flagged to repeat while held
+//                                (0x00200000) is called again every cycle from the
+//                                6th on (the host's rule, kestrel/gauge_interface.h);
+//                                any other gets the press alone
 //   drag NAME X,Y X,Y ...        a left press at the first point, then the pointer moved
 //                                to each further one: the area pressed is called again
 //                                with each, relative to its box even outside it; the

@@ -8,12 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "host/host_error.h"
-#include "host/live/session_recorder.h"
 #include "host/render/png_file.h"
-#if __has_include("host/panel_reload.h")
+#include "host/scenario_recorder.h"
 #include "host/panel_reload.h"
-#define KESTREL_LIVE_HOLDS 1
-#endif
 #include "host/vocabulary_names.h"
 #include "kestrel/host_vocabulary.h"
 
@@ -99,33 +96,6 @@ std::optional<std::uint32_t> button_flag(const json& message) {
     return std::nullopt;
 }
 
-#if !defined(KESTREL_LIVE_HOLDS)
-// Until the host holds buttons and reloads in place: a press is a click, and
-// a reload places the panel afresh.
-struct PanelReload {
-    PanelLayout layout;
-    std::vector<PanelDiagnostic> diagnostics;
-    int kept = 0, removed = 0, placed = 0;
-};
-PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& host) {
-    PanelReload result;
-    for (const PlacedGauge& placed : previous.gauges) host.remove(placed.instance);
-    result.removed = static_cast<int>(previous.gauges.size());
-    result.layout = load_panel(config, host);
-    result.placed = static_cast<int>(result.layout.gauges.size());
-    result.diagnostics = result.layout.diagnostics;
-    return result;
-}
-void press(Host& host, const std::string& instance, int x, int y, std::uint32_t button) {
-    host.click(instance, x, y, button);
-}
-void release(Host&) {}
-#else
-void press(Host& host, const std::string& instance, int x, int y, std::uint32_t button) {
-    host.press(instance, x, y, button);
-}
-void release(Host& host) { host.release(); }
-#endif
 
 std::optional<double> number_field(const json& message, const char* name) {
     auto found = message.find(name);
@@ -151,7 +121,7 @@ struct LiveSession::Press {
 };
 
 struct LiveSession::Recording {
-    SessionRecorder recorder;
+    ScenarioRecorder recorder;
     std::uint64_t waited_from = 0;  // cycles_run_ at the last action recorded
 };
 
@@ -524,7 +494,7 @@ std::vector<Outgoing> LiveSession::on_press(int page, const void* parsed_message
         host_->drag(hit.instance, std::span<const Point>(press_->points));
     } else {
         press_->holds = node && (node->area->click_flags & ClickFlag::repeat);
-        press(*host_, hit.instance, hit.local.x, hit.local.y, *button);
+        host_->press(hit.instance, hit.local.x, hit.local.y, *button);
         if (!press_->holds && recording_)
             recording_->recorder.click(hit.instance, hit.local.x, hit.local.y, *button);
     }
@@ -534,7 +504,7 @@ std::vector<Outgoing> LiveSession::on_press(int page, const void* parsed_message
 void LiveSession::end_press(int page) {
     if (!press_ || press_->page != page) return;
     if (press_->holds) {
-        release(*host_);
+        host_->release();
         if (recording_) {
             const auto held = static_cast<int>(std::clamp<std::uint64_t>(cycles_run_ - press_->pressed_at, 0, 100000));
             if (held == 0)
@@ -580,6 +550,12 @@ void LiveSession::reload() {
     }
     end_press(press_ ? press_->page : -1);
     hovers_.clear();
+    if (recording_) {
+        // A scenario places its panel once: what was recorded no longer replays.
+        recording_.reset();
+        state_due_ = true;
+        reload_notes_.push_back("the recording stopped, as a scenario places its panel once: record again");
+    }
     PanelReload result = reload_panel(config, std::move(layout_), *host_);
     layout_ = std::move(result.layout);
     layout_.diagnostics = std::move(result.diagnostics);
@@ -591,7 +567,6 @@ void LiveSession::reload() {
     learn_panel();
     reload_notes_.push_back("kept " + std::to_string(result.kept) + ", placed " +
                             std::to_string(result.placed) + ", removed " + std::to_string(result.removed));
-    if (recording_) recording_->recorder.note_reload();
 }
 
 std::vector<Outgoing> LiveSession::cycle() {

@@ -277,7 +277,14 @@ inline constexpr std::int32_t hand = 5;
 namespace ClickFlag {
 inline constexpr std::uint32_t left = 0x20000000u;
 inline constexpr std::uint32_t right = 0x80000000u;
-inline constexpr std::uint32_t repeat = 0x00200000u;  // called again while held
+// Called again while held, the host's rule (the reference host's
+// Host::press and Host::update keep it): the press is a click; from the 6th
+// update cycle after it (a third of a second at 18 cycles a second) the host
+// calls the held area again at the start of every update cycle, with the same
+// point and flags, 18 calls a second, until the button is released, another
+// press or click is made, or the gauge is removed. Each call is a click of its
+// own to the simulator. An area without this flag gets the press alone.
+inline constexpr std::uint32_t repeat = 0x00200000u;
 inline constexpr std::uint32_t drag = 0x00800000u;    // called again while moving, left down
 }  // namespace ClickFlag
 

@@ -223,14 +223,14 @@ async function main() {
     await input.fill('150');
     await input.press('Enter');
     await until('the airspeed needle to move', async () => (await digest('Airspeed')) !== before);
-    const shown = await value(61);
-    if (shown !== 150) throw new Error(`the variable reads ${shown}`);
+    await until('the page to show 150 knots', async () => (await value(61)) === 150);
   });
 
   await check('holding a tuning knob steps it again and again', async () => {
     const count = () => page.evaluate(() => window.kestrelLive.events.filter((e) => e.name.startsWith('com1_')).length);
     const before = await count();
-    const p = await screen('Radio_COM1', 47, 116);
+    // The fraction knob's right half steps up a channel, round past the top.
+    const p = await screen('Radio_COM1', 137, 116);
     await page.mouse.move(p.x, p.y);
     await page.mouse.down();
     await new Promise((wake) => setTimeout(wake, 1500));
@@ -306,7 +306,7 @@ async function main() {
       await page.mouse.move(p.x, p.y);
     }
     await page.mouse.up();
-    const knob = await screen('Radio_COM1', 47, 116);
+    const knob = await screen('Radio_COM1', 137, 116);
     await page.mouse.move(knob.x, knob.y);
     await page.mouse.down();
     await new Promise((wake) => setTimeout(wake, 700));
