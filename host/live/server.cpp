@@ -71,6 +71,9 @@ struct Connection {
     std::mutex mutex;
     std::condition_variable wake;
     bool closed = false;
+    // Set by the first message meant for this page alone (the session's
+    // welcome): what goes to every page is sent to it only from then on.
+    bool welcomed = false;
     std::deque<std::string> texts;
     std::optional<std::string> whole;      // the whole canvas
     std::map<int, std::string> pictures;   // by gauge
@@ -375,8 +378,10 @@ void LiveServer::send(const std::vector<Outgoing>& messages) {
         for (auto& [page, connection] : state_->connections) pages.push_back(connection);
     }
     for (const Outgoing& message : messages)
-        for (auto& page : pages)
-            if (message.page < 0 || message.page == page->page) page->queue(message);
+        for (auto& page : pages) {
+            if (message.page == page->page) page->welcomed = true;
+            if ((message.page < 0 && page->welcomed) || message.page == page->page) page->queue(message);
+        }
 }
 
 std::size_t LiveServer::pages() const {

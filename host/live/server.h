@@ -72,7 +72,8 @@ public:
 
     // What came from the pages, waiting at most `wait` for the first.
     std::vector<Incoming> take(std::chrono::milliseconds wait);
-    // Queues each message for its page, or for every page.
+    // Queues each message for its page, or for every page that has had a
+    // message of its own (the session's welcome) before.
     void send(const std::vector<Outgoing>& messages);
     // Pages connected now.
     std::size_t pages() const;

@@ -103,8 +103,7 @@ async function main() {
   const pageErrors = [];
   page.on('pageerror', (error) => pageErrors.push(error.message));
   await page.goto(url);
-  await until('the first picture', () => page.evaluate(() => window.kestrelLive.picturesDrawn > 0 &&
-      window.kestrelLive.layout && window.kestrelLive.layout.width > 0), 8000);
+  await until('the whole panel drawn', () => page.evaluate(() => window.kestrelLive.wholePictures > 0), 8000);
 
   // Canvas geometry and helpers that run in the page.
   await page.evaluate(() => {
@@ -181,18 +180,20 @@ async function main() {
 
   await check('a drag moves the throttle', async () => {
     const before = await digest('Throttle_Quadrant', 0, 0, 92);
-    const throttle = await value(558);
-    // The throttle starts open; the drag pulls it back to closed.
-    const start = await screen('Throttle_Quadrant', 46, 150);
+    // Pressed low in the throttle's slot and pushed two thirds of the way up.
+    const start = await screen('Throttle_Quadrant', 46, 280);
     await page.mouse.move(start.x, start.y);
     await page.mouse.down();
-    for (let y = 160; y <= 320; y += 16) {
+    for (let y = 265; y >= 100; y -= 15) {
       const p = await screen('Throttle_Quadrant', 46, y);
       await page.mouse.move(p.x, p.y);
     }
     await page.mouse.up();
     await until('the throttle lever to move', async () => (await digest('Throttle_Quadrant', 0, 0, 92)) !== before);
-    await until('the throttle variable to change', async () => (await value(558)) !== throttle);
+    await until('the throttle two thirds open', async () => {
+      const throttle = await value(558);
+      return throttle > 0.55 && throttle < 0.8;
+    });
   });
 
   await check('hovering the airspeed indicator shows its tooltip', async () => {

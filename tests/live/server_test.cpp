@@ -238,8 +238,9 @@ TEST_F(Server, ABadMessageOverTheSocketIsAnsweredWithAnError) {
 TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
     Socket socket(server.port());
     ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
-    for (int i = 0; i < 50 && server.pages() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(server.pages(), 1u);
+    auto taken = server.take(std::chrono::milliseconds(2000));
+    ASSERT_EQ(taken.size(), 1u);
+    server.send({{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});  // its welcome
     const std::string second(22050 * 4, 'A');  // far more than the socket's buffers hold
     // 35 MB offered: a send that waited for the page would never return.
     for (int i = 0; i < 400; ++i) server.send({{.kind = Outgoing::Kind::audio, .data = second}});

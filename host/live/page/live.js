@@ -24,6 +24,7 @@
     cursor: -1,
     errors: [],
     picturesDrawn: 0,
+    wholePictures: 0,
     pressAt: 0,
     lastPictureAt: 0,
     audioChunks: 0,
@@ -69,6 +70,8 @@
         context.clearRect(x, y, bitmap.width, bitmap.height);
         context.drawImage(bitmap, x, y);
         live.picturesDrawn += 1;
+        if (x === 0 && y === 0 && bitmap.width === canvas.width && bitmap.height === canvas.height)
+          live.wholePictures += 1;
         live.lastPictureAt = performance.now();
         if (live.onPicture) live.onPicture(x, y, bitmap.width, bitmap.height);
         bitmap.close();
