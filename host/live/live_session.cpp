@@ -455,6 +455,7 @@ std::vector<Outgoing> LiveSession::on_press(int page, const void* parsed_message
     if (!x || !y) return refuse("'press' needs numbers x and y");
     auto button = button_flag(message);
     if (!button) return refuse("'press' takes button \"left\" or \"right\"");
+    if (!geometry_known_) return refuse("the panel is not drawn yet");
     GaugeHit hit;
     if (auto gauge = message.find("gauge"); gauge != message.end()) {
         if (!gauge->is_string()) return refuse("'press' names its gauge by its instance name");

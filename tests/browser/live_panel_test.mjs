@@ -208,10 +208,10 @@ async function main() {
 
   await check('the night toggle darkens the faces', async () => {
     const day = await page.evaluate(() => window.kestrelLive.brightness());
-    const drawn = await page.evaluate(() => window.kestrelLive.picturesDrawn);
+    const drawn = await page.evaluate(() => window.kestrelLive.wholePictures);
     await page.locator('#night').check();
-    await until('the night picture', async () => page.evaluate((n) => window.kestrelLive.picturesDrawn > n, drawn));
-    await new Promise((wake) => setTimeout(wake, 200));
+    // Night lighting draws the whole canvas again.
+    await until('the night picture', async () => page.evaluate((n) => window.kestrelLive.wholePictures > n, drawn));
     const night = await page.evaluate(() => window.kestrelLive.brightness());
     if (!(night < day * 0.6)) throw new Error(`brightness ${night.toFixed(1)} by night, ${day.toFixed(1)} by day`);
     await page.locator('#night').uncheck();
@@ -324,6 +324,7 @@ async function main() {
 
   if (screenshot) {
     await page.locator('#areas').uncheck();
+    await page.evaluate(() => { document.getElementById('controls').scrollTop = 0; window.scrollTo(0, 0); });
     await page.screenshot({ path: resolve(screenshot), fullPage: false });
     console.log(`screenshot: ${screenshot}`);
   }
