@@ -496,7 +496,8 @@ std::vector<Outgoing> LiveSession::on_press(int page, const void* parsed_message
     } else {
         press_->holds = node && (node->area->click_flags & ClickFlag::repeat);
         host_->press(hit.instance, hit.local.x, hit.local.y, *button);
-        if (!press_->holds && recording_)
+        // A click where no area takes it is not one a scenario can replay.
+        if (!press_->holds && recording_ && node)
             recording_->recorder.click(hit.instance, hit.local.x, hit.local.y, *button);
     }
     return out;

@@ -105,9 +105,13 @@ TEST_F(Session, AWelcomeHasTheLayoutAndTheWholeCanvasFollows) {
 }
 
 TEST_F(Session, AStillPanelSendsNoPictureAndAMovedNeedleOnlyItsGauge) {
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(pictures(session->cycle()).empty());
+    for (int i = 0; i < 4; ++i) {
+        auto still = session->cycle();
+        EXPECT_TRUE(pictures(still).empty());
+    }
     EXPECT_TRUE(send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 140}}).empty());
-    auto drawn = pictures(session->cycle());
+    auto out = session->cycle();
+    auto drawn = pictures(out);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0]->gauge, 0);  // the airspeed indicator alone
     EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 140);
@@ -135,7 +139,8 @@ TEST_F(Session, AClickedDrumGoesOutWithTheNextCycle) {
     press["type"] = "press";
     send(press);
     send({{"type", "release"}});
-    auto drawn = pictures(session->cycle());
+    auto out = session->cycle();
+    auto drawn = pictures(out);
     bool com1 = false;
     for (const Outgoing* picture : drawn) com1 = com1 || picture->gauge == 1;
     EXPECT_TRUE(com1);
@@ -237,7 +242,8 @@ TEST_F(Session, BadMessagesAreAnsweredWithAnErrorAndChangeNothing) {
     EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), airspeed);
     EXPECT_FALSE(session->host().any_failure_active());
     EXPECT_FALSE(session->paused());
-    EXPECT_TRUE(pictures(session->cycle()).empty());
+    auto out = session->cycle();
+    EXPECT_TRUE(pictures(out).empty());
 }
 
 TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
