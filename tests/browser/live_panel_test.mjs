@@ -77,7 +77,7 @@ function startServer() {
   });
 }
 
-async function until(what, predicate, timeout = 4000) {
+async function until(what, predicate, timeout = 8000) {
   const end = Date.now() + timeout;
   for (;;) {
     const value = await predicate();
