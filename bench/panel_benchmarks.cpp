@@ -1,5 +1,6 @@
 // What the cockpit costs, each beside a baseline measured in the same run
-// (the update cycle's figures, PanelUpdate/*, are in update_cycle_benchmarks.cpp):
+// (the update cycle's figures, PanelUpdate/*, are in update_cycle_benchmarks.cpp,
+// the live panel's, LiveCycle/*, in live_benchmarks.cpp):
 //
 //   InstallEverything         every gauge installed and removed again, sounds
 //                             loaded onto the cockpit audio
@@ -41,6 +42,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "baseline_reporter.h"
 #include "update_cycle_benchmarks.h"
+#include "live_benchmarks.h"
 #include "host/aircraft/aircraft.h"
 #include "host/audio_capture.h"
 #include "host/demo/demo.h"
@@ -238,6 +240,7 @@ int main(int argc, char** argv) {
     const std::size_t demo_pixels = DemoPanel().pixels;
     std::vector<std::pair<std::string, std::string>> pairs =
         kestrel::bench::register_update_cycle_benchmarks();
+    for (auto& pair : kestrel::bench::register_live_benchmarks()) pairs.push_back(std::move(pair));
     benchmark::RegisterBenchmark("InstallEverything", install_everything)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("InstallEverything/copy_waves", install_copy_waves)

@@ -4,6 +4,7 @@
 // gauge, and tells its own and the module's versions. What each command
 // takes is in host/command_line/commands.cpp; the one reader of them all in
 // host/command_line/reader.h.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "host/panel_host.h"
 #if !defined(_WIN32)
 #include "host/demo/demo.h"
+#include "host/live/serve_command.h"
 #include "host/render/render_command.h"
 #include "host/scenario_render.h"
 #include "host/sheet/contact_sheet.h"
@@ -123,6 +125,10 @@ int render(const Arguments&) {
 int sheet(const Arguments&) {
     throw UsageError("'sheet' needs the renderer, which this build has not");
 }
+
+int serve(const Arguments&) {
+    throw UsageError("'serve' needs the renderer and the web server, which this build has not");
+}
 #else
 int demo(const Arguments& arguments) {
     kestrel::host::demo::DemoRequest request;
@@ -145,6 +151,25 @@ int sheet(const Arguments& arguments) {
     request.night = arguments.has("--night");
     return kestrel::host::sheet::run_sheet(request, std::cout);
 }
+
+int serve(const Arguments& arguments) {
+    kestrel::host::live::ServeRequest request;
+    request.panel = arguments.operands.at(0);
+    request.module = arguments.value("--module");
+    request.address = arguments.value("--address");
+    if (request.address && request.address->empty())
+        throw UsageError("'--address' needs an address");
+    if (auto port = arguments.value("--port")) {
+        char* end = nullptr;
+        const long number = std::strtol(port->c_str(), &end, 10);
+        if (port->empty() || *end != '\0' || number < 0 || number > 65535)
+            throw UsageError("'--port' takes a number from 0 to 65535, not '" + *port + "'");
+        request.port = static_cast<int>(number);
+    }
+    request.simulate = arguments.has("--simulate");
+    request.open = arguments.has("--open");
+    return kestrel::host::live::run_serve(request);
+}
 #endif
 
 namespace command_line = kestrel::host::command_line;
@@ -156,6 +181,7 @@ const Command commands[] = {
     {&command_line::run_command, run},
     {&command_line::render_command, render},
     {&command_line::sheet_command, sheet},
+    {&command_line::serve_command, serve},
     {&command_line::version_command, version},
 };
 

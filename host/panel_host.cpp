@@ -493,6 +493,15 @@ bool Host::drag(std::string_view instance_name, std::span<const Point> points) {
     return true;
 }
 
+bool Host::drag_to(std::string_view instance_name, Point from, Point to) {
+    GaugeInstance& gauge = instance(instance_name);
+    const AreaNode* node = child_at(gauge.areas, from.x, from.y, ClickFlag::left);
+    if (!node || !(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click)
+        return false;
+    call_area(gauge, *node, to.x, to.y, ClickFlag::drag);
+    return true;
+}
+
 void Host::call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags) {
     MouseArea* area = node.area;
     if (area->routine.click) {

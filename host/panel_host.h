@@ -155,6 +155,11 @@ public:
     // called again; any other gets the press alone. Returns false when no area
     // under the first point takes the left button (or no point is given).
     bool drag(std::string_view instance_name, std::span<const Point> points);
+    // One further step of a drag begun with drag() at `from`: the area that
+    // took the press there is called with `to` and ClickFlag::drag, as drag()
+    // calls it for each following point. Returns false (and calls nothing)
+    // when no area under `from` takes the left button and follows drags.
+    bool drag_to(std::string_view instance_name, Point from, Point to);
     // Holding a button down on an area: `press` acts as click does (and
     // returns what click would) and, when the area under the pointer carries
     // ClickFlag::repeat, holds it. While it is held, every update cycle from

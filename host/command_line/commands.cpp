@@ -45,6 +45,16 @@ constexpr OptionSpec sheet_options[] = {
     module_option,
 };
 
+constexpr OptionSpec serve_options[] = {
+    {.name = "--port", .value = "N", .needs = "a number",
+     .help = "the port listened on (default 8018; 0 lets the system pick one)"},
+    {.name = "--simulate", .help = "flies the simulated aircraft"},
+    {.name = "--open", .help = "starts the browser on the page"},
+    {.name = "--address", .value = "ADDR", .needs = "an address",
+     .help = "listens on ADDR instead of 127.0.0.1 (with a warning)"},
+    module_option,
+};
+
 constexpr OptionSpec version_options[] = {module_option};
 
 }  // namespace
@@ -99,10 +109,25 @@ const CommandSpec render_command{
 
 const CommandSpec sheet_command{
     .name = "sheet",
-    .summary = "Draws every gauge of the catalogue alone at a few characteristic host\n"
-               "values: one PNG a gauge, its states side by side and captioned, and\n"
-               "DIR/index.html listing them all (DIR: kestrel-sheet).\n",
+    .summary = "Writes the gauge reference into DIR (kestrel-sheet): DIR/index.html\n"
+               "lists every gauge of the catalogue, and a page a gauge shows its\n"
+               "states by day and night, what it reads and sends, its click areas,\n"
+               "tooltips, failure keys and scales. Each state's caption is checked\n"
+               "against what the gauge shows: exit status 1 when one does not hold.\n",
     .options = sheet_options,
+};
+
+const CommandSpec serve_command{
+    .name = "serve",
+    .operands = "PANEL",
+    .summary = "The panel live in a browser: prints the page's address (on 127.0.0.1)\n"
+               "with its access token and flies the panel at 18 update cycles a second\n"
+               "until interrupted; the page reloads the panel when its file changes.\n",
+    .options = serve_options,
+    .least_operands = 1,
+    .most_operands = 1,
+    .missing_operand = "'serve' needs a panel file",
+    .extra_operand = "'serve' takes one panel file",
 };
 
 const CommandSpec version_command{

@@ -13,6 +13,7 @@ extern const CommandSpec list_command;
 extern const CommandSpec run_command;
 extern const CommandSpec render_command;
 extern const CommandSpec sheet_command;
+extern const CommandSpec serve_command;
 extern const CommandSpec version_command;
 
 }  // namespace kestrel::host::command_line

@@ -4,7 +4,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -88,6 +90,49 @@ void write_png(const Image& image, const std::string& path) {
     bool closed = std::fclose(file.release()) == 0;
     if (!written) throw HostError(failure(path, "write", message));
     if (!closed) throw HostError(failure(path, "write", std::strerror(errno)));
+}
+
+std::string encode_png(const Image& image, int x, int y, int width, int height) {
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min<std::int64_t>(std::int64_t{x} + width, image.width());
+    const int bottom = std::min<std::int64_t>(std::int64_t{y} + height, image.height());
+    std::string bytes;
+    if (right <= left || bottom <= top) return bytes;
+    std::string message;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &message, on_error, on_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw HostError("cannot encode a picture (out of memory)");
+    }
+    const int columns = right - left;
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(columns) * 4);
+    volatile bool written = false;  // set after setjmp, read after a longjmp
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_write_fn(
+            png, &bytes,
+            [](png_structp writer, png_bytep data, png_size_t length) {
+                static_cast<std::string*>(png_get_io_ptr(writer))
+                    ->append(reinterpret_cast<const char*>(data), length);
+            },
+            nullptr);
+        png_set_compression_level(png, 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(columns),
+                     static_cast<png_uint_32>(bottom - top), 8, PNG_COLOR_TYPE_RGBA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(png, info);
+        for (int line = top; line < bottom; ++line) {
+            straighten(image.data() + static_cast<std::size_t>(line) * image.width() + left,
+                       columns, row.data());
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!written) throw HostError("cannot encode a picture (" + message + ")");
+    return bytes;
 }
 
 Image read_png(const std::string& path) {

@@ -130,6 +130,8 @@ const std::string sheet_hint =
     "Usage: kestrel-host sheet [options]; see 'kestrel-host sheet --help'";
 const std::string demo_hint =
     "Usage: kestrel-host demo [options]; see 'kestrel-host demo --help'";
+const std::string serve_hint =
+    "Usage: kestrel-host serve PANEL [options]; see 'kestrel-host serve --help'";
 const std::string version_hint =
     "Usage: kestrel-host version [options]; see 'kestrel-host version --help'";
 
@@ -313,6 +315,34 @@ TEST_F(CommandLine, SheetAndDemoTakeOnlyTheirOptions) {
         {{"demo", "--out=" + in_folder("demo"), "--module=" + missing}, 2, Stream::err,
          missing + ": no such module file"},
         {{"demo", "-h"}, 0, Stream::out, "Usage: kestrel-host demo [--out DIR] [--module MODULE]"},
+    });
+}
+
+TEST_F(CommandLine, ServeTakesAPanelAndItsOptionsEitherWay) {
+    // Every case stops before the server starts: a module that cannot be
+    // loaded shows that the options reached the command.
+    const std::string missing = in_folder("no_such.gau");
+    const std::string panel = std::string(KESTREL_SOURCE_DIR) + "/examples/panels/kestrel_cockpit.cfg";
+    check({
+        {{"serve"}, 2, Stream::err, "kestrel-host: 'serve' needs a panel file", serve_hint},
+        {{"serve", "a.cfg", "b.cfg"}, 2, Stream::err,
+         "kestrel-host: 'serve' takes one panel file, not also 'b.cfg'", serve_hint},
+        {{"serve", panel, "--port"}, 2, Stream::err, "kestrel-host: '--port' needs a number"},
+        {{"serve", panel, "--port=65536"}, 2, Stream::err,
+         "kestrel-host: '--port' takes a number from 0 to 65535, not '65536'", serve_hint},
+        {{"serve", panel, "--port", "80x"}, 2, Stream::err,
+         "kestrel-host: '--port' takes a number from 0 to 65535, not '80x'"},
+        {{"serve", panel, "--address="}, 2, Stream::err, "kestrel-host: '--address' needs an address"},
+        {{"serve", panel, "--simulate=yes"}, 2, Stream::err,
+         "kestrel-host: '--simulate' takes no value"},
+        {{"serve", panel, "--simualte"}, 2, Stream::err,
+         "kestrel-host: unknown option '--simualte' (did you mean '--simulate'?)"},
+        {{"serve", panel, "--port=0", "--simulate", "--module=" + missing}, 2, Stream::err,
+         missing + ": no such module file"},
+        {{"serve", panel, "--module", missing, "--port", "0"}, 2, Stream::err,
+         missing + ": no such module file"},
+        {{"serve", "--help"}, 0, Stream::out,
+         "Usage: kestrel-host serve PANEL [--port N] [--simulate] [--open]"},
     });
 }
 

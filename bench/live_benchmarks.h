@@ -1,0 +1,14 @@
+// The live panel's benchmarks (bench/live_benchmarks.cpp).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrel::bench {
+
+// Registers the LiveCycle/* benchmarks; returns their (measurement, baseline)
+// pairs for the BaselineReporter.
+std::vector<std::pair<std::string, std::string>> register_live_benchmarks();
+
+}  // namespace kestrel::bench

@@ -1,0 +1,803 @@
+// The live panel's session: the update cycle, the pictures, sounds, values
+// and events that go to the page, and the page's messages.
+#include "host/live/live_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "host/host_error.h"
+#include "host/render/png_file.h"
+#include "host/scenario_recorder.h"
+#include "host/panel_reload.h"
+#include "host/vocabulary_names.h"
+#include "kestrel/host_vocabulary.h"
+
+namespace kestrel::host::live {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr int values_every_ticks = 3;     // variable values and tooltips: 6 a second
+constexpr int panel_check_ticks = 9;      // the panel file looked at twice a second
+constexpr std::size_t events_per_message = 200;
+
+void put_int(std::string& bytes, std::int32_t value) {
+    const auto word = static_cast<std::uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
+}
+
+Outgoing text(json message, int page = -1) {
+    return {.kind = Outgoing::Kind::text, .data = message.dump(-1, ' ', false, json::error_handler_t::replace),
+            .gauge = -1, .page = page};
+}
+
+Outgoing picture(const render::Image& canvas, render::CanvasRect rect, int gauge) {
+    std::string bytes;
+    bytes.push_back('P');
+    const int x = std::max(rect.x, 0), y = std::max(rect.y, 0);
+    const int width = std::min(rect.x + rect.width, canvas.width()) - x;
+    const int height = std::min(rect.y + rect.height, canvas.height()) - y;
+    put_int(bytes, x);
+    put_int(bytes, y);
+    put_int(bytes, width);
+    put_int(bytes, height);
+    bytes += render::encode_png(canvas, x, y, width, height);
+    return {.kind = Outgoing::Kind::picture, .data = std::move(bytes), .gauge = gauge};
+}
+
+std::string token_name(std::int32_t token) {
+    if (const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(token)))
+        return std::string(entry->name);
+    return std::to_string(token);
+}
+
+// The unit a token's name ends in, as the vocabulary writes it.
+std::string unit_of(std::string_view name) {
+    static constexpr std::string_view units[] = {
+        "knots", "feet", "millibars", "inhg", "degrees", "radians", "celsius", "rankine", "psf",
+        "rpm", "volts", "amps", "metres", "nm", "minutes", "seconds", "bcd", "mps", "fraction",
+        "g", "level", "position", "switch", "lever"};
+    const auto underscore = name.rfind('_');
+    std::string_view last = underscore == std::string_view::npos ? name : name.substr(underscore + 1);
+    if (last == "mps" && name.find("256ths") != std::string_view::npos) return "1/256 m/s";
+    if (last == "g" && name.find("624ths") != std::string_view::npos) return "1/624 g";
+    for (std::string_view unit : units)
+        if (last == unit) return std::string(unit);
+    return "";
+}
+
+// A slider's range for a token: the span of the tables of the needles that
+// show it, else one from its unit, else one about its value.
+std::pair<double, double> slider_range(std::string_view name, double value,
+                                       const std::map<std::int32_t, std::pair<double, double>>& ranges,
+                                       std::int32_t token) {
+    if (auto found = ranges.find(token); found != ranges.end()) return found->second;
+    const std::string unit = unit_of(name);
+    if (unit == "switch" || name.ends_with("_valid") || name.ends_with("_running") ||
+        name.ends_with("_warning") || name == "below_decision_height" || name == "starter")
+        return {0, 1};
+    if (unit == "fraction" || unit == "level" || unit == "position") return {0, 1};
+    if (unit == "degrees") return {0, 360};
+    if (unit == "bcd") return {0, 65535};
+    if (unit == "seconds") return {0, 86400};
+    if (unit == "lever") return {0, 16384};
+    const double span = std::max(100.0, std::isfinite(value) ? std::abs(value) * 2 : 100.0);
+    return {std::min(0.0, -span * (value < 0)), span};
+}
+
+std::optional<std::uint32_t> button_flag(const json& message) {
+    if (!message.contains("button")) return ClickFlag::left;
+    const json& button = message["button"];
+    if (button == "left") return ClickFlag::left;
+    if (button == "right") return ClickFlag::right;
+    return std::nullopt;
+}
+
+
+std::optional<double> number_field(const json& message, const char* name) {
+    auto found = message.find(name);
+    if (found == message.end() || !found->is_number()) return std::nullopt;
+    const double value = found->get<double>();
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+// A button held down on the panel.
+struct LiveSession::Press {
+    int page = -1;
+    std::string instance;
+    std::size_t index = 0;
+    Point start{};
+    std::uint32_t button = ClickFlag::left;
+    bool drags = false;
+    bool holds = false;
+    std::uint64_t pressed_at = 0;  // cycles_run_ when pressed
+    std::vector<Point> points;     // a drag's, from the press on
+};
+
+struct LiveSession::Recording {
+    ScenarioRecorder recorder;
+    std::uint64_t waited_from = 0;  // cycles_run_ at the last action recorded
+};
+
+LiveSession::LiveSession(const SessionOptions& options)
+    : options_(options), panel_path_(options.panel) {
+    std::error_code ignored;
+    panel_time_ = std::filesystem::last_write_time(panel_path_, ignored);
+    start(options.simulate);
+}
+
+LiveSession::~LiveSession() { stop(); }
+
+void LiveSession::start(bool simulate) {
+    host_ = std::make_unique<Host>(options_.module);
+    if (options_.audio) host_->capture_audio(cycles_per_second);
+    layout_ = load_panel(read_panel_file(panel_path_.string()), *host_);
+    bitmaps_ = std::make_unique<render::ModuleBitmaps>(host_->module().resource_handle(),
+                                                       host_->module().path());
+    fonts_ = std::make_unique<render::FontLibrary>();
+    renderer_ = std::make_unique<render::PanelRenderer>(*bitmaps_, *fonts_);
+    host_->observe_reads({.variable = [this](std::int32_t token) {
+                              if (tokens_read_.insert(token).second) variables_due_ = true;
+                          },
+                          .calculator_code = [this](std::string_view code) {
+                              if (auto name = calculator_code_value_name(code))
+                                  if (values_read_.insert(std::string(*name)).second)
+                                      variables_due_ = true;
+                          }});
+    aircraft_ = std::make_unique<aircraft::Aircraft>();
+    simulate_ = simulate;
+    if (simulate) {
+        aircraft_->attach(*host_);
+        host_->set_simulation(aircraft_.get());
+    }
+    audio_sent_ = host_->audio() ? host_->audio()->frames() : 0;
+    events_sent_ = 0;
+    values_sent_.clear();
+    named_sent_.clear();
+    drawn_changes_.clear();
+    hovers_.clear();
+    press_.reset();
+    geometry_known_ = false;
+    whole_due_ = layout_due_ = state_due_ = true;
+    learn_panel();
+    run_update();
+}
+
+void LiveSession::stop() {
+    press_.reset();
+    renderer_.reset();
+    bitmaps_.reset();
+    if (host_) {
+        host_->set_simulation(nullptr);
+        host_->observe_reads({});
+    }
+    aircraft_.reset();  // detaches itself
+    host_.reset();
+}
+
+void LiveSession::learn_panel() {
+    failure_keys_.clear();
+    token_ranges_.clear();
+    for (const auto& gauge : host_->instances()) {
+        for (const ElementDisplay& display : gauge->elements) {
+            const Element* element = display.element;
+            if (!element) continue;
+            for (const FailureRecord* failure = element->failures; failure && failure->key != 0;
+                 ++failure)
+                failure_keys_.insert(failure->key);
+            if (element->kind != ElementKind::needle) continue;
+            const auto* needle = reinterpret_cast<const NeedleElement*>(element);
+            if (!needle->table || needle->table_entries < 2 || needle->source.token == 0) continue;
+            double low = needle->table[0].value, high = low;
+            for (std::int32_t i = 1; i < needle->table_entries; ++i) {
+                low = std::min(low, needle->table[i].value);
+                high = std::max(high, needle->table[i].value);
+            }
+            if (!(low < high)) continue;
+            auto [range, fresh] = token_ranges_.try_emplace(needle->source.token, low, high);
+            if (!fresh)
+                range->second = {std::min(range->second.first, low), std::max(range->second.second, high)};
+        }
+    }
+    failures_due_ = true;
+    variables_due_ = true;
+}
+
+std::optional<LiveSession::GaugeHit> LiveSession::gauge_at(double x, double y) const {
+    if (!geometry_known_) return std::nullopt;
+    for (std::size_t i = layout_.gauges.size(); i-- > 0;) {
+        if (i >= geometry_.gauges.size()) continue;
+        const PlacedGauge& placed = layout_.gauges[i];
+        if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window]) continue;
+        const render::CanvasRect& rect = geometry_.gauges[i];
+        if (x < rect.x || y < rect.y || x >= rect.x + rect.width || y >= rect.y + rect.height) continue;
+        return GaugeHit{placed.instance, i, local_point(i, x, y)};
+    }
+    return std::nullopt;
+}
+
+// A point of the canvas in the gauge's background pixels, where its areas are
+// given; outside the gauge too (a drag goes on beyond it).
+Point LiveSession::local_point(std::size_t index, double x, double y) const {
+    const render::CanvasRect& rect = geometry_.gauges[index];
+    const render::PictureSize& picture = geometry_.pictures[index];
+    auto scale = [](double offset, int placed, int drawn) {
+        const double value = placed > 0 ? std::floor(offset * drawn / placed) : 0.0;
+        return static_cast<std::int32_t>(std::clamp(value, -1.0e6, 1.0e6));
+    };
+    return {scale(x - rect.x, rect.width, picture.width), scale(y - rect.y, rect.height, picture.height)};
+}
+
+std::string LiveSession::error(std::string_view message) const {
+    return json{{"type", "error"}, {"message", message}}.dump(-1, ' ', false,
+                                                              json::error_handler_t::replace);
+}
+
+void LiveSession::flush_waits() {
+    if (!recording_) return;
+    const std::uint64_t waited = cycles_run_ - recording_->waited_from;
+    if (waited > 0) recording_->recorder.update(static_cast<int>(std::min<std::uint64_t>(waited, 100000)));
+    recording_->waited_from = cycles_run_;
+}
+
+std::vector<Outgoing> LiveSession::welcome(int page) {
+    whole_due_ = true;  // the whole canvas goes to every page with the next cycle
+    std::vector<Outgoing> out;
+    auto add = [&](const std::string& message) {
+        out.push_back({.kind = Outgoing::Kind::text, .data = message, .gauge = -1, .page = page});
+    };
+    add(layout_message());
+    add(state_message());
+    add(variables_message());
+    add(failures_message());
+    values_sent_.clear();
+    named_sent_.clear();
+    return out;
+}
+
+std::vector<Outgoing> LiveSession::handle(int page, std::string_view message) {
+    std::vector<Outgoing> out;
+    auto refuse = [&](std::string_view why) {
+        out.push_back({.kind = Outgoing::Kind::text, .data = error(why), .gauge = -1, .page = page});
+        return out;
+    };
+    if (message.size() > max_message_bytes)
+        return refuse("a message of " + std::to_string(message.size()) + " bytes is past the limit of " +
+                      std::to_string(max_message_bytes));
+    json parsed = json::parse(message, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return refuse("a message is not a JSON object");
+    auto type_field = parsed.find("type");
+    if (type_field == parsed.end() || !type_field->is_string()) return refuse("a message has no type");
+    const std::string type = type_field->get<std::string>();
+    auto flag = [&](bool& target) -> bool {
+        auto on = parsed.find("on");
+        if (on == parsed.end() || !on->is_boolean()) return false;
+        target = on->get<bool>();
+        state_due_ = true;
+        return true;
+    };
+
+    if (type == "press") return on_press(page, &parsed);
+    if (type == "move") {
+        auto x = number_field(parsed, "x"), y = number_field(parsed, "y");
+        if (!x || !y) return refuse("'move' needs numbers x and y");
+        if (!press_ || press_->page != page || !press_->drags) return out;
+        const Point to = local_point(press_->index, *x, *y);
+        if (!press_->points.empty() && press_->points.back().x == to.x && press_->points.back().y == to.y)
+            return out;
+        host_->drag_to(press_->instance, press_->start, to);
+        press_->points.push_back(to);
+        return out;
+    }
+    if (type == "release") {
+        end_press(page);
+        return out;
+    }
+    if (type == "hover") {
+        auto x = number_field(parsed, "x"), y = number_field(parsed, "y");
+        if (!x || !y) return refuse("'hover' needs numbers x and y");
+        auto hit = gauge_at(*x, *y);
+        if (!hit) {
+            hovers_.erase(page);
+            out.push_back(text({{"type", "hover"}, {"tooltip", nullptr}, {"cursor", Cursor::none}}, page));
+            return out;
+        }
+        Hover& hover = hovers_[page];
+        if (hover.instance != hit->instance || hover.local.x != hit->local.x || hover.local.y != hit->local.y) {
+            hover = {hit->instance, hit->local, std::nullopt, -2};
+        }
+        // The cursor and tooltip go out with the next look, at once for a new point.
+        std::optional<std::string> tip = host_->tooltip(hover.instance, hover.local.x, hover.local.y);
+        const GaugeInstance& gauge = host_->instance(hover.instance);
+        const AreaNode* node = child_at(gauge.areas, hover.local.x, hover.local.y, ClickFlag::left);
+        if (!node) node = child_at(gauge.areas, hover.local.x, hover.local.y, ClickFlag::right);
+        const int cursor = node ? node->area->cursor : Cursor::none;
+        if (tip != hover.shown || cursor != hover.cursor) {
+            hover.shown = tip;
+            hover.cursor = cursor;
+            out.push_back(text({{"type", "hover"},
+                                {"gauge", hover.instance},
+                                {"tooltip", tip ? json(*tip) : json(nullptr)},
+                                {"cursor", cursor}},
+                               page));
+        }
+        return out;
+    }
+    if (type == "leave") {
+        hovers_.erase(page);
+        return out;
+    }
+    if (type == "set") {
+        auto token_field = parsed.find("token");
+        auto value = number_field(parsed, "value");
+        if (!value) return refuse("'set' needs a value that is a finite number");
+        if (token_field == parsed.end()) return refuse("'set' needs a token");
+        if (token_field->is_number_integer()) {
+            const auto token = token_field->get<std::int64_t>();
+            if (token <= 0 || token > 0x7FFFFFFF) return refuse("'set' needs a token from 1 up");
+            host_->variables().set(static_cast<std::int32_t>(token), *value);
+            if (recording_) {
+                flush_waits();
+                recording_->recorder.set(static_cast<std::int32_t>(token), *value);
+            }
+        } else if (token_field->is_string()) {
+            const std::string name = token_field->get<std::string>();
+            if (name.size() > 64) return refuse("'set' names a token of more than 64 characters");
+            if (name.find(':') != std::string::npos) {
+                host_->variables().set_named(name, *value);
+            } else if (const VocabularyEntry* entry = find_entry(token_entries, std::string_view(name))) {
+                host_->variables().set(static_cast<std::int32_t>(entry->number), *value);
+                if (recording_) {
+                    flush_waits();
+                    recording_->recorder.set(static_cast<std::int32_t>(entry->number), *value);
+                }
+            } else {
+                return refuse(unknown_name_message(token_list, name));
+            }
+        } else {
+            return refuse("'set' needs a token by number or name");
+        }
+        return out;
+    }
+    if (type == "fail") {
+        auto key = parsed.find("key");
+        auto on = parsed.find("on");
+        if (key == parsed.end() || !key->is_number_integer() || on == parsed.end() || !on->is_boolean())
+            return refuse("'fail' needs a key number and on: true or false");
+        const auto number = key->get<std::int64_t>();
+        if (!failure_keys_.contains(static_cast<std::int32_t>(number)) || number <= 0)
+            return refuse("no gauge of the panel lists failure key " + std::to_string(number));
+        host_->set_failure(static_cast<std::int32_t>(number), on->get<bool>());
+        if (recording_) {
+            flush_waits();
+            recording_->recorder.fail(static_cast<std::int32_t>(number), on->get<bool>());
+        }
+        failures_due_ = true;
+        return out;
+    }
+    if (type == "night" || type == "areas" || type == "audio" || type == "simulate") {
+        bool value = false;
+        if (!flag(value)) return refuse("'" + type + "' needs on: true or false");
+        if (type == "night") {
+            night_ = value;
+        } else if (type == "areas") {
+            areas_ = value;
+        } else if (type == "audio") {
+            audio_wanted_ = value && host_->audio();
+            if (host_->audio()) audio_sent_ = host_->audio()->frames();
+        } else if (value != simulate_) {
+            simulate_ = value;
+            if (value) {
+                aircraft_->attach(*host_);
+                host_->set_simulation(aircraft_.get());
+            } else {
+                host_->set_simulation(nullptr);
+                aircraft_->detach();
+            }
+            if (recording_) {
+                flush_waits();
+                recording_->recorder.simulate(value);
+            }
+        }
+        return out;
+    }
+    if (type == "pause" || type == "resume") {
+        paused_ = type == "pause";
+        state_due_ = true;
+        return out;
+    }
+    if (type == "step") {
+        if (!paused_) return refuse("'step' runs one update cycle while paused: pause first");
+        ++steps_due_;
+        return out;
+    }
+    if (type == "record") {
+        auto on = parsed.find("on");
+        if (on == parsed.end() || !on->is_boolean()) return refuse("'record' needs on: true or false");
+        if (on->get<bool>()) {
+            // A recording starts from the cockpit as the panel file places it
+            // on a freshly loaded module, as its replay will.
+            const bool simulate = simulate_;
+            stop();
+            start(simulate);
+            recording_ = std::make_unique<Recording>();
+            recording_->waited_from = cycles_run_;
+            recording_->recorder.panel(std::filesystem::absolute(panel_path_).lexically_normal().string());
+            if (simulate_) recording_->recorder.simulate(true);
+            recording_->recorder.update(1);  // the first update, run by start()
+        } else {
+            if (!recording_) return refuse("nothing is being recorded");
+            flush_waits();
+            std::string scenario = recording_->recorder.finish(*host_);
+            recording_.reset();
+            out.push_back(text({{"type", "recording"}, {"scenario", scenario}}, page));
+        }
+        state_due_ = true;
+        return out;
+    }
+    return refuse("unknown message type '" + type.substr(0, 40) + "'");
+}
+
+std::vector<Outgoing> LiveSession::on_press(int page, const void* parsed_message) {
+    const json& message = *static_cast<const json*>(parsed_message);
+    std::vector<Outgoing> out;
+    auto refuse = [&](std::string_view why) {
+        out.push_back({.kind = Outgoing::Kind::text, .data = error(why), .gauge = -1, .page = page});
+        return out;
+    };
+    auto x = number_field(message, "x"), y = number_field(message, "y");
+    if (!x || !y) return refuse("'press' needs numbers x and y");
+    auto button = button_flag(message);
+    if (!button) return refuse("'press' takes button \"left\" or \"right\"");
+    if (!geometry_known_) return refuse("the panel is not drawn yet");
+    GaugeHit hit;
+    if (auto gauge = message.find("gauge"); gauge != message.end()) {
+        if (!gauge->is_string()) return refuse("'press' names its gauge by its instance name");
+        const std::string name = gauge->get<std::string>();
+        auto placed = std::find_if(layout_.gauges.begin(), layout_.gauges.end(),
+                                   [&](const PlacedGauge& g) { return g.instance == name; });
+        if (placed == layout_.gauges.end())
+            return refuse("the panel has no gauge '" + name.substr(0, 64) + "'");
+        hit.instance = name;
+        hit.index = static_cast<std::size_t>(placed - layout_.gauges.begin());
+        const render::PictureSize& size = geometry_.pictures[hit.index];
+        if (*x < 0 || *y < 0 || *x >= size.width || *y >= size.height)
+            return refuse("the point lies outside gauge '" + name + "'");
+        hit.local = {static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y)};
+    } else {
+        if (*x < 0 || *y < 0 || *x >= geometry_.width || *y >= geometry_.height)
+            return refuse("the point lies outside the panel (" + std::to_string(geometry_.width) + " x " +
+                          std::to_string(geometry_.height) + " pixels)");
+        auto found = gauge_at(*x, *y);
+        if (!found) return refuse("no gauge lies at that point of the panel");
+        hit = *found;
+    }
+    end_press(page);
+    press_ = std::make_unique<Press>();
+    press_->page = page;
+    press_->instance = hit.instance;
+    press_->index = hit.index;
+    press_->start = hit.local;
+    press_->button = *button;
+    press_->pressed_at = cycles_run_;
+    const GaugeInstance& gauge = host_->instance(hit.instance);
+    const AreaNode* node = child_at(gauge.areas, hit.local.x, hit.local.y, *button);
+    flush_waits();
+    if (node && *button == ClickFlag::left && (node->area->click_flags & ClickFlag::drag)) {
+        press_->drags = true;
+        press_->points.push_back(hit.local);
+        host_->drag(hit.instance, std::span<const Point>(press_->points));
+    } else {
+        press_->holds = node && (node->area->click_flags & ClickFlag::repeat);
+        host_->press(hit.instance, hit.local.x, hit.local.y, *button);
+        // A click where no area takes it is not one a scenario can replay.
+        if (!press_->holds && recording_ && node)
+            recording_->recorder.click(hit.instance, hit.local.x, hit.local.y, *button);
+    }
+    return out;
+}
+
+void LiveSession::end_press(int page) {
+    if (!press_ || press_->page != page) return;
+    if (press_->holds) {
+        host_->release();
+        if (recording_) {
+            const auto held = static_cast<int>(std::clamp<std::uint64_t>(cycles_run_ - press_->pressed_at, 0, 100000));
+            if (held == 0)
+                recording_->recorder.click(press_->instance, press_->start.x, press_->start.y, press_->button);
+            else
+                recording_->recorder.hold(press_->instance, press_->start.x, press_->start.y, held,
+                                          press_->button);
+            recording_->waited_from = cycles_run_;
+        }
+    } else if (press_->drags && recording_) {
+        // The cycles the drag took follow it as waits.
+        recording_->recorder.drag(press_->instance, press_->points);
+    }
+    press_.reset();
+}
+
+void LiveSession::leave(int page) {
+    hovers_.erase(page);
+    end_press(page);
+}
+
+void LiveSession::run_update() {
+    host_->update();
+    ++cycles_run_;
+    layout_.window_events.apply(*host_);
+}
+
+void LiveSession::check_panel_file() {
+    std::error_code failed;
+    auto time = std::filesystem::last_write_time(panel_path_, failed);
+    if (failed || time == panel_time_) return;
+    panel_time_ = time;
+    reload();
+}
+
+void LiveSession::reload() {
+    PanelConfig config;
+    try {
+        config = read_panel_file(panel_path_.string());
+    } catch (const HostError& problem) {
+        reload_notes_.push_back(problem.what());
+        return;
+    }
+    end_press(press_ ? press_->page : -1);
+    hovers_.clear();
+    if (recording_) {
+        // A scenario places its panel once: what was recorded no longer replays.
+        recording_.reset();
+        state_due_ = true;
+        reload_notes_.push_back("the recording stopped, as a scenario places its panel once: record again");
+    }
+    PanelReload result = reload_panel(config, std::move(layout_), *host_);
+    layout_ = std::move(result.layout);
+    layout_.diagnostics = std::move(result.diagnostics);
+    renderer_->forget();
+    drawn_changes_.clear();
+    geometry_known_ = false;
+    whole_due_ = true;
+    layout_due_ = true;
+    learn_panel();
+    reload_notes_.push_back("kept " + std::to_string(result.kept) + ", placed " +
+                            std::to_string(result.placed) + ", removed " + std::to_string(result.removed));
+}
+
+std::vector<Outgoing> LiveSession::cycle() {
+    std::vector<Outgoing> out;
+    ++ticks_;
+    if (ticks_ % panel_check_ticks == 0) check_panel_file();
+    if (!paused_) {
+        run_update();
+    } else if (steps_due_ > 0) {
+        --steps_due_;
+        run_update();
+        state_due_ = true;
+    }
+
+    // The picture.
+    render::PanelDrawOptions draw_options{.gauges = {.night = night_}, .show_areas = areas_};
+    const render::Image* canvas = nullptr;
+    try {
+        canvas = &renderer_->draw(*host_, layout_, draw_options);
+        if (renderer_->last_frame().whole || !geometry_known_) {
+            render::PanelGeometry geometry = panel_geometry(*host_, layout_, *bitmaps_);
+            if (!geometry_known_ || geometry.width != geometry_.width ||
+                geometry.height != geometry_.height)
+                layout_due_ = true;
+            geometry_ = std::move(geometry);
+            geometry_known_ = true;
+            whole_due_ = true;
+        }
+    } catch (const HostError& problem) {
+        if (layout_due_) {
+            out.push_back(text({{"type", "error"}, {"message", problem.what()}}));
+            layout_due_ = false;
+        }
+        return out;
+    }
+    if (layout_due_) {
+        out.push_back({.kind = Outgoing::Kind::text, .data = layout_message()});
+        layout_due_ = false;
+    }
+    if (!reload_notes_.empty()) {
+        json diagnostics = json::array();
+        for (const PanelDiagnostic& diagnostic : layout_.diagnostics) diagnostics.push_back(diagnostic.text());
+        out.push_back(text({{"type", "reloaded"}, {"notes", reload_notes_}, {"diagnostics", diagnostics}}));
+        reload_notes_.clear();
+    }
+    if (whole_due_) {
+        out.push_back(picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1));
+        for (const PlacedGauge& placed : layout_.gauges)
+            drawn_changes_[placed.instance] = host_->instance(placed.instance).display_changes;
+        whole_due_ = false;
+    } else {
+        for (std::size_t i = 0; i < layout_.gauges.size() && i < geometry_.gauges.size(); ++i) {
+            const PlacedGauge& placed = layout_.gauges[i];
+            const std::uint64_t changes = host_->instance(placed.instance).display_changes;
+            std::uint64_t& drawn = drawn_changes_[placed.instance];
+            if (drawn == changes) continue;
+            drawn = changes;
+            if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window]) continue;
+            out.push_back(picture(*canvas, geometry_.gauges[i], static_cast<int>(i)));
+        }
+    }
+
+    // The sound mixed since the last cycle.
+    if (AudioCapture* audio = host_->audio()) {
+        const std::size_t now = audio->frames();
+        if (audio_wanted_ && now > audio_sent_) {
+            const std::size_t from = std::max(audio_sent_, audio->first_kept_frame());
+            std::string bytes;
+            bytes.reserve(1 + (now - from) * 4);
+            bytes.push_back('A');
+            for (std::size_t frame = from; frame < now; ++frame)
+                for (int channel = 0; channel < AudioCapture::channels; ++channel) {
+                    const auto sample = static_cast<std::uint16_t>(audio->sample(frame, channel));
+                    bytes.push_back(static_cast<char>(sample & 0xFF));
+                    bytes.push_back(static_cast<char>(sample >> 8));
+                }
+            out.push_back({.kind = Outgoing::Kind::audio, .data = std::move(bytes)});
+        }
+        audio_sent_ = now;
+    }
+
+    // The events sent since the last cycle, newest last.
+    const std::vector<SentEvent>& events = host_->events();
+    if (events.size() > events_sent_) {
+        const std::size_t from = std::max(events_sent_, events.size() - std::min(events.size(), events_per_message));
+        json list = json::array();
+        for (std::size_t i = from; i < events.size(); ++i) {
+            auto name = event_name(events[i].id);
+            list.push_back({{"name", name ? std::string(*name) : std::string()},
+                            {"id", events[i].id},
+                            {"value", events[i].value}});
+        }
+        out.push_back(text({{"type", "events"}, {"list", list}}));
+        events_sent_ = events.size();
+    }
+
+    if (variables_due_) {
+        out.push_back({.kind = Outgoing::Kind::text, .data = variables_message()});
+        variables_due_ = false;
+    }
+    if (failures_due_) {
+        out.push_back({.kind = Outgoing::Kind::text, .data = failures_message()});
+        failures_due_ = false;
+    }
+    if (state_due_) {
+        out.push_back({.kind = Outgoing::Kind::text, .data = state_message()});
+        state_due_ = false;
+    }
+
+    if (ticks_ % values_every_ticks == 0) {
+        json values = json::object();
+        for (std::int32_t token : tokens_read_) {
+            const double value = host_->variables().get(token);
+            auto [sent, fresh] = values_sent_.try_emplace(token, value);
+            if (!fresh && (sent->second == value || (std::isnan(value) && std::isnan(sent->second)))) continue;
+            sent->second = value;
+            values[std::to_string(token)] = std::isfinite(value) ? json(value) : json(nullptr);
+        }
+        for (const std::string& name : values_read_) {
+            const double value = host_->variables().get_named(name);
+            auto [sent, fresh] = named_sent_.try_emplace(name, value);
+            if (!fresh && sent->second == value) continue;
+            sent->second = value;
+            values[name] = std::isfinite(value) ? json(value) : json(nullptr);
+        }
+        if (!values.empty()) out.push_back(text({{"type", "values"}, {"values", values}}));
+        // Tooltips change as the values under them do.
+        for (auto& [page, hover] : hovers_) {
+            std::optional<std::string> tip;
+            try {
+                tip = host_->tooltip(hover.instance, hover.local.x, hover.local.y);
+            } catch (const HostError&) {
+                continue;
+            }
+            if (tip == hover.shown) continue;
+            hover.shown = tip;
+            out.push_back(text({{"type", "hover"},
+                                {"gauge", hover.instance},
+                                {"tooltip", tip ? json(*tip) : json(nullptr)},
+                                {"cursor", hover.cursor}},
+                               page));
+        }
+    }
+    return out;
+}
+
+std::string LiveSession::layout_message() const {
+    json gauges = json::array();
+    for (std::size_t i = 0; i < layout_.gauges.size(); ++i) {
+        const PlacedGauge& placed = layout_.gauges[i];
+        json entry = {{"name", placed.instance},
+                      {"gauge", std::string(host_->instance(placed.instance).header->name
+                                                ? host_->instance(placed.instance).header->name
+                                                : "")},
+                      {"line", placed.line},
+                      {"window", placed.window}};
+        if (geometry_known_ && i < geometry_.gauges.size()) {
+            const render::CanvasRect& rect = geometry_.gauges[i];
+            const bool shown = placed.window < geometry_.windows.size() && geometry_.windows[placed.window];
+            entry["rect"] = {rect.x, rect.y, rect.width, rect.height};
+            entry["picture"] = {geometry_.pictures[i].width, geometry_.pictures[i].height};
+            entry["shown"] = shown;
+        }
+        gauges.push_back(entry);
+    }
+    json windows = json::array();
+    for (const PanelWindowConfig& window : layout_.windows)
+        windows.push_back({{"section", window.section}, {"title", window.title}});
+    json diagnostics = json::array();
+    for (const PanelDiagnostic& diagnostic : layout_.diagnostics) diagnostics.push_back(diagnostic.text());
+    return json{{"type", "layout"},
+                {"file", panel_path_.filename().string()},
+                {"width", geometry_known_ ? geometry_.width : 0},
+                {"height", geometry_known_ ? geometry_.height : 0},
+                {"gauges", gauges},
+                {"windows", windows},
+                {"diagnostics", diagnostics}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string LiveSession::state_message() const {
+    return json{{"type", "state"},
+                {"paused", paused_},
+                {"night", night_},
+                {"areas", areas_},
+                {"simulate", simulate_},
+                {"recording", recording_ != nullptr},
+                {"audio", host_->audio() != nullptr},
+                {"cycles", cycles_run_}}
+        .dump();
+}
+
+std::string LiveSession::variables_message() const {
+    json list = json::array();
+    for (std::int32_t token : tokens_read_) {
+        const std::string name = token_name(token);
+        const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(token));
+        const double value = host_->variables().get(token);
+        auto [low, high] = slider_range(name, value, token_ranges_, token);
+        list.push_back({{"token", token},
+                        {"name", name},
+                        {"unit", unit_of(name)},
+                        {"meaning", entry ? std::string(entry->meaning) : std::string()},
+                        {"min", low},
+                        {"max", high},
+                        {"value", std::isfinite(value) ? json(value) : json(nullptr)}});
+    }
+    for (const std::string& name : values_read_) {
+        const double value = host_->variables().get_named(name);
+        list.push_back({{"token", name},
+                        {"name", name},
+                        {"unit", ""},
+                        {"meaning", "simulation value read through calculator code"},
+                        {"min", 0},
+                        {"max", std::max(100.0, std::isfinite(value) ? std::abs(value) * 2 : 100.0)},
+                        {"value", std::isfinite(value) ? json(value) : json(nullptr)}});
+    }
+    return json{{"type", "variables"}, {"list", list}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string LiveSession::failures_message() const {
+    json list = json::array();
+    for (std::int32_t key : failure_keys_) {
+        const VocabularyEntry* entry = find_entry(failure_key_entries, static_cast<std::uint32_t>(key));
+        list.push_back({{"key", key},
+                        {"name", entry ? std::string(entry->name) : std::to_string(key)},
+                        {"on", host_->failure_active(key)}});
+    }
+    return json{{"type", "failures"}, {"list", list}}.dump();
+}
+
+}  // namespace kestrel::host::live

@@ -1,0 +1,179 @@
+// The live panel's session: one Host with a panel file placed on it, flown
+// at the host's rate (18 update cycles a second) by whoever calls cycle(),
+// with what the page needs going out as messages and what the page does
+// coming in as messages. It knows nothing of the network (server.h carries
+// its messages), so tests feed it messages and read what it sends.
+//
+// Coming in, one JSON object a message, at most max_message_bytes, with a
+// "type" (x and y are pixels of the panel canvas unless "gauge" names an
+// instance, then pixels of that gauge's background):
+//   press {x, y, button: "left"|"right", gauge?}  a button goes down there: a click
+//         of the area under it; an area that repeats while held is held until
+//         release, one that follows drags follows the moves until release
+//   move {x, y}          the pointer moved with the button down
+//   release              the button came up
+//   hover {x, y} | leave the pointer is over the panel there, or has left it
+//   set {token, value}   a host variable (token by number or vocabulary name, or
+//                        "NAME:INDEX"), value a finite number
+//   fail {key, on}       a failure key on or off
+//   night {on} | areas {on} | simulate {on} | audio {on}
+//   pause | resume | step
+//   record {on}          starts recording; off answers with the scenario recorded
+// Anything else, or a message that names an unknown gauge, a point outside
+// the panel or a value that is not a number, is answered with an error
+// message and changes nothing.
+//
+// Going out (Outgoing): JSON texts (layout, pictures' places, variables,
+// values, failures, events, hover, state, error, recording, reloaded), and
+// binary frames: 'P' pictures (a PNG of a rectangle of the panel canvas) and
+// 'A' audio (16-bit stereo PCM at AudioCapture::sample_rate).
+//   'P' frame: byte 'P', then x, y, width, height as 32-bit little-endian
+//              integers, then the PNG file's bytes.
+//   'A' frame: byte 'A', then the samples, left and right interleaved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/aircraft/aircraft.h"
+#include "host/panel_config.h"
+#include "host/panel_host.h"
+#include "host/render/bitmap_source.h"
+#include "host/render/fonts.h"
+#include "host/render/panel_drawing.h"
+#include "host/render/panel_renderer.h"
+
+namespace kestrel::host::live {
+
+inline constexpr std::size_t max_message_bytes = 16 * 1024;
+inline constexpr int cycles_per_second = 18;
+
+struct SessionOptions {
+    std::string module;  // the module file
+    std::string panel;   // the panel file
+    bool simulate = false;
+    bool audio = true;   // mix the cockpit audio (tests of pictures may go without)
+};
+
+struct Outgoing {
+    enum class Kind { text, picture, audio } kind = Kind::text;
+    std::string data;
+    // A picture of one gauge's rectangle carries the gauge's index in the
+    // layout, so that a newer one replaces it while queued; -1 the whole canvas.
+    int gauge = -1;
+    // The page it is meant for; -1 every page.
+    int page = -1;
+};
+
+class LiveSession {
+public:
+    // Loads the module and places the panel. Throws HostError when the module
+    // or the panel file cannot be read (a malformed line is a diagnostic).
+    explicit LiveSession(const SessionOptions& options);
+    ~LiveSession();
+    LiveSession(const LiveSession&) = delete;
+    LiveSession& operator=(const LiveSession&) = delete;
+
+    // Everything a page that has just connected needs: the layout, the whole
+    // canvas, variables, failures, state.
+    std::vector<Outgoing> welcome(int page);
+    // One message from a page; what it answers is for that page alone, what
+    // it changes for every page goes out with the next cycle().
+    std::vector<Outgoing> handle(int page, std::string_view message);
+    // The page left: its hover and any press it held end.
+    void leave(int page);
+    // One tick: an update cycle unless paused (or one when a step is due),
+    // the panel file checked for changes, then what changed goes out.
+    std::vector<Outgoing> cycle();
+
+    Host& host() { return *host_; }
+    const PanelLayout& layout() const { return layout_; }
+    bool paused() const { return paused_; }
+    std::uint64_t cycles_run() const { return cycles_run_; }
+    // The tokens the placed gauges have read so far.
+    const std::set<std::int32_t>& tokens_read() const { return tokens_read_; }
+    // Checks the panel file now rather than at the next check.
+    void check_panel_file();
+
+private:
+    struct Press;
+    struct Recording;
+    struct GaugeHit {
+        std::string instance;
+        std::size_t index = 0;
+        Point local{};
+    };
+    std::optional<GaugeHit> gauge_at(double x, double y) const;
+    Point local_point(std::size_t index, double x, double y) const;
+    std::vector<Outgoing> on_press(int page, const void* message);
+    void end_press(int page);
+    void run_update();
+    // A freshly loaded module with the panel placed; stop() undoes it.
+    void start(bool simulate);
+    void stop();
+    void reload();
+    void learn_panel();
+    std::string layout_message() const;
+    std::string state_message() const;
+    std::string variables_message() const;
+    std::string failures_message() const;
+    std::string error(std::string_view text) const;
+    void flush_waits();
+
+    SessionOptions options_;
+    std::filesystem::path panel_path_;
+    std::filesystem::file_time_type panel_time_{};
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<aircraft::Aircraft> aircraft_;
+    PanelLayout layout_;
+    std::unique_ptr<render::ModuleBitmaps> bitmaps_;
+    std::unique_ptr<render::FontLibrary> fonts_;
+    std::unique_ptr<render::PanelRenderer> renderer_;
+    render::PanelGeometry geometry_;
+    bool geometry_known_ = false;
+    bool whole_due_ = true;
+    bool layout_due_ = true;
+    std::map<std::string, std::uint64_t> drawn_changes_;  // by instance, as last sent
+
+    bool paused_ = false;
+    int steps_due_ = 0;
+    bool night_ = false;
+    bool areas_ = false;
+    bool simulate_ = false;
+    bool audio_wanted_ = false;
+    std::size_t audio_sent_ = 0;  // frames of the capture sent
+    std::uint64_t cycles_run_ = 0;
+    std::uint64_t ticks_ = 0;
+    bool state_due_ = true;
+
+    std::set<std::int32_t> tokens_read_;
+    std::set<std::string> values_read_;
+    bool variables_due_ = true;
+    std::map<std::int32_t, double> values_sent_;
+    std::map<std::string, double> named_sent_;
+    std::map<std::int32_t, std::pair<double, double>> token_ranges_;  // from the needles' tables
+    std::set<std::int32_t> failure_keys_;
+    bool failures_due_ = true;
+    std::size_t events_sent_ = 0;
+    std::vector<std::string> reload_notes_;
+
+    struct Hover {
+        std::string instance;
+        Point local{};
+        std::optional<std::string> shown;
+        int cursor = -2;
+    };
+    std::map<int, Hover> hovers_;
+    std::unique_ptr<Press> press_;
+    std::unique_ptr<Recording> recording_;
+};
+
+}  // namespace kestrel::host::live

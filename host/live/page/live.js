@@ -1,0 +1,329 @@
+// The live panel's page: draws the pictures the host sends, plays its sound,
+// and sends the pointer, the controls and the edited values back over one
+// WebSocket. Everything it shows comes from the host; it holds no state of
+// the cockpit itself.
+'use strict';
+
+(() => {
+  const token = document.body.dataset.token;
+  const canvas = document.getElementById('panel');
+  const context = canvas.getContext('2d');
+  const tooltip = document.getElementById('tooltip');
+  const $ = (id) => document.getElementById(id);
+
+  // What the page has seen, for whoever drives it (the browser test too).
+  const live = {
+    connected: false,
+    layout: null,
+    state: {},
+    values: {},
+    variables: [],
+    failures: [],
+    events: [],
+    tooltip: null,
+    cursor: -1,
+    errors: [],
+    picturesDrawn: 0,
+    wholePictures: 0,
+    pressAt: 0,
+    lastPictureAt: 0,
+    audioChunks: 0,
+    audioPeak: 0,
+    soundOn: false,
+    scenario: null,
+    reloads: 0,
+    send,
+  };
+  window.kestrelLive = live;
+
+  const socket = new WebSocket(`ws://${location.host}/live?token=${encodeURIComponent(token)}`);
+  socket.binaryType = 'arraybuffer';
+  socket.onopen = () => { live.connected = true; $('connection').textContent = 'connected'; };
+  socket.onclose = () => {
+    live.connected = false;
+    $('connection').textContent = 'disconnected: reload the page when kestrel-host serve runs again';
+  };
+  socket.onmessage = (event) => {
+    if (typeof event.data === 'string') onText(JSON.parse(event.data));
+    else onBinary(new DataView(event.data));
+  };
+
+  function send(message) {
+    if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
+  }
+
+  function say(text, isError) {
+    const line = $('message');
+    line.textContent = text;
+    line.classList.toggle('error', !!isError);
+  }
+
+  // Pictures are drawn in the order they came, each once decoded.
+  let drawing = Promise.resolve();
+  function onBinary(view) {
+    const kind = view.getUint8(0);
+    if (kind === 0x50) {  // 'P': x, y, width, height, then a PNG
+      const x = view.getInt32(1, true), y = view.getInt32(5, true);
+      const png = new Blob([new Uint8Array(view.buffer, 17)], { type: 'image/png' });
+      const decoded = createImageBitmap(png);
+      drawing = drawing.then(() => decoded).then((bitmap) => {
+        context.clearRect(x, y, bitmap.width, bitmap.height);
+        context.drawImage(bitmap, x, y);
+        live.picturesDrawn += 1;
+        if (x === 0 && y === 0 && bitmap.width === canvas.width && bitmap.height === canvas.height)
+          live.wholePictures += 1;
+        live.lastPictureAt = performance.now();
+        if (live.onPicture) live.onPicture(x, y, bitmap.width, bitmap.height);
+        bitmap.close();
+      }, () => {});
+    } else if (kind === 0x41) {  // 'A': 16-bit stereo samples
+      playAudio(new Int16Array(view.buffer.slice(1)));
+    }
+  }
+
+  // Sound: the host's mix played in order, a little behind so that it flows.
+  let audioContext = null;
+  let playAt = 0;
+  const sampleRate = 22050;
+  function playAudio(samples) {
+    live.audioChunks += 1;
+    let peak = 0;
+    for (let i = 0; i < samples.length; i++) peak = Math.max(peak, Math.abs(samples[i]) / 32768);
+    live.audioPeak = Math.max(live.audioPeak, peak);
+    if (!audioContext || !live.soundOn) return;
+    const frames = samples.length / 2;
+    if (frames < 1) return;
+    const buffer = audioContext.createBuffer(2, frames, sampleRate);
+    const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+    for (let i = 0; i < frames; i++) {
+      left[i] = samples[2 * i] / 32768;
+      right[i] = samples[2 * i + 1] / 32768;
+    }
+    const source = audioContext.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audioContext.destination);
+    const now = audioContext.currentTime;
+    if (playAt < now + 0.05 || playAt > now + 0.5) playAt = now + 0.1;
+    source.start(playAt);
+    playAt += buffer.duration;
+  }
+  $('sound').addEventListener('click', () => {
+    live.soundOn = !live.soundOn;
+    if (live.soundOn && !audioContext) audioContext = new AudioContext();
+    if (audioContext && live.soundOn) audioContext.resume();
+    $('sound').textContent = live.soundOn ? 'Mute' : 'Sound on';
+    send({ type: 'audio', on: live.soundOn });
+  });
+
+  function onText(message) {
+    switch (message.type) {
+      case 'layout': return onLayout(message);
+      case 'state': return onState(message);
+      case 'variables': return onVariables(message.list);
+      case 'values': return onValues(message.values);
+      case 'failures': return onFailures(message.list);
+      case 'events': return onEvents(message.list);
+      case 'hover': return onHover(message);
+      case 'recording': return onRecording(message.scenario);
+      case 'reloaded':
+        live.reloads += 1;
+        showDiagnostics(message.diagnostics);
+        return say(`${live.layout ? live.layout.file : 'panel'} reloaded: ${message.notes.join('; ')}`);
+      case 'error':
+        live.errors.push(message.message);
+        return say(message.message, true);
+      default:
+        return undefined;
+    }
+  }
+
+  function onLayout(layout) {
+    live.layout = layout;
+    $('file').textContent = layout.file;
+    if (canvas.width !== layout.width || canvas.height !== layout.height) {
+      canvas.width = Math.max(1, layout.width);
+      canvas.height = Math.max(1, layout.height);
+    }
+    showDiagnostics(layout.diagnostics);
+  }
+
+  function showDiagnostics(lines) {
+    const list = $('diagnostics');
+    list.replaceChildren(...lines.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+  }
+
+  function onState(state) {
+    live.state = state;
+    $('night').checked = state.night;
+    $('areas').checked = state.areas;
+    $('areas-legend').hidden = !state.areas;
+    $('simulate').checked = state.simulate;
+    $('pause').disabled = state.paused;
+    $('step').disabled = !state.paused;
+    $('resume').disabled = !state.paused;
+    $('cycles').textContent = state.paused ? `paused after ${state.cycles} cycles` : '';
+    $('record').textContent = state.recording ? 'Stop and show the scenario' : 'Record';
+    if (!state.audio) $('sound').disabled = true;
+  }
+  for (const name of ['night', 'areas', 'simulate'])
+    $(name).addEventListener('change', (event) => send({ type: name, on: event.target.checked }));
+  $('pause').addEventListener('click', () => send({ type: 'pause' }));
+  $('resume').addEventListener('click', () => send({ type: 'resume' }));
+  $('step').addEventListener('click', () => send({ type: 'step' }));
+  $('record').addEventListener('click', () => send({ type: 'record', on: !live.state.recording }));
+
+  function onRecording(scenario) {
+    live.scenario = scenario;
+    const area = $('scenario');
+    area.hidden = false;
+    area.value = scenario;
+    const link = $('download');
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([scenario], { type: 'text/plain' }));
+    link.hidden = false;
+  }
+
+  // Variables: one row a token, a number to type and a slider to drag.
+  const rows = new Map();
+  function onVariables(list) {
+    live.variables = list;
+    const body = $('variables').tBodies[0];
+    for (const variable of list) {
+      const key = String(variable.token);
+      if (rows.has(key)) continue;
+      const row = document.createElement('tr');
+      row.dataset.name = variable.name;
+      const name = document.createElement('td');
+      name.className = 'name';
+      name.textContent = variable.unit ? `${variable.name} (${variable.unit})` : variable.name;
+      name.title = variable.meaning;
+      const number = document.createElement('input');
+      number.type = 'number';
+      number.step = 'any';
+      number.dataset.token = key;
+      const slider = document.createElement('input');
+      slider.type = 'range';
+      slider.min = variable.min;
+      slider.max = variable.max;
+      slider.step = (variable.max - variable.min) / 1000 || 1;
+      const token = typeof variable.token === 'number' ? variable.token : variable.token;
+      const set = (value) => {
+        if (!Number.isFinite(value)) return say(`${variable.name}: not a number`, true);
+        send({ type: 'set', token, value });
+      };
+      number.addEventListener('change', () => set(Number(number.value)));
+      slider.addEventListener('input', () => { number.value = slider.value; set(Number(slider.value)); });
+      const cells = [name, document.createElement('td'), document.createElement('td')];
+      cells[1].append(number);
+      cells[2].append(slider);
+      row.append(...cells);
+      body.append(row);
+      rows.set(key, { number, slider });
+      showValue(key, variable.value);
+    }
+    filterVariables();
+  }
+  function showValue(key, value) {
+    live.values[key] = value;
+    const row = rows.get(key);
+    if (!row || value === null) return;
+    if (document.activeElement !== row.number) row.number.value = String(Math.round(value * 1e6) / 1e6);
+    if (document.activeElement !== row.slider) row.slider.value = String(value);
+  }
+  function onValues(values) {
+    for (const [key, value] of Object.entries(values)) showValue(key, value);
+  }
+  function filterVariables() {
+    const word = $('variable-filter').value.trim().toLowerCase();
+    for (const row of $('variables').tBodies[0].rows) row.hidden = word !== '' && !row.dataset.name.includes(word);
+  }
+  $('variable-filter').addEventListener('input', filterVariables);
+
+  function onFailures(list) {
+    live.failures = list;
+    const box = $('failures');
+    box.replaceChildren(...list.map((failure) => {
+      const label = document.createElement('label');
+      const check = document.createElement('input');
+      check.type = 'checkbox';
+      check.checked = failure.on;
+      check.dataset.key = failure.key;
+      check.addEventListener('change', () => send({ type: 'fail', key: failure.key, on: check.checked }));
+      label.append(check, ` ${failure.name} (${failure.key})`);
+      return label;
+    }));
+  }
+
+  function onEvents(list) {
+    const log = $('events');
+    for (const event of list) {
+      live.events.push(event);
+      const item = document.createElement('li');
+      const id = `0x${event.id.toString(16)}`;
+      item.textContent = `${event.name || '(unnamed)'} ${id} = ${event.value}`;
+      log.prepend(item);
+    }
+    while (log.children.length > 200) log.lastChild.remove();
+    if (live.events.length > 1000) live.events.splice(0, live.events.length - 1000);
+  }
+
+  // The pointer: positions go to the host in the canvas's own pixels.
+  const cursors = { 1: 'zoom-in', 2: 'zoom-out', 5: 'pointer' };
+  let down = false;
+  let lastHover = 0;
+  let pointer = { x: 0, y: 0 };
+  function canvasPoint(event) {
+    const box = canvas.getBoundingClientRect();
+    return {
+      x: Math.floor((event.clientX - box.left) * canvas.width / box.width),
+      y: Math.floor((event.clientY - box.top) * canvas.height / box.height),
+    };
+  }
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  canvas.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0 && event.button !== 2) return;
+    event.preventDefault();
+    canvas.setPointerCapture(event.pointerId);
+    down = true;
+    live.pressAt = performance.now();
+    const point = canvasPoint(event);
+    send({ type: 'press', x: point.x, y: point.y, button: event.button === 2 ? 'right' : 'left' });
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    const point = canvasPoint(event);
+    pointer = { x: event.clientX, y: event.clientY };
+    if (down) return send({ type: 'move', x: point.x, y: point.y });
+    const now = performance.now();
+    if (now - lastHover < 40) return undefined;
+    lastHover = now;
+    return send({ type: 'hover', x: point.x, y: point.y });
+  });
+  const lift = () => { if (down) { down = false; send({ type: 'release' }); } };
+  canvas.addEventListener('pointerup', lift);
+  canvas.addEventListener('pointercancel', lift);
+  canvas.addEventListener('pointerleave', () => {
+    if (down) return;
+    send({ type: 'leave' });
+    tooltip.hidden = true;
+    live.tooltip = null;
+  });
+
+  function onHover(message) {
+    live.tooltip = message.tooltip;
+    live.cursor = message.cursor;
+    canvas.style.cursor = cursors[message.cursor] || 'default';
+    if (message.tooltip === null || message.tooltip === undefined) {
+      tooltip.hidden = true;
+      return;
+    }
+    tooltip.textContent = message.tooltip;
+    tooltip.hidden = false;
+    const frame = $('panel-frame').getBoundingClientRect();
+    tooltip.style.left = `${pointer.x - frame.left + 14}px`;
+    tooltip.style.top = `${pointer.y - frame.top + 18}px`;
+  }
+})();

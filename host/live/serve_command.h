@@ -1,0 +1,27 @@
+// The serve command of kestrel-host: the live panel in a browser.
+//
+//   kestrel-host serve PANEL [--port N] [--simulate] [--open] [--module MODULE]
+//                            [--address ADDR]
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kestrel::host::live {
+
+struct ServeRequest {
+    std::string panel;
+    std::optional<std::string> module;   // none: the module built beside the program
+    std::optional<int> port;             // none: 8018; 0 lets the system pick one
+    std::optional<std::string> address;  // none: 127.0.0.1
+    bool simulate = false;
+    bool open = false;
+};
+
+// Loads the module and the panel, prints the page's address and serves it
+// until interrupted (SIGINT or SIGTERM). Returns the exit status: 0 after an
+// interruption; throws HostError for a module or panel file that cannot be
+// read or a port that cannot be taken.
+int run_serve(const ServeRequest& request);
+
+}  // namespace kestrel::host::live

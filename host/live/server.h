@@ -1,0 +1,87 @@
+// The live panel's web server (civetweb): one page, its two assets and one
+// WebSocket, on the loopback address unless told otherwise.
+//
+// Its rules:
+//   - Every request must name the server itself in its Host header
+//     (127.0.0.1:PORT, localhost:PORT, or ADDRESS:PORT of the address it
+//     listens on); any other is refused with 403, so that a page of another
+//     site whose name is made to point here cannot reach it.
+//   - Every request carries the access token (?token=...): the page and its
+//     assets, and the WebSocket. Without it (or with another) the answer is
+//     403 and a short page saying to open the address the command printed.
+//   - The WebSocket, the only way to change anything, is taken only from a
+//     page whose Origin is the server's own (http:// and one of the Host
+//     names above). Nothing else is taken: any other method, path or
+//     request is refused, and no path of a request ever names a file.
+//   - Every connection has its own bounded queue, written by a thread of its
+//     own: a slow or closed page never holds up the caller. Pictures queued
+//     for a gauge are replaced by its newer one, the texts keep their last
+//     max_queued_texts, and audio past max_queued_audio is dropped, oldest
+//     first.
+// Messages from the pages come to the caller through take(), on the caller's
+// thread; the session answers through send().
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/live/live_session.h"
+
+namespace kestrel::host::live {
+
+inline constexpr std::size_t max_queued_texts = 256;
+inline constexpr std::size_t max_queued_audio = cycles_per_second;  // a second of sound
+inline constexpr std::size_t max_queued_incoming = 1024;
+
+struct PageAssets {
+    std::string index_html;  // "%TOKEN%" stands for the access token
+    std::string live_css;
+    std::string live_js;
+};
+
+struct ServerOptions {
+    std::string address = "127.0.0.1";
+    int port = 0;  // 0: one the system picks
+    std::string token;  // empty: a random one
+};
+
+// A random access token: 32 hexadecimal digits from the system's source.
+std::string random_token();
+
+class LiveServer {
+public:
+    struct Incoming {
+        enum class Kind { connected, message, closed } kind = Kind::message;
+        int page = -1;
+        std::string text;
+    };
+
+    // Starts listening. Throws HostError when it cannot.
+    LiveServer(const ServerOptions& options, PageAssets assets);
+    ~LiveServer();
+    LiveServer(const LiveServer&) = delete;
+    LiveServer& operator=(const LiveServer&) = delete;
+
+    int port() const;
+    const std::string& token() const;
+    // http://ADDRESS:PORT/?token=TOKEN (localhost's number for the loopback).
+    std::string url() const;
+
+    // What came from the pages, waiting at most `wait` for the first.
+    std::vector<Incoming> take(std::chrono::milliseconds wait);
+    // Queues each message for its page, or for every page that has had a
+    // message of its own (the session's welcome) before.
+    void send(const std::vector<Outgoing>& messages);
+    // Pages connected now.
+    std::size_t pages() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace kestrel::host::live

@@ -1,0 +1,341 @@
+// The live panel driven in a real browser: kestrel-host serve on a copy of
+// the cockpit panel, Debian's chromium headless through playwright-core.
+//
+//   node live_panel_test.mjs --host build/bin/kestrel-host --panel PANEL
+//                            [--screenshot FILE.png]
+//
+// Each check prints "ok - WHAT" or "FAILED - WHAT: why"; the exit status is
+// 1 when any failed, or when the browser or the server cannot start (never
+// a skip). Also prints the click-to-picture latency measured in the page.
+import { spawn, spawnSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync, accessSync, constants } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+const hostProgram = resolve(option('--host', 'build/bin/kestrel-host'));
+const sourcePanel = resolve(option('--panel', 'examples/panels/kestrel_cockpit.cfg'));
+const screenshot = option('--screenshot', null);
+
+function findOnPath(program) {
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    const candidate = join(folder, program);
+    try { accessSync(candidate, constants.X_OK); return candidate; } catch { /* next */ }
+  }
+  return null;
+}
+
+const work = mkdtempSync(join(tmpdir(), 'kestrel-live-'));
+const panel = join(work, 'cockpit.cfg');
+copyFileSync(sourcePanel, panel);
+
+let server = null;
+let browserContext = null;
+let failures = 0;
+const results = [];
+
+function fail(reason) {
+  console.error(`FAILED - ${reason}`);
+  failures += 1;
+}
+
+async function cleanUp() {
+  if (browserContext) await browserContext.close().catch(() => {});
+  if (server) server.kill('SIGTERM');
+  rmSync(work, { recursive: true, force: true });
+}
+
+async function check(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`ok - ${name} (${Date.now() - started} ms)`);
+    results.push(name);
+  } catch (error) {
+    fail(`${name}: ${error.message}`);
+  }
+}
+
+function startServer() {
+  return new Promise((resolveUrl, reject) => {
+    server = spawn(hostProgram, ['serve', panel, '--port', '0', '--simulate'],
+                   { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
+    let output = '';
+    let errors = '';
+    const timer = setTimeout(() => reject(new Error(`no address printed in 10 s: ${errors}`)), 10000);
+    server.stdout.on('data', (chunk) => {
+      output += chunk;
+      const found = output.match(/(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)/);
+      if (found) { clearTimeout(timer); resolveUrl(found[1]); }
+    });
+    server.stderr.on('data', (chunk) => { errors += chunk; });
+    server.on('exit', (code) => { clearTimeout(timer); reject(new Error(`the server ended (${code}): ${errors}`)); });
+  });
+}
+
+async function until(what, predicate, timeout = 8000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await predicate();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${what} did not happen within ${timeout} ms`);
+    await new Promise((wake) => setTimeout(wake, 30));
+  }
+}
+
+async function main() {
+  const url = await startServer();
+  const executable = findOnPath('chromium');
+  if (!executable) throw new Error('chromium is not on PATH (scripts/install-deps installs it)');
+  browserContext = await chromium.launchPersistentContext(join(work, 'profile'), {
+    executablePath: executable,
+    headless: true,
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=no-user-gesture-required'],
+    viewport: { width: 2300, height: 1300 },
+  }).catch((error) => { throw new Error(`the browser cannot start: ${error.message.split('\n')[0]}`); });
+  const page = browserContext.pages()[0] || await browserContext.newPage();
+  const pageErrors = [];
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  await page.goto(url);
+  await until('the whole panel drawn', () => page.evaluate(() => window.kestrelLive.wholePictures > 0), 8000);
+
+  // Canvas geometry and helpers that run in the page.
+  await page.evaluate(() => {
+    const live = window.kestrelLive;
+    const canvas = document.getElementById('panel');
+    const context = canvas.getContext('2d');
+    live.gaugeNamed = (name) => live.layout.gauges.find((gauge) => gauge.name === name);
+    // A gauge-local point (background pixels) as a point of the canvas.
+    live.canvasPoint = (name, x, y) => {
+      const gauge = live.gaugeNamed(name);
+      const [left, top, width, height] = gauge.rect;
+      return { x: left + (x + 0.5) * width / gauge.picture[0], y: top + (y + 0.5) * height / gauge.picture[1] };
+    };
+    live.screenPoint = (name, x, y) => {
+      const point = live.canvasPoint(name, x, y);
+      const box = canvas.getBoundingClientRect();
+      return { x: box.left + point.x * box.width / canvas.width, y: box.top + point.y * box.height / canvas.height };
+    };
+    // A digest of the pixels of a gauge-local rectangle (the whole gauge by default).
+    live.digest = (name, x = 0, y = 0, w = null, h = null) => {
+      const gauge = live.gaugeNamed(name);
+      const [left, top, width, height] = gauge.rect;
+      const sx = width / gauge.picture[0], sy = height / gauge.picture[1];
+      const px = Math.floor(left + x * sx), py = Math.floor(top + y * sy);
+      const pw = Math.max(1, Math.floor((w ?? gauge.picture[0]) * sx));
+      const ph = Math.max(1, Math.floor((h ?? gauge.picture[1]) * sy));
+      const data = context.getImageData(px, py, pw, ph).data;
+      let hash = 2166136261;
+      for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
+      return `${hash >>> 0}`;
+    };
+    live.brightness = () => {
+      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      let sum = 0;
+      for (let i = 0; i < data.length; i += 4) sum += data[i] + data[i + 1] + data[i + 2];
+      return sum / (data.length / 4) / 3;
+    };
+    live.distinctColours = (name) => {
+      const gauge = live.gaugeNamed(name);
+      const [left, top, width, height] = gauge.rect;
+      const data = context.getImageData(left, top, width, height).data;
+      const seen = new Set();
+      for (let i = 0; i < data.length && seen.size < 20; i += 4 * 7) seen.add(`${data[i]},${data[i + 1]},${data[i + 2]}`);
+      return seen.size;
+    };
+  });
+  const screen = (name, x, y) => page.evaluate(([n, px, py]) => window.kestrelLive.screenPoint(n, px, py), [name, x, y]);
+  const digest = (name, ...rect) => page.evaluate(([n, r]) => window.kestrelLive.digest(n, ...r), [name, rect]);
+  const value = (token) => page.evaluate((t) => window.kestrelLive.values[String(t)], token);
+  const clickAt = async (name, x, y) => { const p = await screen(name, x, y); await page.mouse.click(p.x, p.y); };
+
+  await check('the panel appears with every gauge', async () => {
+    const lines = readFileSync(panel, 'utf8').split('\n').filter((line) => /^\s*gauge\d+\s*=/i.test(line));
+    const layout = await page.evaluate(() => window.kestrelLive.layout);
+    if (layout.gauges.length !== lines.length)
+      throw new Error(`${layout.gauges.length} gauges placed, the panel file has ${lines.length}`);
+    const blank = [];
+    for (const gauge of layout.gauges) {
+      // The invisible toggle is a click area over the panel, drawn as nothing.
+      if (!gauge.shown || gauge.gauge === 'Invisible_Toggle') continue;
+      const colours = await page.evaluate((n) => window.kestrelLive.distinctColours(n), gauge.name);
+      if (colours < 2) blank.push(gauge.name);
+    }
+    if (blank.length) throw new Error(`gauges drawn as one flat colour: ${blank.join(', ')}`);
+  });
+
+  await check('a click on the COM1 whole-MHz area changes its drum', async () => {
+    const before = await digest('Radio_COM1', 52, 31, 26, 41);
+    const frequency = await value(23);
+    await clickAt('Radio_COM1', 65, 41);
+    await until('the MHz drum to change', async () => (await digest('Radio_COM1', 52, 31, 26, 41)) !== before);
+    await until('the COM1 frequency to change', async () => (await value(23)) !== frequency);
+  });
+
+  await check('a drag moves the throttle', async () => {
+    const before = await digest('Throttle_Quadrant', 0, 0, 92);
+    // Pressed low in the throttle's slot and pushed two thirds of the way up.
+    const start = await screen('Throttle_Quadrant', 46, 280);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    for (let y = 265; y >= 100; y -= 15) {
+      const p = await screen('Throttle_Quadrant', 46, y);
+      await page.mouse.move(p.x, p.y);
+    }
+    await page.mouse.up();
+    await until('the throttle lever to move', async () => (await digest('Throttle_Quadrant', 0, 0, 92)) !== before);
+    await until('the throttle two thirds open', async () => {
+      const throttle = await value(558);
+      return throttle > 0.55 && throttle < 0.8;
+    });
+  });
+
+  await check('hovering the airspeed indicator shows its tooltip', async () => {
+    const p = await screen('Airspeed', 100, 100);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.move(p.x + 3, p.y + 2);
+    await until('the tooltip', async () => page.evaluate(() => !document.getElementById('tooltip').hidden));
+    const shown = await page.locator('#tooltip').textContent();
+    if (!/airspeed/i.test(shown)) throw new Error(`the tooltip reads "${shown}"`);
+    await page.mouse.move(5, 5);
+  });
+
+  await check('the night toggle darkens the faces', async () => {
+    const day = await page.evaluate(() => window.kestrelLive.brightness());
+    const drawn = await page.evaluate(() => window.kestrelLive.wholePictures);
+    await page.locator('#night').check();
+    // Night lighting draws the whole canvas again.
+    await until('the night picture', async () => page.evaluate((n) => window.kestrelLive.wholePictures > n, drawn));
+    const night = await page.evaluate(() => window.kestrelLive.brightness());
+    if (!(night < day * 0.6)) throw new Error(`brightness ${night.toFixed(1)} by night, ${day.toFixed(1)} by day`);
+    await page.locator('#night').uncheck();
+    await until('the day picture', async () => (await page.evaluate(() => window.kestrelLive.brightness())) > day * 0.9);
+  });
+
+  await check('a variable edited on the page moves its needle', async () => {
+    const before = await digest('Airspeed');
+    const input = page.locator('#variables input[type=number][data-token="61"]');
+    await input.fill('150');
+    await input.press('Enter');
+    await until('the airspeed needle to move', async () => (await digest('Airspeed')) !== before);
+    await until('the page to show 150 knots', async () => (await value(61)) === 150);
+  });
+
+  await check('holding a tuning knob steps it again and again', async () => {
+    const count = () => page.evaluate(() => window.kestrelLive.events.filter((e) => e.name.startsWith('com1_')).length);
+    const before = await count();
+    // The fraction knob's right half steps up a channel, round past the top.
+    const p = await screen('Radio_COM1', 137, 116);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    await new Promise((wake) => setTimeout(wake, 1500));
+    await page.mouse.up();
+    await until('the repeated steps', async () => (await count()) - before >= 6, 2000);
+  });
+
+  await check('the audio stream carries sound after a switch click', async () => {
+    await page.locator('#sound').click();
+    await new Promise((wake) => setTimeout(wake, 300));
+    await page.evaluate(() => { window.kestrelLive.audioPeak = 0; });
+    await clickAt('Fuel_Qty_Switch', 20, 20);
+    await until('sound in the stream', async () => page.evaluate(() => window.kestrelLive.audioPeak > 0.01), 3000);
+  });
+
+  // From the press in the page to the first picture drawn over COM1's MHz drum.
+  const latencies = [];
+  await check('click-to-picture latency measured', async () => {
+    for (let i = 0; i < 10; i++) {
+      const y = i % 2 === 0 ? 41 : 62;  // up, then down again
+      const before = await digest('Radio_COM1', 52, 31, 26, 41);
+      const p = await screen('Radio_COM1', 65, y);
+      await page.evaluate(() => {
+        const live = window.kestrelLive;
+        const drum = live.canvasPoint('Radio_COM1', 65, 41);
+        live.pressAt = 0;
+        live.drumDrawnAt = 0;
+        live.onPicture = (x, y, w, h) => {
+          if (live.pressAt && !live.drumDrawnAt && drum.x >= x && drum.x < x + w && drum.y >= y && drum.y < y + h)
+            live.drumDrawnAt = performance.now();
+        };
+      });
+      await page.mouse.click(p.x, p.y);
+      await until('the drum to change', async () => (await digest('Radio_COM1', 52, 31, 26, 41)) !== before);
+      const times = await page.evaluate(() => [window.kestrelLive.pressAt, window.kestrelLive.drumDrawnAt]);
+      if (!times[1]) throw new Error('the drum changed without a picture over it');
+      latencies.push(times[1] - times[0]);
+    }
+    await page.evaluate(() => { window.kestrelLive.onPicture = null; });
+    latencies.sort((a, b) => a - b);
+    console.log(`click-to-picture latency: median ${((latencies[4] + latencies[5]) / 2).toFixed(1)} ms, ` +
+                `fastest ${latencies[0].toFixed(1)} ms, slowest ${latencies[9].toFixed(1)} ms (10 clicks)`);
+  });
+
+  await check('a saved change to the panel file moves a gauge', async () => {
+    const before = await page.evaluate(() => window.kestrelLive.gaugeNamed('Airspeed').rect);
+    const reloads = await page.evaluate(() => window.kestrelLive.reloads);
+    await new Promise((wake) => setTimeout(wake, 400));  // the values follow a few cycles behind
+    const frequency = await value(23);
+    const text = readFileSync(panel, 'utf8').replace(/^gauge00=Kestrel_Instr!Airspeed, 20, 20, 170$/m,
+                                                     'gauge00=Kestrel_Instr!Airspeed, 60, 20, 170');
+    writeFileSync(panel, text);
+    await until('the reload', async () => page.evaluate((n) => window.kestrelLive.reloads > n, reloads), 5000);
+    const after = await page.evaluate(() => window.kestrelLive.gaugeNamed('Airspeed').rect);
+    if (after[0] !== before[0] + 40 || after[1] !== before[1])
+      throw new Error(`the airspeed indicator lies at ${after} (was ${before})`);
+    const kept = await value(23);
+    if (kept !== frequency) throw new Error(`COM1 reads ${kept} after the reload, ${frequency} before`);
+  });
+
+  await check('a session recorded on the page replays with kestrel-host run', async () => {
+    await page.locator('#record').click();
+    await until('recording', async () => page.evaluate(() => window.kestrelLive.state.recording));
+    await clickAt('Radio_COM1', 65, 41);
+    const input = page.locator('#variables input[type=number][data-token="61"]');
+    await input.fill('120');
+    await input.press('Enter');
+    const start = await screen('Throttle_Quadrant', 46, 80);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    for (let y = 90; y <= 200; y += 22) {
+      const p = await screen('Throttle_Quadrant', 46, y);
+      await page.mouse.move(p.x, p.y);
+    }
+    await page.mouse.up();
+    const knob = await screen('Radio_COM1', 137, 116);
+    await page.mouse.move(knob.x, knob.y);
+    await page.mouse.down();
+    await new Promise((wake) => setTimeout(wake, 700));
+    await page.mouse.up();
+    await new Promise((wake) => setTimeout(wake, 500));
+    await page.locator('#record').click();
+    const scenario = await until('the scenario', () => page.evaluate(() => window.kestrelLive.scenario));
+    const file = join(work, 'recorded.scenario');
+    writeFileSync(file, scenario);
+    const run = spawnSync(hostProgram, ['run', file], { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
+    if (run.status !== 0) throw new Error(`kestrel-host run: ${run.stderr || run.stdout}\n${scenario}`);
+    if (!/^expect /m.test(scenario)) throw new Error(`the scenario checks nothing:\n${scenario}`);
+  });
+
+  if (screenshot) {
+    await page.locator('#areas').uncheck();
+    await page.evaluate(() => { document.getElementById('controls').scrollTop = 0; window.scrollTo(0, 0); });
+    await page.screenshot({ path: resolve(screenshot), fullPage: false });
+    console.log(`screenshot: ${screenshot}`);
+  }
+  if (pageErrors.length) fail(`errors in the page: ${pageErrors.join('; ')}`);
+}
+
+try {
+  await main();
+} catch (error) {
+  fail(error.message);
+}
+await cleanUp();
+console.log(failures ? `${failures} failed, ${results.length} passed` : `all ${results.length} passed`);
+process.exit(failures ? 1 : 0);

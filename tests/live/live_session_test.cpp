@@ -1,0 +1,342 @@
+// The live panel's session fed messages as a page sends them, without the
+// network: what it sends back, what it changes on the host, and what it
+// refuses.
+#include "host/live/live_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "host/scenario.h"
+#include "kestrel/host_vocabulary.h"
+
+namespace {
+
+using namespace kestrel;
+using namespace kestrel::host;
+using namespace kestrel::host::live;
+using nlohmann::json;
+
+// A small panel: the airspeed indicator, COM1 and the throttle quadrant.
+constexpr const char* small_panel =
+    "[Window00]\n"
+    "size_mm=600,400\n"
+    "gauge00=Kestrel_Instr!Airspeed, 10, 10, 150\n"
+    "gauge01=Kestrel_Instr!Radio_COM1, 200, 10\n"
+    "gauge02=Kestrel_Instr!Throttle_Quadrant, 380, 10, 150\n";
+
+class Session : public testing::Test {
+protected:
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("kestrel-live-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::path panel = folder / "panel.cfg";
+    std::unique_ptr<LiveSession> session;
+    json shown_layout;  // as a page was welcomed with
+
+    void SetUp() override {
+        std::filesystem::create_directories(folder);
+        write_panel(small_panel);
+        session = std::make_unique<LiveSession>(
+            SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .simulate = false});
+        (void)session->cycle();
+        shown_layout = texts(session->welcome(1), "layout").at(0);
+        (void)session->cycle();  // the whole canvas
+    }
+    void TearDown() override {
+        session.reset();
+        std::filesystem::remove_all(folder);
+    }
+    void write_panel(const std::string& text) {
+        std::ofstream file(panel, std::ios::trunc);
+        file << text;
+    }
+
+    static std::vector<json> texts(const std::vector<Outgoing>& out, std::string_view type = {}) {
+        std::vector<json> found;
+        for (const Outgoing& message : out) {
+            if (message.kind != Outgoing::Kind::text) continue;
+            json parsed = json::parse(message.data);
+            if (type.empty() || parsed["type"] == type) found.push_back(parsed);
+        }
+        return found;
+    }
+    static std::vector<const Outgoing*> pictures(const std::vector<Outgoing>& out) {
+        std::vector<const Outgoing*> found;
+        for (const Outgoing& message : out)
+            if (message.kind == Outgoing::Kind::picture) found.push_back(&message);
+        return found;
+    }
+    std::vector<Outgoing> send(const json& message) { return session->handle(1, message.dump()); }
+    // The canvas point of a gauge's background pixel.
+    json at(std::string_view gauge, int x, int y) {
+        for (const json& entry : shown_layout["gauges"])
+            if (entry["name"] == gauge) {
+                const double sx = entry["rect"][2].get<double>() / entry["picture"][0].get<double>();
+                const double sy = entry["rect"][3].get<double>() / entry["picture"][1].get<double>();
+                return {{"x", entry["rect"][0].get<int>() + (x + 0.5) * sx},
+                        {"y", entry["rect"][1].get<int>() + (y + 0.5) * sy}};
+            }
+        ADD_FAILURE() << "no gauge " << gauge;
+        return {};
+    }
+    json layout() { return texts(session->welcome(1), "layout").at(0); }
+};
+
+TEST_F(Session, AWelcomeHasTheLayoutAndTheWholeCanvasFollows) {
+    const json shown = layout();
+    ASSERT_EQ(shown["gauges"].size(), 3u);
+    EXPECT_EQ(shown["gauges"][1]["name"], "Radio_COM1");
+    EXPECT_EQ(shown["gauges"][1]["rect"][0], 200);
+    EXPECT_EQ(shown["width"], 600);
+    auto out = session->cycle();
+    auto drawn = pictures(out);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->gauge, -1);
+    const std::string& bytes = drawn[0]->data;
+    ASSERT_GT(bytes.size(), 25u);
+    EXPECT_EQ(bytes[0], 'P');
+    EXPECT_EQ(bytes.substr(17, 4), "\x89PNG");
+}
+
+TEST_F(Session, AStillPanelSendsNoPictureAndAMovedNeedleOnlyItsGauge) {
+    for (int i = 0; i < 4; ++i) {
+        auto still = session->cycle();
+        EXPECT_TRUE(pictures(still).empty());
+    }
+    EXPECT_TRUE(send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 140}}).empty());
+    auto out = session->cycle();
+    auto drawn = pictures(out);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->gauge, 0);  // the airspeed indicator alone
+    EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 140);
+}
+
+TEST_F(Session, APressGoesToTheAreaUnderItAsTheHostRoutesClicks) {
+    session->host().take_events();
+    json press = at("Radio_COM1", 65, 41);
+    press["type"] = "press";
+    EXPECT_TRUE(send(press).empty());
+    send({{"type", "release"}});
+    const auto events = session->host().take_events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].id, event::com1_whole_inc);
+}
+
+// With the simulated aircraft flying, a click on COM1's whole-MHz digits
+// steps the frequency at once, and the next cycle sends the head's picture.
+TEST_F(Session, AClickedDrumGoesOutWithTheNextCycle) {
+    session.reset();
+    session = std::make_unique<LiveSession>(
+        SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .simulate = true});
+    json press = at("Radio_COM1", 65, 41);
+    for (int i = 0; i < 3; ++i) session->cycle();
+    press["type"] = "press";
+    send(press);
+    send({{"type", "release"}});
+    auto out = session->cycle();
+    auto drawn = pictures(out);
+    bool com1 = false;
+    for (const Outgoing* picture : drawn) com1 = com1 || picture->gauge == 1;
+    EXPECT_TRUE(com1);
+}
+
+TEST_F(Session, ADragMovesTheThrottleWithThePointer) {
+    session->host().take_events();
+    json press = at("Throttle_Quadrant", 46, 150);
+    press["type"] = "press";
+    send(press);
+    for (int y = 170; y <= 320; y += 30) {
+        json move = at("Throttle_Quadrant", 46, y);
+        move["type"] = "move";
+        send(move);
+    }
+    send({{"type", "release"}});
+    const auto events = session->host().take_events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.back().id, event::throttle_set);
+    EXPECT_LT(events.back().value, events.front().value);  // pulled back towards closed
+}
+
+TEST_F(Session, HoveringGivesTheTooltipAndTheCursor) {
+    json hover = at("Airspeed", 100, 100);
+    hover["type"] = "hover";
+    auto replies = texts(send(hover), "hover");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["tooltip"], "Airspeed indicator");
+    json knob = at("Radio_COM1", 65, 41);
+    knob["type"] = "hover";
+    replies = texts(send(knob), "hover");
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["cursor"], Cursor::increase);
+}
+
+TEST_F(Session, TheVariablesAreThoseTheGaugesReadLearnedWithoutAClick) {
+    const json list = texts(session->welcome(1), "variables").at(0)["list"];
+    bool airspeed = false, com1 = false;
+    for (const json& variable : list) {
+        if (variable["name"] == "indicated_airspeed_knots") {
+            airspeed = true;
+            EXPECT_EQ(variable["unit"], "knots");
+            EXPECT_LT(variable["min"].get<double>(), variable["max"].get<double>());
+        }
+        com1 = com1 || variable["name"] == "com1_frequency_bcd";
+    }
+    EXPECT_TRUE(airspeed);
+    EXPECT_TRUE(com1);
+}
+
+TEST_F(Session, PauseHoldsTheCycleAndStepRunsOne) {
+    send({{"type", "pause"}});
+    const auto before = session->cycles_run();
+    session->cycle();
+    session->cycle();
+    EXPECT_EQ(session->cycles_run(), before);
+    send({{"type", "step"}});
+    session->cycle();
+    session->cycle();
+    EXPECT_EQ(session->cycles_run(), before + 1);
+    send({{"type", "resume"}});
+    session->cycle();
+    EXPECT_EQ(session->cycles_run(), before + 2);
+}
+
+TEST_F(Session, BadMessagesAreAnsweredWithAnErrorAndChangeNothing) {
+    const std::string oversized = "{\"type\":\"set\",\"token\":61,\"value\":1,\"pad\":\"" +
+                                  std::string(max_message_bytes, 'x') + "\"}";
+    const std::vector<std::string> cases = {
+        oversized,
+        "not json",
+        "[1, 2]",
+        R"({"value": 3})",
+        R"({"type": "launch"})",
+        R"({"type": "press", "x": -5, "y": 10})",
+        R"({"type": "press", "x": 100000, "y": 10})",
+        R"({"type": "press", "x": "ten", "y": 10})",
+        R"({"type": "press", "gauge": "Radio_COM9", "x": 65, "y": 41})",
+        R"({"type": "press", "x": 20, "y": 20, "button": "middle"})",
+        R"({"type": "set", "token": 61, "value": "fast"})",
+        R"({"type": "set", "token": 61, "value": null})",
+        R"({"type": "set", "token": 61})",
+        R"({"type": "set", "token": "indicated_airspeed_knot", "value": 5})",
+        R"({"type": "set", "token": -3, "value": 5})",
+        R"({"type": "fail", "key": 9999, "on": true})",
+        R"({"type": "night", "on": "yes"})",
+        R"({"type": "step"})",
+    };
+    session->host().take_events();
+    const double airspeed = session->host().variables().get(token::indicated_airspeed_knots);
+    for (const std::string& message : cases) {
+        SCOPED_TRACE(message.substr(0, 80));
+        auto replies = session->handle(1, message);
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(replies[0].page, 1);
+        EXPECT_EQ(json::parse(replies[0].data)["type"], "error");
+    }
+    EXPECT_TRUE(session->host().take_events().empty());
+    EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), airspeed);
+    EXPECT_FALSE(session->host().any_failure_active());
+    EXPECT_FALSE(session->paused());
+    auto out = session->cycle();
+    EXPECT_TRUE(pictures(out).empty());
+}
+
+TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
+    send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 99}});
+    std::string moved = small_panel;
+    moved.replace(moved.find("Airspeed, 10, 10"), 16, "Airspeed, 60, 10");
+    moved += "gauge03=Kestrel_Instr!No_Such_Gauge, 0, 0\n";
+    write_panel(moved);
+    std::filesystem::last_write_time(panel, std::filesystem::file_time_type::clock::now() +
+                                                std::chrono::seconds(5));
+    session->check_panel_file();
+    auto out = session->cycle();
+    auto layouts = texts(out, "layout");
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0]["gauges"][0]["rect"][0], 60);
+    auto reloaded = texts(out, "reloaded");
+    ASSERT_EQ(reloaded.size(), 1u);
+    ASSERT_EQ(reloaded[0]["diagnostics"].size(), 1u);
+    EXPECT_NE(reloaded[0]["diagnostics"][0].get<std::string>().find("panel.cfg:6: "), std::string::npos);
+    EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 99);
+    auto drawn = pictures(out);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0]->gauge, -1);
+}
+
+TEST_F(Session, AudioGoesOutOnlyOnceThePageAsksForIt) {
+    auto has_audio = [](const std::vector<Outgoing>& out) {
+        for (const Outgoing& message : out)
+            if (message.kind == Outgoing::Kind::audio) return true;
+        return false;
+    };
+    EXPECT_FALSE(has_audio(session->cycle()));
+    send({{"type", "audio"}, {"on", true}});
+    auto out = session->cycle();
+    ASSERT_TRUE(has_audio(out));
+    for (const Outgoing& message : out)
+        if (message.kind == Outgoing::Kind::audio) {
+            EXPECT_EQ(message.data[0], 'A');
+            // One cycle's mix: 22050 / 18 frames, two 16-bit channels.
+            EXPECT_EQ(message.data.size(), 1u + 1225u * 4u);
+        }
+}
+
+// What the author did, recorded on the page, replays on a freshly loaded
+// module and passes; the same recording with its end state altered fails.
+TEST_F(Session, ARecordedSessionReplaysAndPasses) {
+    send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 33}});  // before: not recorded
+    send({{"type", "record"}, {"on", true}});
+    for (int i = 0; i < 5; ++i) session->cycle();
+    send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 120}});
+    json press = at("Radio_COM1", 65, 41);
+    press["type"] = "press";
+    send(press);
+    send({{"type", "release"}});
+    session->cycle();
+    json grab = at("Throttle_Quadrant", 46, 150);
+    grab["type"] = "press";
+    send(grab);
+    for (int y = 170; y <= 300; y += 65) {
+        json move = at("Throttle_Quadrant", 46, y);
+        move["type"] = "move";
+        send(move);
+        session->cycle();
+    }
+    send({{"type", "release"}});
+    json knob = at("Radio_COM1", 47, 116);  // a tuning knob, held for 12 cycles
+    knob["type"] = "press";
+    send(knob);
+    for (int i = 0; i < 12; ++i) session->cycle();
+    send({{"type", "release"}});
+    for (int i = 0; i < 3; ++i) session->cycle();
+    auto replies = texts(send({{"type", "record"}, {"on", false}}), "recording");
+    ASSERT_EQ(replies.size(), 1u);
+    const std::string scenario = replies[0]["scenario"];
+    EXPECT_NE(scenario.find("hold Radio_COM1 47,116 12"), std::string::npos) << scenario;
+    EXPECT_NE(scenario.find("drag Throttle_Quadrant"), std::string::npos) << scenario;
+    EXPECT_EQ(scenario.find(" 33"), std::string::npos) << scenario;
+
+    auto replay = [&](const std::string& text) {
+        Host fresh(KESTREL_MODULE);
+        fresh.capture_audio();
+        std::istringstream script(text);
+        std::ostringstream errors;
+        const bool passed = run_scenario(script, "recorded.scenario", fresh, errors);
+        return std::make_pair(passed, errors.str());
+    };
+    auto [passed, errors] = replay(scenario);
+    EXPECT_TRUE(passed) << errors << scenario;
+    std::string altered = scenario;
+    const auto set_line = altered.find("set indicated_airspeed_knots 120");
+    ASSERT_NE(set_line, std::string::npos) << scenario;
+    altered.replace(set_line, 32, "set indicated_airspeed_knots 125");
+    EXPECT_FALSE(replay(altered).first);
+}
+
+}  // namespace
