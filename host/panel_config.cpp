@@ -420,9 +420,9 @@ PanelConfig read_panel_file(const std::string& path) {
 }
 
 void PanelWindowEvents::apply(Host& host) {
-    const std::vector<SentEvent>& events = host.events();
-    for (; applied_ < events.size(); ++applied_) {
-        const SentEvent& event = events[applied_];
+    applied_ = std::max(applied_, host.forgotten_events());
+    for (; applied_ < host.event_count(); ++applied_) {
+        const SentEvent& event = host.event(applied_);
         auto window = static_cast<std::int32_t>(event.value);
         if (event.id == open)
             host.set_panel_window_visible(window, true);

@@ -105,11 +105,11 @@ public:
 
     PanelWindowEvents() = default;
     // Counts only the events sent from now on.
-    explicit PanelWindowEvents(const Host& host) : applied_(host.events().size()) {}
+    explicit PanelWindowEvents(const Host& host) : applied_(host.event_count()) {}
     void apply(Host& host);
 
 private:
-    std::size_t applied_ = 0;
+    std::uint64_t applied_ = 0;  // the number of the first event not yet applied
 };
 
 // A gauge as the panel placed it.

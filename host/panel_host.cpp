@@ -542,10 +542,16 @@ void Host::set_failure(std::int32_t key, bool active) {
 }
 
 std::vector<SentEvent> Host::take_events() {
-    std::vector<SentEvent> since(events_.begin() + static_cast<std::ptrdiff_t>(events_taken_),
-                                 events_.end());
-    events_taken_ = events_.size();
+    const std::uint64_t from = std::max(events_taken_, forgotten_events_) - forgotten_events_;
+    std::vector<SentEvent> since(events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end());
+    events_taken_ = event_count();
     return since;
+}
+
+void Host::forget_events() {
+    forgotten_events_ += events_.size();
+    events_.clear();
+    panel_toggles_.clear();
 }
 
 bool Host::panel_window_visible(std::int32_t identifier) const {

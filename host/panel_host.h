@@ -198,10 +198,21 @@ public:
     bool failure_active(std::int32_t key) const { return failures_.count(key) != 0; }
     bool any_failure_active() const { return !failures_.empty(); }
 
-    // Everything the module sent, in order.
+    // Everything the module sent, in order (since the last forget_events).
     const std::vector<SentEvent>& events() const { return events_; }
+    // Events are numbered from 0 in the order sent, for as long as the host
+    // lives; events() holds those from number forgotten_events() on.
+    std::uint64_t event_count() const { return forgotten_events_ + events_.size(); }
+    std::uint64_t forgotten_events() const { return forgotten_events_; }
+    const SentEvent& event(std::uint64_t number) const { return events_[number - forgotten_events_]; }
+    // Drops the events kept so far (their numbers stay used), so that a host
+    // that runs for hours keeps memory flat. Call it only when every reader
+    // of the events (the simulation, the panel's window events, take_events)
+    // has seen them: it runs after an update cycle's readers.
+    void forget_events();
     // The events sent since the previous call.
     std::vector<SentEvent> take_events();
+    // The panel toggles the module asked for, in order (since the last forget_events).
     const std::vector<std::int32_t>& panel_toggles() const { return panel_toggles_; }
     bool panel_window_visible(std::int32_t identifier) const;
     void set_panel_window_visible(std::int32_t identifier, bool visible);
@@ -247,7 +258,8 @@ private:
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::set<std::int32_t> failures_;
     std::vector<SentEvent> events_;
-    std::size_t events_taken_ = 0;
+    std::uint64_t forgotten_events_ = 0;
+    std::uint64_t events_taken_ = 0;  // the number of the first event not yet taken
     std::vector<std::int32_t> panel_toggles_;
     std::map<std::int32_t, bool> panel_windows_;
     ReadObserver read_observer_;

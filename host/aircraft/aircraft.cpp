@@ -69,7 +69,7 @@ void Aircraft::attach(Host& host) {
     if (!started_) start(host.variables());
     started_ = true;
     host_ = &host;
-    applied_ = host.events().size();
+    applied_ = host.event_count();
     host.set_simulation(this);
 }
 
@@ -86,13 +86,15 @@ void Aircraft::after_update(Host& host) {
 void Aircraft::after_click(Host& host) { apply_new_events(host); }
 
 void Aircraft::apply_new_events(Host& host) {
-    const std::vector<SentEvent>& events = host.events();
-    for (; applied_ < events.size(); ++applied_) apply(events[applied_], host.variables());
+    applied_ = std::max(applied_, host.forgotten_events());
+    for (; applied_ < host.event_count(); ++applied_) apply(host.event(applied_), host.variables());
 }
 
 bool Aircraft::apply(const SentEvent& event, VariableStore& variables) {
     const EventRow* found = find_event(event.id);
     if (!found) {
+        // The latest ignored events only, so that hours of flying keep memory flat.
+        if (ignored_.size() == ignored_kept) ignored_.erase(ignored_.begin(), ignored_.begin() + ignored_kept / 2);
         ignored_.push_back(event);
         return false;
     }

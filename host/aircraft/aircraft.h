@@ -50,7 +50,9 @@ public:
     // One update cycle of the systems.
     void step(VariableStore& variables) { step_systems(systems_, variables); }
 
-    // The events that had no row, in the order they came.
+    // The events that had no row, in the order they came: the latest
+    // ignored_kept / 2 to ignored_kept of them.
+    static constexpr std::size_t ignored_kept = 1024;
     const std::vector<SentEvent>& ignored() const { return ignored_; }
     const SystemsState& systems() const { return systems_; }
 
@@ -61,7 +63,7 @@ private:
     void apply_new_events(Host& host);
 
     Host* host_ = nullptr;
-    std::size_t applied_ = 0;  // how many of the host's events have been applied
+    std::uint64_t applied_ = 0;  // the number of the host's first event not yet applied
     bool started_ = false;     // the start values have been written on a host
     SystemsState systems_;
     std::vector<SentEvent> ignored_;

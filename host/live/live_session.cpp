@@ -23,6 +23,7 @@ namespace {
 constexpr int values_every_ticks = 3;     // variable values and tooltips: 6 a second
 constexpr int panel_check_ticks = 9;      // the panel file looked at twice a second
 constexpr std::size_t events_per_message = 200;
+constexpr std::size_t events_kept = 4096;  // the host's event log is forgotten past this
 
 void put_int(std::string& bytes, std::int32_t value) {
     const auto word = static_cast<std::uint32_t>(value);
@@ -651,19 +652,25 @@ std::vector<Outgoing> LiveSession::cycle() {
     }
 
     // The events sent since the last cycle, newest last.
-    const std::vector<SentEvent>& events = host_->events();
-    if (events.size() > events_sent_) {
-        const std::size_t from = std::max(events_sent_, events.size() - std::min(events.size(), events_per_message));
+    const std::uint64_t count = host_->event_count();
+    if (count > events_sent_) {
+        const std::uint64_t from = std::max({events_sent_, host_->forgotten_events(),
+                                             count - std::min<std::uint64_t>(count, events_per_message)});
         json list = json::array();
-        for (std::size_t i = from; i < events.size(); ++i) {
-            auto name = event_name(events[i].id);
+        for (std::uint64_t number = from; number < count; ++number) {
+            const SentEvent& event = host_->event(number);
+            auto name = event_name(event.id);
             list.push_back({{"name", name ? std::string(*name) : std::string()},
-                            {"id", events[i].id},
-                            {"value", events[i].value}});
+                            {"id", event.id},
+                            {"value", event.value}});
         }
         out.push_back(text({{"type", "events"}, {"list", list}}));
-        events_sent_ = events.size();
+        events_sent_ = count;
     }
+    // Every reader has seen the events by now (the aircraft and the window
+    // events during the cycle, the page just above): past a bound the host
+    // forgets them, so that a session of hours keeps memory flat.
+    if (host_->events().size() >= events_kept) host_->forget_events();
 
     if (variables_due_) {
         out.push_back({.kind = Outgoing::Kind::text, .data = variables_message()});

@@ -162,7 +162,7 @@ private:
     std::map<std::int32_t, std::pair<double, double>> token_ranges_;  // from the needles' tables
     std::set<std::int32_t> failure_keys_;
     bool failures_due_ = true;
-    std::size_t events_sent_ = 0;
+    std::uint64_t events_sent_ = 0;  // the number of the first event not yet sent
     std::vector<std::string> reload_notes_;
 
     struct Hover {

@@ -128,6 +128,35 @@ TEST_F(Session, APressGoesToTheAreaUnderItAsTheHostRoutesClicks) {
     EXPECT_EQ(events[0].id, event::com1_whole_inc);
 }
 
+// Hours of clicking: the host's event log is forgotten past a bound while the
+// page still hears of every event, newest with its name.
+TEST_F(Session, ALongSessionKeepsTheEventLogBoundedAndReportsEveryEvent) {
+    json press = at("Radio_COM1", 65, 41);
+    press["type"] = "press";
+    const std::uint64_t before = session->host().event_count();
+    constexpr int clicks = 10000;
+    std::uint64_t reported = 0;
+    for (int i = 0; i < clicks; ++i) {
+        send(press);
+        send({{"type", "release"}});
+        for (const json& events : texts(session->cycle(), "events")) {
+            reported += events["list"].size();
+            EXPECT_EQ(events["list"].back()["name"], "com1_whole_inc");
+        }
+    }
+    EXPECT_EQ(session->host().event_count() - before, static_cast<std::uint64_t>(clicks));
+    EXPECT_EQ(reported, static_cast<std::uint64_t>(clicks));
+    EXPECT_LT(session->host().events().size(), 4096u);
+    EXPECT_GT(session->host().forgotten_events(), 0u);
+    // The simulated aircraft, switched on now, applies what comes after.
+    send({{"type", "simulate"}, {"on", true}});
+    session->host().variables().set(token::com1_frequency_bcd, 0x1830);
+    send(press);
+    send({{"type", "release"}});
+    session->cycle();
+    EXPECT_EQ(session->host().variables().get(token::com1_frequency_bcd), 0x1930);
+}
+
 // With the simulated aircraft flying, a click on COM1's whole-MHz digits
 // steps the frequency at once, and the next cycle sends the head's picture.
 TEST_F(Session, AClickedDrumGoesOutWithTheNextCycle) {
