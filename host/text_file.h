@@ -32,4 +32,8 @@ std::size_t utf8_length(std::string_view text, std::size_t at);
 // every byte that is not part of valid UTF-8 written as \xNN.
 std::string shown_text(std::string_view text);
 
+// `text` with &, <, > and " written as HTML entities, for the pages the host
+// writes (the demo's, the gauge reference's and its SVG plots).
+std::string html_escaped(std::string_view text);
+
 }  // namespace kestrel::host

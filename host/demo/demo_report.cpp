@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "host/host_error.h"
+#include "host/text_file.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::demo {
@@ -30,20 +31,6 @@ void finish(std::ofstream& file, const std::string& path) {
 }
 
 }  // namespace
-
-std::string html_escaped(const std::string& text) {
-    std::string escaped;
-    for (char c : text) {
-        switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 void write_event_log(const std::vector<SentEvent>& events, const std::string& path) {
     std::ofstream log(path);

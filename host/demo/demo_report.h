@@ -24,7 +24,4 @@ void write_event_log(const std::vector<SentEvent>& events, const std::string& pa
 void write_index(const std::vector<Scene>& scenes, const std::vector<SentEvent>& events,
                  const std::string& audio_file, double audio_seconds, const std::string& path);
 
-// `text` with &, <, > and " written as HTML entities.
-std::string html_escaped(const std::string& text);
-
 }  // namespace kestrel::host::demo

@@ -147,9 +147,11 @@ void LiveSession::start(bool simulate) {
                               if (tokens_read_.insert(token).second) variables_due_ = true;
                           },
                           .calculator_code = [this](std::string_view code) {
-                              if (auto name = calculator_code_value_name(code))
-                                  if (values_read_.insert(std::string(*name)).second)
-                                      variables_due_ = true;
+                              auto name = calculator_code_value_name(code);
+                              if (name && !values_read_.contains(*name)) {
+                                  values_read_.emplace(*name);
+                                  variables_due_ = true;
+                              }
                           }});
     aircraft_ = std::make_unique<aircraft::Aircraft>();
     simulate_ = simulate;

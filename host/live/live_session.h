@@ -155,7 +155,7 @@ private:
     bool state_due_ = true;
 
     std::set<std::int32_t> tokens_read_;
-    std::set<std::string> values_read_;
+    std::set<std::string, std::less<>> values_read_;  // looked up by view: no copy a read
     bool variables_due_ = true;
     std::map<std::int32_t, double> values_sent_;
     std::map<std::string, double> named_sent_;

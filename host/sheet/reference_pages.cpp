@@ -9,6 +9,7 @@
 #include "host/sheet/parameter_keys.h"
 #include "host/sheet/svg_plot.h"
 #include "host/vocabulary_names.h"
+#include "host/text_file.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::sheet {
@@ -76,7 +77,7 @@ std::string vocabulary(std::span<const VocabularyEntry> list, std::uint32_t numb
                        bool meaning) {
     const VocabularyEntry* entry = find_entry(list, number);
     if (!entry) return "-";
-    return html_escape(std::string(meaning ? entry->meaning : entry->name));
+    return html_escaped(std::string(meaning ? entry->meaning : entry->name));
 }
 
 void picture(const render::Image& image, const fs::path& folder, const std::string& stem,
@@ -85,18 +86,6 @@ void picture(const render::Image& image, const fs::path& folder, const std::stri
 }
 
 }  // namespace
-
-std::string html_escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
 
 std::string gauge_stem(const GaugeFacts& facts) {
     std::ostringstream stem;
@@ -145,13 +134,13 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" << facts.number << ". "
-         << html_escape(facts.name) << ": Kestrel Instruments gauge reference</title>\n"
+         << html_escaped(facts.name) << ": Kestrel Instruments gauge reference</title>\n"
          << style << "</head><body>\n<p><a href=\"../index.html\">Every gauge</a></p>\n<h1>"
-         << facts.number << ". " << html_escape(facts.name) << "</h1>\n"
+         << facts.number << ". " << html_escaped(facts.name) << "</h1>\n"
          << "<p id=\"size\">Default size: " << facts.width_mm
          << " mm wide (the gauge header); its background picture is " << facts.picture_width
          << " x " << facts.picture_height << " pixels. On a panel: <code>gaugeNN=Kestrel_Instr!"
-         << html_escape(facts.name) << ", X, Y, " << facts.picture_width << ", "
+         << html_escaped(facts.name) << ", X, Y, " << facts.picture_width << ", "
          << facts.picture_height << "</code></p>\n";
 
     // States.
@@ -165,20 +154,20 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
         picture(state.night, gauges, stem, night);
         page << "<figure class=\"state\"><div class=\"pair\">";
         if (state.day.width() > 0)
-            page << "<img src=\"" << stem << '/' << day << "\" alt=\"" << html_escape(state.label)
+            page << "<img src=\"" << stem << '/' << day << "\" alt=\"" << html_escaped(state.label)
                  << ", by day\"><img src=\"" << stem << '/' << night << "\" alt=\""
-                 << html_escape(state.label) << ", by night\">";
-        page << "</div><figcaption><b>" << html_escape(state.label) << "</b>";
+                 << html_escaped(state.label) << ", by night\">";
+        page << "</div><figcaption><b>" << html_escaped(state.label) << "</b>";
         if (!state.tooltips.empty()) {
             page << "<br>Tooltip";
             for (const Tooltip& tip : state.tooltips)
                 page << (tip.group == "whole gauge" ? " " : " (" + tip.group + ") ") << "&ldquo;"
-                     << html_escape(tip.text) << "&rdquo;";
+                     << html_escaped(tip.text) << "&rdquo;";
         }
         if (!state.checks.empty()) {
             page << "<br><small>Checked:";
             for (const std::string& check : state.checks)
-                page << "<br><code>" << html_escape(check) << "</code>";
+                page << "<br><code>" << html_escaped(check) << "</code>";
             page << "</small>";
         }
         page << "</figcaption></figure>\n";
@@ -192,13 +181,13 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
     } else {
         page << "<table><tr><th>key</th><th>meaning</th><th>without it</th></tr>\n";
         for (const ParameterKey& key : keys)
-            page << "<tr><td><code>" << html_escape(key.key) << "</code></td><td>"
-                 << html_escape(key.meaning) << "</td><td>" << html_escape(key.without)
+            page << "<tr><td><code>" << html_escaped(key.key) << "</code></td><td>"
+                 << html_escaped(key.meaning) << "</td><td>" << html_escaped(key.without)
                  << "</td></tr>\n";
         page << "</table>\n";
         if (const char* example = parameter_example(facts.name))
-            page << "<p>For example: <code>gaugeNN=Kestrel_Instr!" << html_escape(facts.name)
-                 << ", X, Y, W, H, " << html_escape(example) << "</code></p>\n";
+            page << "<p>For example: <code>gaugeNN=Kestrel_Instr!" << html_escaped(facts.name)
+                 << ", X, Y, W, H, " << html_escaped(example) << "</code></p>\n";
     }
 
     // Host variables.
@@ -211,7 +200,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
             page << "<tr><td>" << token << "</td><td><code>"
                  << vocabulary(token_entries, static_cast<std::uint32_t>(token), false)
                  << "</code></td><td>"
-                 << html_escape(token_unit(find_entry(token_entries, static_cast<std::uint32_t>(token))
+                 << html_escaped(token_unit(find_entry(token_entries, static_cast<std::uint32_t>(token))
                                                ? find_entry(token_entries, static_cast<std::uint32_t>(token))->name
                                                : ""))
                  << "</td><td>" << vocabulary(token_entries, static_cast<std::uint32_t>(token), true)
@@ -220,7 +209,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
     }
     if (!facts.codes.empty()) {
         page << "<p>Calculator code evaluated:";
-        for (const std::string& code : facts.codes) page << " <code>" << html_escape(code) << "</code>";
+        for (const std::string& code : facts.codes) page << " <code>" << html_escaped(code) << "</code>";
         page << "</p>\n";
     }
 
@@ -259,7 +248,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
         if (facts.areas_picture.width() > 0) {
             picture(facts.areas_picture, gauges, stem, "areas.png");
             page << "<figure><img src=\"" << stem << "/areas.png\" alt=\"the click areas of "
-                 << html_escape(facts.name) << "\"><figcaption>Click areas outlined in cyan with "
+                 << html_escaped(facts.name) << "\"><figcaption>Click areas outlined in cyan with "
                  << "their cursor numbers, tooltip groups dashed in yellow, over the first state."
                  << "</figcaption></figure>\n";
         }
@@ -274,7 +263,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
                 for (const EventSource& source : event.sources)
                     if (source.area == area.number) {
                         page << (first ? "" : ", ") << "<code>"
-                             << html_escape(shown_event(id)) << "</code>"
+                             << html_escaped(shown_event(id)) << "</code>"
                              << (source.button == ClickFlag::right ? " (right)" : "");
                         first = false;
                     }
@@ -302,8 +291,8 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
     if (facts.plots.empty()) page << "<p>No needle or moving element.</p>\n";
     for (const ElementPlot& plot : facts.plots)
         page << "<figure class=\"scale\">" << svg_plot(plot) << "<figcaption>Element "
-             << plot.element << ", " << html_escape(plot.what) << ": value against "
-             << html_escape(plot.quantity) << "; the dots are "
+             << plot.element << ", " << html_escaped(plot.what) << ": value against "
+             << html_escaped(plot.quantity) << "; the dots are "
              << (plot.what == "needle" ? "the table's entries"
                  : plot.what.starts_with("moving") ? "the ends of its range"
                                                    : "the values of the states")
@@ -332,11 +321,11 @@ std::string index_page(const std::vector<GaugeFacts>& gauges, const std::vector<
         const GaugeFacts& facts = gauges[g];
         const std::string stem = gauge_stem(facts);
         html << "<tr><td>" << facts.number << "</td><td><a href=\"gauges/" << stem << ".html\">"
-             << html_escape(facts.name) << "</a></td><td>" << facts.width_mm << "</td><td>"
+             << html_escaped(facts.name) << "</a></td><td>" << facts.width_mm << "</td><td>"
              << facts.picture_width << " x " << facts.picture_height << "</td><td>"
              << facts.tokens.size() << "</td><td>" << facts.events.size() << "</td><td>"
              << "<a href=\"gauges/" << stem << ".html\"><img class=\"thumb\" src=\"gauges/" << stem
-             << (night ? "/1_night.png" : "/1_day.png") << "\" alt=\"" << html_escape(facts.name)
+             << (night ? "/1_night.png" : "/1_day.png") << "\" alt=\"" << html_escaped(facts.name)
              << "\"></a></td><td><a href=\"" << contact[g] << "\">" << facts.states.size()
              << "</a></td></tr>\n";
     }

@@ -29,6 +29,4 @@ std::string index_page(const std::vector<GaugeFacts>& gauges, const std::vector<
 // switch or a count.
 std::string token_unit(std::string_view name);
 
-std::string html_escape(const std::string& text);
-
 }  // namespace kestrel::host::sheet

@@ -1,4 +1,5 @@
 #include "host/sheet/svg_plot.h"
+#include "host/text_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,18 +47,6 @@ std::vector<double> ticks(Range r) {
     return out;
 }
 
-std::string escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
-    }
-    return out;
-}
-
 std::string fixed(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", v);
@@ -85,8 +74,8 @@ std::string svg_plot(const ElementPlot& plot) {
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" width=\"" << width
         << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << ' ' << height
         << "\" role=\"img\" font-family=\"sans-serif\" font-size=\"11\">\n"
-        << "<title>element " << plot.element << ", " << escape(plot.what) << ": value against "
-        << escape(plot.quantity) << "</title>\n"
+        << "<title>element " << plot.element << ", " << html_escaped(plot.what) << ": value against "
+        << html_escaped(plot.quantity) << "</title>\n"
         << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << plot_w << "\" height=\""
         << plot_h << "\" fill=\"#1e2024\" stroke=\"#888\"/>\n";
     for (double t : ticks(xs)) {
@@ -104,7 +93,7 @@ std::string svg_plot(const ElementPlot& plot) {
     svg << "<text x=\"" << left + plot_w / 2 << "\" y=\"" << height - 8
         << "\" text-anchor=\"middle\" fill=\"#eee\">value</text>\n"
         << "<text transform=\"translate(12," << top + plot_h / 2
-        << ") rotate(-90)\" text-anchor=\"middle\" fill=\"#eee\">" << escape(plot.quantity)
+        << ") rotate(-90)\" text-anchor=\"middle\" fill=\"#eee\">" << html_escaped(plot.quantity)
         << "</text>\n<polyline class=\"curve\" fill=\"none\" stroke=\"#4fc3f7\" stroke-width=\"1.5\" points=\"";
     bool first = true;
     for (const PlotPoint& p : plot.curve) {
