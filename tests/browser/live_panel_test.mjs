@@ -200,9 +200,19 @@ async function main() {
     const p = await screen('Airspeed', 100, 100);
     await page.mouse.move(p.x, p.y);
     await page.mouse.move(p.x + 3, p.y + 2);
-    await until('the tooltip', async () => page.evaluate(() => !document.getElementById('tooltip').hidden));
-    const shown = await page.locator('#tooltip').textContent();
-    if (!/airspeed/i.test(shown)) throw new Error(`the tooltip reads "${shown}"`);
+    // The tooltip must be the airspeed's, not one left over from the drag before.
+    let shown = '';
+    try {
+      await until('the airspeed tooltip', async () => {
+        shown = await page.evaluate(() => {
+          const tip = document.getElementById('tooltip');
+          return tip.hidden ? '' : tip.textContent;
+        });
+        return /airspeed/i.test(shown);
+      });
+    } catch (error) {
+      throw new Error(`the tooltip reads "${shown}"`);
+    }
     await page.mouse.move(5, 5);
   });
 

@@ -275,6 +275,8 @@
   const cursors = { 1: 'zoom-in', 2: 'zoom-out', 5: 'pointer' };
   let down = false;
   let lastHover = 0;
+  let hoverTimer = null;
+  let hoverPoint = null;
   let pointer = { x: 0, y: 0 };
   function canvasPoint(event) {
     const box = canvas.getBoundingClientRect();
@@ -289,6 +291,9 @@
     event.preventDefault();
     canvas.setPointerCapture(event.pointerId);
     down = true;
+    // A press ends the hover: the tooltip belongs to the pointer at rest.
+    tooltip.hidden = true;
+    live.tooltip = null;
     live.pressAt = performance.now();
     const point = canvasPoint(event);
     send({ type: 'press', x: point.x, y: point.y, button: event.button === 2 ? 'right' : 'left' });
@@ -297,22 +302,32 @@
     const point = canvasPoint(event);
     pointer = { x: event.clientX, y: event.clientY };
     if (down) return send({ type: 'move', x: point.x, y: point.y });
-    const now = performance.now();
-    if (now - lastHover < 40) return undefined;
-    lastHover = now;
-    return send({ type: 'hover', x: point.x, y: point.y });
+    // Hovers are asked at most every 40 ms, and the last point of a quick
+    // movement is always asked, so the tooltip is the one where the pointer stops.
+    hoverPoint = point;
+    if (hoverTimer !== null) return undefined;
+    const wait = Math.max(0, 40 - (performance.now() - lastHover));
+    hoverTimer = setTimeout(() => {
+      hoverTimer = null;
+      lastHover = performance.now();
+      if (!down && hoverPoint) send({ type: 'hover', x: hoverPoint.x, y: hoverPoint.y });
+    }, wait);
+    return undefined;
   });
   const lift = () => { if (down) { down = false; send({ type: 'release' }); } };
   canvas.addEventListener('pointerup', lift);
   canvas.addEventListener('pointercancel', lift);
   canvas.addEventListener('pointerleave', () => {
     if (down) return;
+    hoverPoint = null;
     send({ type: 'leave' });
     tooltip.hidden = true;
     live.tooltip = null;
   });
 
   function onHover(message) {
+    // An answer that comes after the pointer has left the panel is stale.
+    if (hoverPoint === null) return;
     live.tooltip = message.tooltip;
     live.cursor = message.cursor;
     canvas.style.cursor = cursors[message.cursor] || 'default';
