@@ -339,11 +339,15 @@ render::Image areas_picture(const render::Image& picture, const GaugeInstance& g
 
 GaugeFacts study_gauge(const std::string& module, const std::string& name, int number,
                        render::FontLibrary* fonts) {
+    return study_gauge(module, name, number, fonts, gauge_states(name));
+}
+
+GaugeFacts study_gauge(const std::string& module, const std::string& name, int number,
+                       render::FontLibrary* fonts, const std::vector<State>& states) {
     GaugeFacts facts;
     facts.name = name;
     facts.number = number;
     std::map<std::pair<int, int>, Seen> seen;
-    const std::vector<State>& states = gauge_states(name);
     for (std::size_t s = 0; s < states.size(); ++s) {
         StateFacts shot;
         shot.label = states[s].label;

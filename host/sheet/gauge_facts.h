@@ -15,6 +15,7 @@
 #include "host/mouse.h"
 #include "host/render/fonts.h"
 #include "host/render/image.h"
+#include "host/sheet/gauge_states.h"
 
 namespace kestrel::host::sheet {
 
@@ -101,5 +102,10 @@ struct GaugeFacts {
 // CaptionFailure when a state's check does not hold, HostError otherwise.
 GaugeFacts study_gauge(const std::string& module, const std::string& gauge, int number,
                        render::FontLibrary* fonts);
+
+// The same, through the given states instead of the gauge's own table; each
+// state's checks are still those the table of checks gives for its label.
+GaugeFacts study_gauge(const std::string& module, const std::string& gauge, int number,
+                       render::FontLibrary* fonts, const std::vector<State>& states);
 
 }  // namespace kestrel::host::sheet

@@ -230,4 +230,25 @@ TEST(GaugeReference, StatesAreCheckedAndPagesStayInTheirFolder) {
     fs::remove_all(folder);
 }
 
+// A caption that does not hold stops the reference, naming gauge, state and
+// the check: "1800 ft" drawn with the below-decision-height flag still set
+// shows the DH lamp lit, as it did when the state inherited the one before it.
+TEST(GaugeReference, ACaptionTheGaugeDoesNotShowIsReported) {
+    constexpr double feet_per_metre = 3.28084;
+    const std::vector<host::sheet::State> states{
+        {.label = "1800 ft",
+         .set = {{token::radio_height_metres, 1800 / feet_per_metre + 1.7},
+                 {token::decision_height_metres, 200 / feet_per_metre},
+                 {token::below_decision_height, 1}}}};
+    try {
+        host::sheet::study_gauge(KESTREL_MODULE, "Radio_Altimeter", 50, nullptr, states);
+        FAIL() << "the false caption was not caught";
+    } catch (const host::sheet::CaptionFailure& failure) {
+        const std::string message = failure.what();
+        EXPECT_NE(message.find("Radio_Altimeter"), std::string::npos) << message;
+        EXPECT_NE(message.find("\"1800 ft\""), std::string::npos) << message;
+        EXPECT_NE(message.find("image"), std::string::npos) << message;
+    }
+}
+
 }  // namespace
