@@ -34,6 +34,24 @@ std::size_t spelling_distance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
+std::size_t part_spelling_distance(std::string_view word, std::string_view name) {
+    // As spelling_distance, with the letters of `name` before and after the
+    // matched part free: the first row and the best of the last row.
+    std::vector<std::size_t> row(name.size() + 1, 0);
+    for (std::size_t i = 1; i <= word.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= name.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t replace =
+                diagonal + (folded(word[i - 1]) == folded(name[j - 1]) ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, replace});
+            diagonal = above;
+        }
+    }
+    return *std::min_element(row.begin(), row.end());
+}
+
 bool is_name(std::string_view word) {
     if (word.empty()) return false;
     const auto first = static_cast<unsigned char>(word[0]);
@@ -48,7 +66,13 @@ const VocabularyEntry* closest_entry(std::span<const VocabularyEntry> entries,
     const VocabularyEntry* closest = nullptr;
     std::size_t best = 0;
     for (const VocabularyEntry& entry : entries) {
-        const std::size_t distance = spelling_distance(word, entry.name);
+        // A word shorter than a name that spells a part of it ("airspd_knots"
+        // of "indicated_airspeed_knots") is near it, one edit further than
+        // the part's own distance.
+        const std::string_view name = entry.name;
+        std::size_t distance = spelling_distance(word, name);
+        if (word.size() < name.size())
+            distance = std::min(distance, part_spelling_distance(word, name) + 1);
         if (!closest || distance < best) {
             closest = &entry;
             best = distance;

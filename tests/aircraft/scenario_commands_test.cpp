@@ -42,7 +42,7 @@ TEST(ScenarioCommands, EachMalformedLineStopsTheRunWithItsFileLineAndWhatIsWrong
         {"wait 1.5", "wait count '1.5' is not a whole number"},
         {"wait 2 3", "unexpected '3' at the end of 'wait'"},
         {"ramp", "'ramp' needs a token or a \"NAME:INDEX\" in quotes"},
-        {"ramp ALT to 5 over 5", "no token is named 'ALT' (did you mean 'starter'?)"},
+        {"ramp ALT to 5 over 5", "no token is named 'ALT' (did you mean 'indicated_altitude_feet'?)"},
         {"ramp indicated_altitude_feet 1000 over 5", "expected 'to' after the variable in 'ramp', not '1000'"},
         {"ramp indicated_altitude_feet to", "'ramp' needs the value to ramp to"},
         {"ramp indicated_altitude_feet to x over 5", "value 'x' is not a number"},
