@@ -273,9 +273,9 @@ TEST_F(CommandLine, RenderTakesAPanelAPictureNameAndValues) {
          "kestrel-host: '--set indicated_airspeed_knot=120': no token is named "
          "'indicated_airspeed_knot' (did you mean 'indicated_airspeed_knots'?)",
          render_hint},
-        {{"render", panel, "-o", picture, "--set", "airspd_knots=120"}, 2, Stream::err,
-         "kestrel-host: '--set airspd_knots=120': no token is named "
-         "'airspd_knots' (did you mean 'indicated_airspeed_knots'?)",
+        {{"render", panel, "-o", picture, "--set", "airspeed=120"}, 2, Stream::err,
+         "kestrel-host: '--set airspeed=120': no token is named "
+         "'airspeed' (did you mean 'indicated_airspeed_knots'?)",
          render_hint},
         {{"render", panel, "-o", picture, "--set=23"}, 2, Stream::err,
          "kestrel-host: '--set 23' is not TOKEN=VALUE"},
