@@ -438,6 +438,16 @@ bool PanelLayout::window_visible(const Host& host, std::size_t window) const {
     return config.ident ? host.panel_window_visible(*config.ident) : config.visible;
 }
 
+PlacedGauge placed_gauge(const PanelGaugeLine& line, std::size_t window, std::string instance) {
+    return {.instance = std::move(instance),
+            .window = window,
+            .line = line.line,
+            .x = line.x,
+            .y = line.y,
+            .width = line.width,
+            .height = line.height};
+}
+
 PanelLayout load_panel(const PanelConfig& config, Host& host) {
     PanelLayout layout{.file = config.file,
                        .windows = config.windows,
@@ -464,13 +474,7 @@ PanelLayout load_panel(const PanelConfig& config, Host& host) {
             }
             try {
                 GaugeInstance& placed = host.place(line.gauge, line.parameters);
-                layout.gauges.push_back({.instance = placed.name,
-                                         .window = index,
-                                         .line = line.line,
-                                         .x = line.x,
-                                         .y = line.y,
-                                         .width = line.width,
-                                         .height = line.height});
+                layout.gauges.push_back(placed_gauge(line, index, placed.name));
             } catch (const HostError& error) {
                 problem(error.what());
             }

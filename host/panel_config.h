@@ -121,6 +121,9 @@ struct PlacedGauge {
     std::optional<int> width, height;
 };
 
+// The gauge of `line`, in window `window`, placed as the host's `instance`.
+PlacedGauge placed_gauge(const PanelGaugeLine& line, std::size_t window, std::string instance);
+
 struct PanelLayout {
     std::string file;
     std::vector<PanelWindowConfig> windows;    // gauges placed are listed in `gauges`

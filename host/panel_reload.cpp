@@ -121,13 +121,7 @@ PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& 
                 if (made == placed.gauges.end()) continue;  // not placed: a diagnostic says why
                 instance = made->instance;
             }
-            layout.gauges.push_back({.instance = instance,
-                                     .window = w,
-                                     .line = line.line,
-                                     .x = line.x,
-                                     .y = line.y,
-                                     .width = line.width,
-                                     .height = line.height});
+            layout.gauges.push_back(placed_gauge(line, w, instance));
             order.push_back(instance);
         }
     }
