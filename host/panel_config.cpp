@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <utility>
 
 #include "host/command_line/gauge_names.h"
 #include "host/host_error.h"
