@@ -49,7 +49,7 @@ constexpr OptionSpec serve_options[] = {
     {.name = "--port", .value = "N", .needs = "a number",
      .help = "the port listened on (default 8018; 0 lets the system pick one)"},
     {.name = "--simulate", .help = "flies the simulated aircraft"},
-    {.name = "--open", .help = "starts the browser on the page"},
+    {.name = "--open", .help = "starts the browser on the page (xdg-open)"},
     {.name = "--address", .value = "ADDR", .needs = "an address",
      .help = "listens on ADDR instead of 127.0.0.1 (with a warning)"},
     module_option,

@@ -30,13 +30,29 @@ std::atomic<bool> stopping{false};
 extern "C" void on_signal(int) { stopping = true; }
 
 // Starts the user's browser on the page; the address is the server's own.
-void open_browser(const std::string& url) {
+// Gives the opener's process, which the serve loop reaps.
+std::optional<pid_t> open_browser(const std::string& url) {
     const char* program = "xdg-open";
     std::string address = url;
     char* arguments[] = {const_cast<char*>(program), address.data(), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0)
+    if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0) {
         std::cerr << "kestrel-host: cannot start a browser (xdg-open): open the address by hand\n";
+        return std::nullopt;
+    }
+    return child;
+}
+
+// Reaps the browser's opener once it has ended, saying so when it could not
+// open the page (xdg-open ends at once when the browser runs on).
+void reap_opener(std::optional<pid_t>& opener) {
+    if (!opener) return;
+    int status = 0;
+    const pid_t ended = waitpid(*opener, &status, WNOHANG);
+    if (ended == 0) return;
+    if (ended == *opener && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+        std::cerr << "kestrel-host: xdg-open could not start a browser: open the address by hand\n";
+    opener.reset();
 }
 
 }  // namespace
@@ -60,7 +76,8 @@ int run_serve(const ServeRequest& request) {
     server_options.port = request.port ? *request.port : 8018;
     LiveServer server(server_options, {page_index_html, page_live_css, page_live_js});
     std::cout << "Live panel of " << request.panel << ": " << server.url() << std::endl;
-    if (request.open) open_browser(server.url());
+    std::optional<pid_t> opener;
+    if (request.open) opener = open_browser(server.url());
 
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
@@ -71,6 +88,7 @@ int run_serve(const ServeRequest& request) {
     while (!stopping) {
         const auto now = clock::now();
         if (now >= next) {
+            reap_opener(opener);
             server.send(session.cycle());
             next += period;
             if (clock::now() > next + 10 * period) next = clock::now() + period;  // fell behind
