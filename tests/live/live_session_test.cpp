@@ -85,6 +85,12 @@ protected:
         ADD_FAILURE() << "no gauge " << gauge;
         return {};
     }
+    // A pointer message ("press", "move", "hover") at a gauge's background pixel, sent.
+    std::vector<Outgoing> pointer(std::string_view type, std::string_view gauge, int x, int y) {
+        json message = at(gauge, x, y);
+        message["type"] = type;
+        return send(message);
+    }
     json layout() { return texts(session->welcome(1), "layout").at(0); }
 };
 
@@ -119,9 +125,7 @@ TEST_F(Session, AStillPanelSendsNoPictureAndAMovedNeedleOnlyItsGauge) {
 
 TEST_F(Session, APressGoesToTheAreaUnderItAsTheHostRoutesClicks) {
     session->host().take_events();
-    json press = at("Radio_COM1", 65, 41);
-    press["type"] = "press";
-    EXPECT_TRUE(send(press).empty());
+    EXPECT_TRUE(pointer("press", "Radio_COM1", 65, 41).empty());
     send({{"type", "release"}});
     const auto events = session->host().take_events();
     ASSERT_FALSE(events.empty());
@@ -163,10 +167,8 @@ TEST_F(Session, AClickedDrumGoesOutWithTheNextCycle) {
     session.reset();
     session = std::make_unique<LiveSession>(
         SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .simulate = true});
-    json press = at("Radio_COM1", 65, 41);
     for (int i = 0; i < 3; ++i) session->cycle();
-    press["type"] = "press";
-    send(press);
+    pointer("press", "Radio_COM1", 65, 41);
     send({{"type", "release"}});
     auto out = session->cycle();
     auto drawn = pictures(out);
@@ -177,13 +179,9 @@ TEST_F(Session, AClickedDrumGoesOutWithTheNextCycle) {
 
 TEST_F(Session, ADragMovesTheThrottleWithThePointer) {
     session->host().take_events();
-    json press = at("Throttle_Quadrant", 46, 150);
-    press["type"] = "press";
-    send(press);
+    pointer("press", "Throttle_Quadrant", 46, 150);
     for (int y = 170; y <= 320; y += 30) {
-        json move = at("Throttle_Quadrant", 46, y);
-        move["type"] = "move";
-        send(move);
+        pointer("move", "Throttle_Quadrant", 46, y);
     }
     send({{"type", "release"}});
     const auto events = session->host().take_events();
@@ -193,14 +191,10 @@ TEST_F(Session, ADragMovesTheThrottleWithThePointer) {
 }
 
 TEST_F(Session, HoveringGivesTheTooltipAndTheCursor) {
-    json hover = at("Airspeed", 100, 100);
-    hover["type"] = "hover";
-    auto replies = texts(send(hover), "hover");
+    auto replies = texts(pointer("hover", "Airspeed", 100, 100), "hover");
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0]["tooltip"], "Airspeed indicator");
-    json knob = at("Radio_COM1", 65, 41);
-    knob["type"] = "hover";
-    replies = texts(send(knob), "hover");
+    replies = texts(pointer("hover", "Radio_COM1", 65, 41), "hover");
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0]["cursor"], Cursor::increase);
 }
@@ -323,24 +317,16 @@ TEST_F(Session, ARecordedSessionReplaysAndPasses) {
     send({{"type", "record"}, {"on", true}});
     for (int i = 0; i < 5; ++i) session->cycle();
     send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 120}});
-    json press = at("Radio_COM1", 65, 41);
-    press["type"] = "press";
-    send(press);
+    pointer("press", "Radio_COM1", 65, 41);
     send({{"type", "release"}});
     session->cycle();
-    json grab = at("Throttle_Quadrant", 46, 150);
-    grab["type"] = "press";
-    send(grab);
+    pointer("press", "Throttle_Quadrant", 46, 150);
     for (int y = 170; y <= 300; y += 65) {
-        json move = at("Throttle_Quadrant", 46, y);
-        move["type"] = "move";
-        send(move);
+        pointer("move", "Throttle_Quadrant", 46, y);
         session->cycle();
     }
     send({{"type", "release"}});
-    json knob = at("Radio_COM1", 47, 116);  // a tuning knob, held for 12 cycles
-    knob["type"] = "press";
-    send(knob);
+    pointer("press", "Radio_COM1", 47, 116);  // a tuning knob, held for 12 cycles
     for (int i = 0; i < 12; ++i) session->cycle();
     send({{"type", "release"}});
     for (int i = 0; i < 3; ++i) session->cycle();
