@@ -16,28 +16,12 @@ std::string hex(std::uint32_t number) {
     return text;
 }
 
-}  // namespace
-
-std::size_t spelling_distance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            const std::size_t replace = diagonal + (folded(a[i - 1]) == folded(b[j - 1]) ? 0 : 1);
-            row[j] = std::min({above + 1, row[j - 1] + 1, replace});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-std::size_t part_spelling_distance(std::string_view word, std::string_view name) {
-    // As spelling_distance, with the letters of `name` before and after the
-    // matched part free: the first row and the best of the last row.
-    std::vector<std::size_t> row(name.size() + 1, 0);
+// The fewest single-letter edits, case ignored, that turn `word` into `name`;
+// with `within`, into some run of `name`'s letters (those before and after
+// it free: the first row all 0, the best of the last row taken).
+std::size_t edits(std::string_view word, std::string_view name, bool within) {
+    std::vector<std::size_t> row(name.size() + 1);
+    for (std::size_t j = 0; j <= name.size(); ++j) row[j] = within ? 0 : j;
     for (std::size_t i = 1; i <= word.size(); ++i) {
         std::size_t diagonal = row[0];
         row[0] = i;
@@ -49,8 +33,12 @@ std::size_t part_spelling_distance(std::string_view word, std::string_view name)
             diagonal = above;
         }
     }
-    return *std::min_element(row.begin(), row.end());
+    return within ? *std::min_element(row.begin(), row.end()) : row[name.size()];
 }
+
+}  // namespace
+
+std::size_t spelling_distance(std::string_view a, std::string_view b) { return edits(a, b, false); }
 
 bool is_name(std::string_view word) {
     if (word.empty()) return false;
@@ -72,7 +60,7 @@ const VocabularyEntry* closest_entry(std::span<const VocabularyEntry> entries,
         const std::string_view name = entry.name;
         std::size_t distance = spelling_distance(word, name);
         if (word.size() < name.size())
-            distance = std::min(distance, part_spelling_distance(word, name) + 1);
+            distance = std::min(distance, edits(word, name, true) + 1);
         if (!closest || distance < best) {
             closest = &entry;
             best = distance;

@@ -31,10 +31,6 @@ bool is_name(std::string_view word);
 // deletions and replacements that turn one into the other, case ignored.
 std::size_t spelling_distance(std::string_view a, std::string_view b);
 
-// How far a word is from the nearest part of a name: the spelling distance
-// to the closest run of the name's letters ("speed" is 0 from "dme_speed_knots").
-std::size_t part_spelling_distance(std::string_view word, std::string_view name);
-
 // The entry whose name is nearest to `word`, case ignored; the first in the
 // list on a tie; null for an empty list. Nearness is the spelling distance to
 // the whole name, or, for a word shorter than the name, one more than that to
