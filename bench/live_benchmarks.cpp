@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "host/live/live_session.h"
-#include "host/module_file.h"
+#include "host/core/module_file.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::bench {

@@ -44,14 +44,14 @@
 #include "update_cycle_benchmarks.h"
 #include "live_benchmarks.h"
 #include "host/aircraft/aircraft.h"
-#include "host/audio_capture.h"
+#include "host/core/audio_capture.h"
 #include "host/demo/demo.h"
-#include "host/panel_config.h"
-#include "host/panel_host.h"
+#include "host/panel/panel_config.h"
+#include "host/core/host.h"
 #include "host/render/panel_drawing.h"
 #include "host/render/panel_renderer.h"
 #include "host/render/png_file.h"
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 #include "kestrel/resources.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuzz_checks.h"
-#include "host/bitmap.h"
+#include "host/core/bitmap.h"
 
 using namespace kestrel;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "host/render/render_command.h"
-#include "host/command_line/commands.h"
-#include "host/command_line/reader.h"
+#include "host/cli/render_command.h"
+#include "host/cli/commands.h"
+#include "host/cli/reader.h"
 
 using namespace kestrel;
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "host/audio_capture.h"
-#include "host/module_file.h"
+#include "host/core/audio_capture.h"
+#include "host/core/module_file.h"
 #include "tests/hardening/panel_exercise.h"
 
 namespace kestrel::fuzz {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz_checks.h"
-#include "host/panel_host.h"
+#include "host/core/host.h"
 
 namespace kestrel::fuzz {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "host/module_image.h"
+#include "host/core/module_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     (void)kestrel::host::module_image_problem(std::span<const std::uint8_t>(data, size));

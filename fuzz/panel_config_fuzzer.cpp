@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "host/host_error.h"
-#include "host/panel_config.h"
+#include "host/core/host_error.h"
+#include "host/panel/panel_config.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/panel_renderer.h"

@@ -12,7 +12,7 @@
 #include "host/render/fonts.h"
 #include "host/render/gauge_drawing.h"
 #include "host/render/panel_renderer.h"
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 
 using namespace kestrel;
 

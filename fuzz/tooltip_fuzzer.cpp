@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_checks.h"
-#include "host/tooltip_text.h"
+#include "host/core/tooltip_text.h"
 
 using namespace kestrel;
 

@@ -20,8 +20,8 @@
 
 #include "host/aircraft/event_table.h"
 #include "host/aircraft/systems.h"
-#include "host/panel_host.h"
-#include "host/variables.h"
+#include "host/core/host.h"
+#include "host/core/variables.h"
 
 namespace kestrel::host::aircraft {
 

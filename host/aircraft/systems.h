@@ -81,7 +81,7 @@
 #include <map>
 #include <span>
 
-#include "host/variables.h"
+#include "host/core/variables.h"
 
 namespace kestrel::host::aircraft {
 

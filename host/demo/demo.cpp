@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "host/demo/demo_report.h"
-#include "host/host_error.h"
-#include "host/module_file.h"
-#include "host/panel_host.h"
-#include "host/scenario.h"
-#include "host/scenario_render.h"
+#include "host/core/host_error.h"
+#include "host/core/module_file.h"
+#include "host/core/host.h"
+#include "host/scenario/scenario.h"
+#include "host/scenario/scenario_render.h"
 
 namespace kestrel::host::demo {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "host/host_error.h"
-#include "host/text_file.h"
+#include "host/core/host_error.h"
+#include "host/core/text_file.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::demo {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/panel_host.h"
-#include "host/scenario.h"
+#include "host/core/host.h"
+#include "host/scenario/scenario.h"
 
 namespace kestrel::host::demo {
 

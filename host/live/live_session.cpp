@@ -7,11 +7,11 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 #include "host/render/png_file.h"
-#include "host/scenario_recorder.h"
-#include "host/panel_reload.h"
-#include "host/vocabulary_names.h"
+#include "host/scenario/scenario_recorder.h"
+#include "host/panel/panel_reload.h"
+#include "host/core/vocabulary_names.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::live {

@@ -44,8 +44,8 @@
 #include <vector>
 
 #include "host/aircraft/aircraft.h"
-#include "host/panel_config.h"
-#include "host/panel_host.h"
+#include "host/panel/panel_config.h"
+#include "host/core/host.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/panel_drawing.h"

@@ -14,7 +14,7 @@
 #include <random>
 #include <thread>
 
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 
 namespace kestrel::host::live {
 namespace {

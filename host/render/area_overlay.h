@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "host/render/fonts.h"
 #include "host/render/image.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/bitmap.h"
+#include "host/core/bitmap.h"
 
 namespace kestrel::host::render {
 

@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "host/host_error.h"
-#include "host/tooltip_text.h"
+#include "host/core/host_error.h"
+#include "host/core/tooltip_text.h"
 
 namespace kestrel::host::render {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/element_kind.h"
-#include "host/host_error.h"
+#include "host/core/element_kind.h"
+#include "host/core/host_error.h"
 #include "host/render/picture_drawing.h"
 
 namespace kestrel::host::render {

@@ -57,7 +57,7 @@
 // the element is shown at the moment, never a silently blank gauge.
 #pragma once
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/image.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 
 namespace kestrel::host::render {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 #include "host/render/panel_renderer.h"
 
 namespace kestrel::host::render {

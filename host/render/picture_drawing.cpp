@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 
 namespace kestrel::host::render {
 namespace {

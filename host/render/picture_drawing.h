@@ -15,7 +15,7 @@
 #include <memory>
 #include <tuple>
 
-#include "host/bitmap.h"
+#include "host/core/bitmap.h"
 #include "host/render/image.h"
 
 union pixman_image;

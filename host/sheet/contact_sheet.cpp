@@ -10,9 +10,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "host/host_error.h"
-#include "host/module_file.h"
-#include "host/panel_host.h"
+#include "host/core/host_error.h"
+#include "host/core/module_file.h"
+#include "host/core/host.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/gauge_drawing.h"

@@ -5,16 +5,16 @@
 #include <optional>
 #include <sstream>
 
-#include "host/needle_angle.h"
-#include "host/panel_host.h"
+#include "host/core/needle_angle.h"
+#include "host/core/host.h"
 #include "host/render/area_overlay.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/gauge_drawing.h"
 #include "host/render/picture_drawing.h"
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 #include "host/sheet/gauge_states.h"
 #include "host/sheet/parameter_keys.h"
-#include "host/variables.h"
+#include "host/core/variables.h"
 
 namespace kestrel::host::sheet {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_error.h"
-#include "host/mouse.h"
+#include "host/core/host_error.h"
+#include "host/core/mouse.h"
 #include "host/render/fonts.h"
 #include "host/render/image.h"
 #include "host/sheet/gauge_states.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <map>
 
-#include "host/host_error.h"
+#include "host/core/host_error.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::sheet {

@@ -47,7 +47,7 @@ struct State {
 // gauge the table does not list.
 const std::vector<State>& gauge_states(const std::string& gauge);
 
-// The steps of a state as scenario lines (host/scenario.h), `instance` named
+// The steps of a state as scenario lines (host/scenario/scenario.h), `instance` named
 // where a line needs the gauge: the steps of the state it comes after first.
 std::vector<std::string> state_script(const std::string& gauge, const State& state,
                                       const std::string& instance);

@@ -8,8 +8,8 @@
 #include "host/render/png_file.h"
 #include "host/sheet/parameter_keys.h"
 #include "host/sheet/svg_plot.h"
-#include "host/vocabulary_names.h"
-#include "host/text_file.h"
+#include "host/core/vocabulary_names.h"
+#include "host/core/text_file.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::sheet {

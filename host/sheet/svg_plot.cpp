@@ -1,5 +1,5 @@
 #include "host/sheet/svg_plot.h"
-#include "host/text_file.h"
+#include "host/core/text_file.h"
 
 #include <algorithm>
 #include <cmath>

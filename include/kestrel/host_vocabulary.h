@@ -235,7 +235,7 @@
 
 // The host's own tooltip texts (0x3000 and up) and help texts (0xA000 and
 // up) that the gauges name; the reference host's wording is in
-// host/host_texts.cpp.
+// host/core/host_texts.cpp.
 // X(name, number, what it names)
 #define KESTREL_HOST_TEXTS(X) \
     X(airspeed_indicator_tooltip,    0x3002, "Airspeed indicator") \

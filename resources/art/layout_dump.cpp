@@ -12,8 +12,8 @@
 #include <iostream>
 #include <string>
 
-#include "host/module_file.h"
-#include "host/panel_host.h"
+#include "host/core/module_file.h"
+#include "host/core/host.h"
 
 namespace {
 

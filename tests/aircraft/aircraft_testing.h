@@ -8,8 +8,8 @@
 #include <string>
 
 #include "host/aircraft/aircraft.h"
-#include "host/panel_host.h"
-#include "host/vocabulary_names.h"
+#include "host/core/host.h"
+#include "host/core/vocabulary_names.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kestrel/gauge_interface.h"
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "host/render/gauge_drawing.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/bitmap.h"
-#include "host/module_file.h"
+#include "host/core/bitmap.h"
+#include "host/core/module_file.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/bitmap.h"
-#include "host/panel_host.h"
+#include "host/core/bitmap.h"
+#include "host/core/host.h"
 #include "host/render/gauge_drawing.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/needle_angle.h"
-#include "host/panel_host.h"
-#include "host/tooltip_text.h"
+#include "host/core/needle_angle.h"
+#include "host/core/host.h"
+#include "host/core/tooltip_text.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::controls_test {

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
 #include "recording_backend.h"
 

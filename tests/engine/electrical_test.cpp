@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/panel_host.h"
-#include "host/tooltip_text.h"
+#include "host/core/host.h"
+#include "host/core/tooltip_text.h"
 #include "tests/engine/panel_checks.h"
 
 namespace {

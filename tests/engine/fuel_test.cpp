@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "tests/engine/panel_checks.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "panel_exercise.h"
 
 namespace {

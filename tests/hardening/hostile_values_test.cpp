@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kestrel/host_vocabulary.h"
-#include "host/panel_host.h"
+#include "host/core/host.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "panel_exercise.h"
 
 #if defined(__has_feature)

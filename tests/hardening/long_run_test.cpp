@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/panel_host.h"
-#include "host/scenario.h"
+#include "host/core/host.h"
+#include "host/scenario/scenario.h"
 
 namespace {
 

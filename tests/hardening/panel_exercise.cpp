@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "host/bitmap.h"
-#include "host/mouse.h"
-#include "host/variables.h"
+#include "host/core/bitmap.h"
+#include "host/core/mouse.h"
+#include "host/core/variables.h"
 
 namespace kestrel::hardening {
 

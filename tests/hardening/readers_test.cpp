@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "host/bitmap.h"
-#include "host/host_error.h"
-#include "host/panel_config.h"
-#include "host/panel_host.h"
-#include "host/scenario.h"
-#include "host/text_file.h"
-#include "host/tooltip_text.h"
+#include "host/core/bitmap.h"
+#include "host/core/host_error.h"
+#include "host/panel/panel_config.h"
+#include "host/core/host.h"
+#include "host/scenario/scenario.h"
+#include "host/core/text_file.h"
+#include "host/core/tooltip_text.h"
 
 namespace {
 

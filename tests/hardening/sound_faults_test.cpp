@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "panel_exercise.h"
 #include "recording_backend.h"
 

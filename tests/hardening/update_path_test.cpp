@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "counting_hooks.h"
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "panel_exercise.h"
 
 namespace {

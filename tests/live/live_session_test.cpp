@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/scenario.h"
+#include "host/scenario/scenario.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
-#include "host/tooltip_text.h"
+#include "host/core/tooltip_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 
 namespace {
 

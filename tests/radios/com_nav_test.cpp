@@ -1,7 +1,7 @@
 // The COM and NAV heads: their whole-MHz bands, the fraction areas that
 // always send, clicks that read the host first, heads that are off, the
 // power switches, NAV1's installation, the tooltips and the knobs.
-#include "host/needle_angle.h"
+#include "host/core/needle_angle.h"
 #include "radio_bench.h"
 
 namespace kestrel::radio_tests {

@@ -1,5 +1,5 @@
 // The transponder head: its digit areas and its power knob.
-#include "host/tooltip_text.h"
+#include "host/core/tooltip_text.h"
 #include "radio_bench.h"
 
 namespace kestrel::radio_tests {

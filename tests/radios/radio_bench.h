@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::radio_tests {

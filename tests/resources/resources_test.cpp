@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/bitmap.h"
-#include "host/module_file.h"
+#include "host/core/bitmap.h"
+#include "host/core/module_file.h"
 #include "kestrel/resources.h"
 
 namespace kestrel {

@@ -14,14 +14,14 @@
 #include <sstream>
 #include <streambuf>
 
-#include "host/panel_host.h"
-#include "host/scenario.h"
-#include "host/scenario_render.h"
+#include "host/core/host.h"
+#include "host/scenario/scenario.h"
+#include "host/scenario/scenario_render.h"
 #include "host/render/area_overlay.h"
 #include "host/sheet/gauge_facts.h"
 #include "host/sheet/reference_pages.h"
 #include "kestrel/host_vocabulary.h"
-#include "host/vocabulary_names.h"
+#include "host/core/vocabulary_names.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ std::map<std::string, Seen> run_watched(const fs::path& scenario) {
 TEST(GaugeReference, ListsWhatTheScenariosSeeEachGaugeReadAndSend) {
     const fs::path source(KESTREL_SOURCE_DIR);
     std::vector<fs::path> scenarios;
-    for (const fs::path& folder : {source / "examples", source / "tests/scenarios/instr"})
+    for (const fs::path& folder : {source / "examples", source / "tests/scenario/instr"})
         for (const auto& entry : fs::directory_iterator(folder))
             if (entry.path().extension() == ".scenario") scenarios.push_back(entry.path());
     ASSERT_GE(scenarios.size(), 10u);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "directsound_watch.h"
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "test_window.h"
 
 namespace kestrel::host {

@@ -1,5 +1,5 @@
 // A sound-using gauge installed through the host on DirectSound: Click_Sound
-// of the test module (tests/host/sound_fixture) opens a device for the
+// of the test module (tests/core/sound_fixture) opens a device for the
 // simulator's window at installation, loads the WAVE its parameter names into
 // a PCM buffer (the ADPCM radio click decoded first), plays it on a click and
 // releases buffer and device at removal. The module's DirectSound objects are
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "directsound_watch.h"
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "test_window.h"
 
 namespace kestrel::host {

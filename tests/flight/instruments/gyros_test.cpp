@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
 #include "instrument_testing.h"
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
-#include "host/tooltip_text.h"
+#include "host/core/tooltip_text.h"
 #include "instrument_testing.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {

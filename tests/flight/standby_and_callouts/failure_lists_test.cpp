@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "host/panel_host.h"
+#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <vector>
 
-#include "host/audio_capture.h"
+#include "host/core/audio_capture.h"
 
 namespace kestrel::test {
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/bitmap.h"
-#include "host/panel_config.h"
-#include "host/panel_host.h"
+#include "host/core/bitmap.h"
+#include "host/panel/panel_config.h"
+#include "host/core/host.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+// What each of kestrel-host's commands takes: one CommandSpec a command,
+// read by the one reader (host/cli/reader.h), and the function that runs it,
+// in its own file: host/cli/<command>_command.cpp turns the words read into
+// the request of its library and runs it (missing_commands.cpp refuses what
+// the Windows build has not). host/cli/main.cpp lists them.
+#pragma once
+
+#include <string>
+
+#include "host/cli/program.h"
+#include "host/cli/reader.h"
+
+namespace kestrel::host::command_line {
+
+extern const CommandSpec demo_command;
+extern const CommandSpec list_command;
+extern const CommandSpec run_command;
+extern const CommandSpec render_command;
+extern const CommandSpec sheet_command;
+extern const CommandSpec serve_command;
+extern const CommandSpec version_command;
+
+int run_demo(const Arguments& arguments);
+int run_list(const Arguments& arguments);
+int run_run(const Arguments& arguments);
+int run_render(const Arguments& arguments);
+int run_sheet(const Arguments& arguments);
+int run_serve(const Arguments& arguments);
+int run_version(const Arguments& arguments);
+
+// The module a command's --module names, else the one built beside the program.
+std::string module_path(const Arguments& arguments);
+
+}  // namespace kestrel::host::command_line

@@ -1,0 +1,21 @@
+// kestrel-host list: the gauges of a module, one line each.
+#include "host/cli/commands.h"
+
+#include <iostream>
+
+#include "host/core/host.h"
+#include "host/core/module_file.h"
+
+namespace kestrel::host::command_line {
+
+int run_list(const Arguments& arguments) {
+    Host host(arguments.operands.empty() ? default_module_path() : arguments.operands[0]);
+    int number = 0;
+    for (const kestrel::GaugeHeader* gauge : host.module().gauges()) {
+        std::cout << ++number << ' ' << (gauge->name ? gauge->name : "(unnamed)") << ' '
+                  << gauge->default_width_mm << ' ' << (gauge->callback ? "yes" : "no") << '\n';
+    }
+    return exit_ok;
+}
+
+}  // namespace kestrel::host::command_line

@@ -1,0 +1,50 @@
+// The render command of kestrel-host: one frame of a panel file drawn into a
+// PNG file.
+//
+//   kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]
+//                       [--show-areas] [--module MODULE]
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/cli/reader.h"
+
+namespace kestrel::host::render {
+
+struct VariableSetting {
+    std::optional<std::int32_t> token;  // a token by number or vocabulary name, else `name`
+    std::string name;                   // NAME:INDEX
+    double value = 0;
+};
+
+struct RenderRequest {
+    std::string panel;
+    std::string output;
+    std::vector<VariableSetting> settings;
+    bool night = false;
+    bool show_areas = false;
+    std::optional<std::string> module;
+};
+
+// The request the arguments of "render" make (command_line::render_command
+// reads them); a text saying what is wrong when they make none: a --set that
+// is not TOKEN=VALUE, or names a token the vocabulary lacks.
+std::variant<RenderRequest, std::string> render_request(const command_line::Arguments& arguments);
+
+// The words after "render", read and made a request; a text saying what is
+// wrong with them when they are not one.
+std::variant<RenderRequest, std::string> parse_render_arguments(
+    const std::vector<std::string>& arguments);
+
+// Loads the module, places the panel, sets the values, runs one update,
+// applies the window events and writes the picture. The panel's diagnostics
+// go to `errors`, one "FILE:LINE: what is wrong" a line, and make the result
+// 1 (the picture is written all the same); 0 otherwise. Throws HostError when
+// the module, the panel file, a bitmap or the output file fails.
+int run_render(const RenderRequest& request, std::ostream& out, std::ostream& errors);
+
+}  // namespace kestrel::host::render

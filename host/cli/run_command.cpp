@@ -1,0 +1,55 @@
+// kestrel-host run: scenario files, each on a freshly loaded module.
+#include "host/cli/commands.h"
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/core/host.h"
+#include "host/core/module_file.h"
+#include "host/scenario/scenario.h"
+#if !defined(_WIN32)
+#include "host/scenario/scenario_render.h"
+#endif
+
+namespace kestrel::host::command_line {
+namespace {
+
+// The Windows build has no audio capture (it needs OpenAL Soft): there the
+// gauges play on the machine's sound device, and a scenario's 'expect sound'
+// or 'expect silence' fails.
+#if defined(_WIN32)
+constexpr bool has_audio_capture = false;
+#else
+constexpr bool has_audio_capture = true;
+#endif
+
+}  // namespace
+
+int run_run(const Arguments& arguments) {
+    std::optional<std::string> audio = arguments.value("--audio");
+    std::optional<std::string> out = arguments.value("--out");
+    if (audio && !has_audio_capture)
+        throw UsageError("'--audio' needs the audio capture, which this build has not");
+    const std::vector<std::string>& files = arguments.operands;
+    const std::string module = module_path(arguments);
+    for (const std::string& file : files) {
+        Host host(module);
+        // The host's own mix: gauges never open the machine's sound device.
+        if (has_audio_capture) host.capture_audio();
+        // The last file's audio goes to the file as it is mixed.
+        if (audio && &file == &files.back()) host.audio()->stream_to(*audio);
+        ScenarioServices services;
+#if !defined(_WIN32)
+        services.render = render_service();  // one canvas kept for the run
+#endif
+        if (out) services.output_folder = *out;
+        if (!run_scenario_file(file, host, std::cerr, services)) return exit_failed;
+        if (audio && &file == &files.back()) host.audio()->finish_stream();
+        std::cout << file << ": ok" << std::endl;
+    }
+    return exit_ok;
+}
+
+}  // namespace kestrel::host::command_line

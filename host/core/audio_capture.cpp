@@ -1,0 +1,196 @@
+// The cockpit audio capture over OpenAL Soft's loopback device. The Windows
+// build of the host has no capture: constructing one throws there.
+#include "host/core/audio_capture.h"
+
+#if !defined(_WIN32)
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/core/host_error.h"
+
+namespace kestrel::host {
+namespace {
+
+#if !defined(_WIN32)
+LPALCLOOPBACKOPENDEVICESOFT open_loopback = nullptr;
+LPALCRENDERSAMPLESSOFT render_samples = nullptr;
+
+bool find_loopback() {
+    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+    open_loopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    render_samples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    return open_loopback && render_samples;
+}
+#endif
+
+// The 44-byte header of a 16-bit stereo PCM WAVE file of `frames` frames.
+void wave_header(unsigned char (&header)[44], std::uint64_t frames) {
+    const std::uint64_t bytes = frames * AudioCapture::channels * 2;
+    const auto data_bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu - 36));
+    auto put = [&](int at, std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) header[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    std::memcpy(header, "RIFF\0\0\0\0WAVEfmt ", 16);
+    put(4, 36 + data_bytes, 4);
+    put(16, 16, 4);
+    put(20, 1, 2);  // PCM
+    put(22, AudioCapture::channels, 2);
+    put(24, AudioCapture::sample_rate, 4);
+    put(28, AudioCapture::sample_rate * AudioCapture::channels * 2, 4);
+    put(32, AudioCapture::channels * 2, 2);
+    put(34, 16, 2);
+    std::memcpy(header + 36, "data", 4);
+    put(40, data_bytes, 4);
+}
+
+// Writes frames [from, to) of the ring to `file`, little-endian; false when a
+// write failed.
+bool write_frames(std::FILE* file, const std::vector<std::int16_t>& ring, std::size_t from,
+                  std::size_t to) {
+    unsigned char block[4096];
+    std::size_t filled = 0;
+    for (std::size_t frame = from; frame < to; ++frame) {
+        const std::size_t at = (frame % AudioCapture::kept_frames) * AudioCapture::channels;
+        for (int c = 0; c < AudioCapture::channels; ++c) {
+            const auto sample = static_cast<std::uint16_t>(ring[at + c]);
+            block[filled++] = static_cast<unsigned char>(sample & 0xFF);
+            block[filled++] = static_cast<unsigned char>(sample >> 8);
+        }
+        if (filled == sizeof block) {
+            if (std::fwrite(block, 1, filled, file) != filled) return false;
+            filled = 0;
+        }
+    }
+    return filled == 0 || std::fwrite(block, 1, filled, file) == filled;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+
+AudioCapture::AudioCapture() {
+    throw HostError("audio capture: the Windows build of the host has no capture device");
+}
+
+AudioCapture::~AudioCapture() = default;
+
+void AudioCapture::render(std::size_t) {}
+
+#else
+
+AudioCapture::AudioCapture() {
+    if (!find_loopback()) throw HostError("audio capture: OpenAL has no loopback device");
+    ALCdevice* device = open_loopback(nullptr);
+    if (!device) throw HostError("audio capture: the OpenAL loopback device cannot be opened");
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,            sample_rate,
+                                 0};
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        throw HostError("audio capture: no OpenAL context on the loopback device");
+    }
+    device_ = device;
+    context_ = context;
+    ring_.assign(kept_frames * channels, 0);
+}
+
+AudioCapture::~AudioCapture() {
+    if (stream_) std::fclose(stream_);
+    auto* context = static_cast<ALCcontext*>(context_);
+    if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void AudioCapture::render(std::size_t frames) {
+    frames = std::min(frames, kept_frames);
+    while (frames > 0) {
+        // Straight into the ring, up to its end, then on from its start.
+        const std::size_t at = mixed_ % kept_frames;
+        const std::size_t now = std::min(frames, kept_frames - at);
+        render_samples(static_cast<ALCdevice*>(device_), ring_.data() + at * channels,
+                       static_cast<ALCsizei>(now));
+        mixed_ += now;
+        frames -= now;
+    }
+}
+
+#endif
+
+std::int16_t AudioCapture::sample(std::size_t frame, int channel) const {
+    if (frame < first_kept_frame() || frame >= mixed_ || channel < 0 || channel >= channels)
+        return 0;
+    return ring_[(frame % kept_frames) * channels + static_cast<std::size_t>(channel)];
+}
+
+double AudioCapture::peak(std::size_t from_frame, std::size_t to_frame) const {
+    from_frame = std::max(from_frame, first_kept_frame());
+    to_frame = std::min(to_frame, frames());
+    int largest = 0;
+    for (std::size_t frame = from_frame; frame < to_frame; ++frame)
+        for (int c = 0; c < channels; ++c)
+            largest = std::max(largest, std::abs(static_cast<int>(sample(frame, c))));
+    return largest / 32768.0;
+}
+
+void AudioCapture::stream_to(const std::string& path) {
+    if (stream_) throw HostError(path + ": the audio already goes to " + stream_path_);
+    stream_ = std::fopen(path.c_str(), "wb");
+    if (!stream_) throw HostError(path + ": cannot be written (" + std::strerror(errno) + ")");
+    stream_path_ = path;
+    streamed_ = first_kept_frame();
+    stream_start_ = streamed_;
+    unsigned char header[44];
+    wave_header(header, 0);
+    if (std::fwrite(header, 1, sizeof header, stream_) != sizeof header)
+        throw HostError(path + ": cannot be written");
+}
+
+void AudioCapture::drain() {
+    if (!stream_) return;
+    if (mixed_ - streamed_ > kept_frames)
+        throw HostError(stream_path_ + ": " + std::to_string(mixed_ - streamed_ - kept_frames) +
+                        " frames of audio were mixed over before they were written");
+    if (!write_frames(stream_, ring_, streamed_, mixed_))
+        throw HostError(stream_path_ + ": cannot be written (" + std::strerror(errno) + ")");
+    streamed_ = mixed_;
+}
+
+void AudioCapture::finish_stream() {
+    if (!stream_) return;
+    drain();
+    unsigned char header[44];
+    wave_header(header, streamed_ - stream_start_);
+    bool written = std::fflush(stream_) == 0 && std::fseek(stream_, 0, SEEK_SET) == 0 &&
+                   std::fwrite(header, 1, sizeof header, stream_) == sizeof header &&
+                   std::fflush(stream_) == 0;
+    written = std::fclose(stream_) == 0 && written;
+    stream_ = nullptr;
+    if (!written) throw HostError(stream_path_ + ": cannot be written (" + std::strerror(errno) + ")");
+}
+
+void AudioCapture::write_wave(const std::string& path) const {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) throw HostError(path + ": cannot be written (" + std::strerror(errno) + ")");
+    unsigned char header[44];
+    wave_header(header, frames() - first_kept_frame());
+    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
+                   write_frames(file, ring_, first_kept_frame(), frames()) &&
+                   std::fflush(file) == 0;
+    written = std::fclose(file) == 0 && written;
+    if (!written) throw HostError(path + ": cannot be written (the disk is full?)");
+}
+
+}  // namespace kestrel::host

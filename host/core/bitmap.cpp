@@ -1,0 +1,94 @@
+#include "host/core/bitmap.h"
+
+#include "host/core/byte_reader.h"
+
+#include <limits>
+
+namespace kestrel::host {
+namespace {
+
+constexpr std::uint32_t info_header_size = 40;
+constexpr int max_side = 16384;
+
+struct Layout {
+    BitmapInfo info;
+    bool bottom_up = true;
+    std::size_t palette_at = 0, palette_entries = 0;
+    std::size_t pixels_at = 0, row_bytes = 0;
+};
+
+std::optional<Layout> read_layout(platform::ResourceBytes bytes) {
+    if (bytes.size() < info_header_size) return std::nullopt;
+    const ByteReader p(bytes);
+    std::uint32_t header_size = p.u32(0);
+    auto width = static_cast<std::int32_t>(p.u32(4));
+    auto height = static_cast<std::int32_t>(p.u32(8));
+    std::uint16_t planes = p.u16(12);
+    std::uint16_t bits = p.u16(14);
+    std::uint32_t compression = p.u32(16);
+    std::uint32_t colours_used = p.u32(32);
+    if (header_size < info_header_size || header_size > bytes.size() || planes != 1 ||
+        compression != 0 || (bits != 8 && bits != 24))
+        return std::nullopt;
+    Layout layout;
+    layout.bottom_up = height > 0;
+    // A negative height is a top-down picture; -2^31 has no positive twin.
+    if (height == std::numeric_limits<std::int32_t>::min()) return std::nullopt;
+    if (height < 0) height = -height;
+    if (width <= 0 || height <= 0 || width > max_side || height > max_side) return std::nullopt;
+    layout.info = {.width = width, .height = height, .bits_per_pixel = bits};
+    layout.palette_at = header_size;
+    layout.palette_entries = bits == 8 ? (colours_used == 0 ? 256 : colours_used) : 0;
+    if (layout.palette_entries > 256) return std::nullopt;
+    layout.pixels_at = layout.palette_at + layout.palette_entries * 4;
+    layout.row_bytes = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+    if (layout.pixels_at > bytes.size() ||
+        (bytes.size() - layout.pixels_at) / layout.row_bytes < static_cast<std::size_t>(height))
+        return std::nullopt;
+    return layout;
+}
+
+}  // namespace
+
+std::optional<BitmapInfo> read_bitmap_info(platform::ResourceBytes resource) {
+    auto layout = read_layout(resource);
+    if (!layout) return std::nullopt;
+    return layout->info;
+}
+
+std::optional<Bitmap> decode_bitmap(platform::ResourceBytes resource) {
+    auto layout = read_layout(resource);
+    if (!layout) return std::nullopt;
+    Bitmap bitmap{.info = layout->info, .pixels = {}};
+    const auto width = static_cast<std::size_t>(layout->info.width);
+    const auto height = static_cast<std::size_t>(layout->info.height);
+    bitmap.pixels.resize(width * height);
+    const std::uint8_t* palette = resource.data() + layout->palette_at;
+    for (std::size_t row = 0; row < height; ++row) {
+        std::size_t source_row = layout->bottom_up ? height - 1 - row : row;
+        const std::uint8_t* line = resource.data() + layout->pixels_at + source_row * layout->row_bytes;
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint32_t colour = 0;
+            if (layout->info.bits_per_pixel == 8) {
+                std::size_t index = line[x];
+                if (index < layout->palette_entries) {
+                    const std::uint8_t* entry = palette + index * 4;  // blue, green, red, 0
+                    colour = std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 | entry[0];
+                }
+            } else {
+                const std::uint8_t* pixel = line + x * 3;
+                colour = std::uint32_t(pixel[2]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[0];
+            }
+            bitmap.pixels[row * width + x] = colour;
+        }
+    }
+    return bitmap;
+}
+
+std::optional<Bitmap> load_module_bitmap(ExtraWord module, std::uint16_t id) {
+    auto bytes = platform::find_resource(module, platform::resource_type::bitmap, id);
+    if (!bytes) return std::nullopt;
+    return decode_bitmap(*bytes);
+}
+
+}  // namespace kestrel::host

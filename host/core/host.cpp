@@ -1,0 +1,595 @@
+#include "host/core/host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/core/host_error.h"
+#include "host/core/needle_angle.h"
+#include "host/core/tooltip_text.h"
+
+namespace kestrel::host {
+namespace {
+
+// Bounds on a gauge's declarations; a tree or list past them is malformed and
+// read no further.
+constexpr std::size_t max_elements = 4096;
+constexpr int max_depth = 64;
+constexpr std::size_t max_failure_records = 64;
+constexpr std::size_t max_string_characters = 256;
+
+// The host whose call into the module is running; the services reach it here.
+Host* active_host = nullptr;
+
+std::int32_t service_panel_window_toggle(std::int32_t identifier);
+std::int32_t service_trigger_key_event(std::uint32_t event_id, std::uint32_t value);
+std::int32_t service_lookup_var(HostVariable* variable);
+std::int32_t service_execute_calculator_code(const char* code, double* number, void*, void*);
+
+HostServices services_table{
+    .panel_window_toggle = service_panel_window_toggle,
+    .trigger_key_event = service_trigger_key_event,
+    .lookup_var = service_lookup_var,
+    .execute_calculator_code = service_execute_calculator_code,
+};
+
+// Service calls outside a call from the host are counted by the host that
+// last ran, so a test can see them.
+Host* last_host = nullptr;
+int stray_calls = 0;
+
+std::int32_t service_panel_window_toggle(std::int32_t identifier) {
+    if (!active_host) return ++stray_calls, 0;
+    return active_host->on_panel_window_toggle(identifier);
+}
+std::int32_t service_trigger_key_event(std::uint32_t event_id, std::uint32_t value) {
+    if (!active_host) return ++stray_calls, 0;
+    return active_host->on_trigger_key_event(event_id, value);
+}
+std::int32_t service_lookup_var(HostVariable* variable) {
+    if (!active_host) return ++stray_calls, 0;
+    return active_host->on_lookup_var(variable);
+}
+std::int32_t service_execute_calculator_code(const char* code, double* number, void*, void*) {
+    if (!active_host) return ++stray_calls, 0;
+    return active_host->on_execute_calculator_code(code, number);
+}
+
+void collect_elements(Element* element, int depth, std::vector<ElementDisplay>& out) {
+    if (!element || depth > max_depth || out.size() >= max_elements) return;
+    out.push_back({.element = element, .depth = depth});
+    if (!element->children) return;
+    for (std::size_t i = 0; element->children[i] && out.size() < max_elements; ++i)
+        collect_elements(element->children[i], depth + 1, out);
+}
+
+// How far an action takes the element over: not drawn, then zero, then
+// freeze, then nothing. A code the host does not know ranks with nothing.
+int failure_strength(std::int32_t action) {
+    switch (action) {
+    case FailureAction::hide: return 3;
+    case FailureAction::zero: return 2;
+    case FailureAction::freeze: return 1;
+    default: return 0;
+    }
+}
+
+// Of the records whose failure is active, the strongest action applies,
+// wherever it stands in the list.
+int failure_action(const Element& element, const Host& host) {
+    int chosen = FailureAction::none;
+    if (!host.any_failure_active() || !element.failures) return chosen;
+    for (std::size_t i = 0; i < max_failure_records; ++i) {
+        const FailureRecord& record = element.failures[i];
+        if (record.key == 0 && record.action == 0 && record.reserved == 0) break;
+        if (host.failure_active(record.key) &&
+            failure_strength(record.action) > failure_strength(chosen))
+            chosen = record.action;
+    }
+    return chosen;
+}
+
+bool driven(const HostVariable& source, UpdateCallback callback) {
+    return source.token != 0 || callback != nullptr;
+}
+
+int icon_image(const IconElement& icon, double value) {
+    if (!(value >= 0)) return -1;  // negative or NaN: no image
+    double index = std::floor(value * icon.factor) + icon.image_offset;
+    if (!(index >= 0)) return -1;
+    if (index > 1e9) return 1000000000;
+    return static_cast<int>(index);
+}
+
+// Keeps what was shown when the value is the same to the bit (a NaN shown
+// again is no change), and notes any change.
+void show(double& shown, double value, bool& changed) {
+    if (std::memcmp(&shown, &value, sizeof value) == 0) return;
+    shown = value;
+    changed = true;
+}
+template <typename T>
+void show(T& shown, T value, bool& changed) {
+    if (shown == value) return;
+    shown = value;
+    changed = true;
+}
+void show(AxisDisplay& shown, AxisDisplay value, bool& changed) {
+    show(shown.driven, value.driven, changed);
+    show(shown.value, value.value, changed);
+}
+
+// The element's sources in the order of its record.
+int element_sources(Element* element, HostVariable* (&sources)[3]) {
+    switch (element->kind) {
+    case ElementKind::static_image: return 0;
+    case ElementKind::needle:
+        sources[0] = &reinterpret_cast<NeedleElement*>(element)->source;
+        return 1;
+    case ElementKind::string: {
+        auto* string = reinterpret_cast<StringElement*>(element);
+        for (int i = 0; i < 3; ++i) sources[i] = &string->sources[i];
+        return 3;
+    }
+    case ElementKind::slider: {
+        auto* slider = reinterpret_cast<SliderElement*>(element);
+        sources[0] = &slider->x.source;
+        sources[1] = &slider->y.source;
+        return 2;
+    }
+    case ElementKind::icon:
+        sources[0] = &reinterpret_cast<IconElement*>(element)->source;
+        return 1;
+    case ElementKind::moving_image: {
+        auto* moving = reinterpret_cast<MovingImageElement*>(element);
+        sources[0] = &moving->x.source;
+        sources[1] = &moving->y.source;
+        return 2;
+    }
+    case ElementKind::sprite: {
+        auto* sprite = reinterpret_cast<SpriteElement*>(element);
+        sources[0] = &sprite->x.source;
+        sources[1] = &sprite->y.source;
+        sources[2] = &sprite->rotation.source;
+        return 3;
+    }
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Marks a call into the module: services reach this host while it lasts.
+class Host::CallScope {
+public:
+    explicit CallScope(Host& host) : previous_(active_host) {
+        active_host = &host;
+        last_host = &host;
+    }
+    ~CallScope() { active_host = previous_; }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    Host* previous_;
+};
+
+Host::Host(const std::string& module_path) : module_(std::make_unique<ModuleFile>(module_path)) {
+    stray_calls = 0;
+    module_->services_entry().services = &services_table;
+    panel_windows_[0] = true;
+    CallScope scope(*this);
+    if (module_->linkage().init) module_->linkage().init();
+}
+
+Host::~Host() {
+    while (!instances_.empty()) {
+        try {
+            remove(instances_.back()->name);
+        } catch (...) {
+            instances_.pop_back();
+        }
+    }
+    CallScope scope(*this);
+    if (module_->linkage().deinit) module_->linkage().deinit();
+}
+
+GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::string> parameters) {
+    GaugeHeader* header = module_->find(gauge_name);
+    if (!header)
+        throw HostError("no gauge named \"" + std::string(gauge_name) + "\" in " + module_->path());
+    auto gauge = std::make_unique<GaugeInstance>();
+    int same = 1;
+    for (const auto& other : instances_)
+        if (other->header == header) ++same;
+    gauge->name = std::string(gauge_name);
+    if (same > 1) gauge->name += "#" + std::to_string(same);
+    while (true) {  // NAME#2 may have been removed and NAME#3 kept: find a free name
+        bool taken = false;
+        for (const auto& other : instances_) taken = taken || other->name == gauge->name;
+        if (!taken) break;
+        gauge->name = std::string(gauge_name) + "#" + std::to_string(++same);
+    }
+    gauge->header = header;
+    gauge->has_parameters = parameters.has_value();
+    // A block of exactly the text and its terminator: under the sanitizers a
+    // gauge reading past the end of its text reads past the block.
+    gauge->parameters.reserve((parameters ? parameters->size() : 0) + 1);
+    if (parameters) gauge->parameters.assign(parameters->begin(), parameters->end());
+    gauge->parameters.push_back('\0');
+    if (header->elements) collect_elements(header->elements[0], 1, gauge->elements);
+    for (ElementDisplay& display : gauge->elements) {
+        if (display.element->kind != ElementKind::string) continue;
+        auto* string = reinterpret_cast<StringElement*>(display.element);
+        std::size_t count = string->char_count > 0
+                                ? std::min<std::size_t>(static_cast<std::size_t>(string->char_count),
+                                                        max_string_characters)
+                                : 0;
+        gauge->text_buffers[string].assign(count + 1, '\0');
+    }
+    for (auto& [string, buffer] : gauge->text_buffers)
+        gauge->bound_texts.emplace_back(const_cast<StringElement*>(string), &buffer);
+    gauge->plans.resize(gauge->elements.size());
+    for (std::size_t i = 0; i < gauge->elements.size(); ++i) {
+        Element* element = gauge->elements[i].element;
+        ElementPlan& plan = gauge->plans[i];
+        HostVariable* sources[3]{};
+        const int count = element_sources(element, sources);
+        for (int k = 0; k < count; ++k)
+            plan.sources[k] = &variables_.slot(sources[k]->token);
+        if (element->kind == ElementKind::string)
+            plan.text = &gauge->text_buffers[reinterpret_cast<StringElement*>(element)];
+        if (element->kind == ElementKind::needle) {
+            auto* needle = reinterpret_cast<NeedleElement*>(element);
+            plan.scale = NeedleScale(element->position, needle->table, needle->table_entries);
+        }
+    }
+    gauge->areas = read_areas(header->mouse_areas);
+    instances_.push_back(std::move(gauge));
+    GaugeInstance& placed = *instances_.back();
+    call_gauge(placed, Service::install, module_->resource_handle());
+    return placed;
+}
+
+GaugeInstance& Host::instance(std::string_view instance_name) {
+    for (auto& gauge : instances_)
+        if (gauge->name == instance_name) return *gauge;
+    throw HostError("no placed gauge named \"" + std::string(instance_name) + "\"");
+}
+
+void Host::remove(std::string_view instance_name) {
+    GaugeInstance& gauge = instance(instance_name);
+    if (held_.gauge == &gauge) release();
+    call_gauge(gauge, Service::remove, 0);
+    if (gauge.header->parameters == gauge.parameters.data()) gauge.header->parameters = nullptr;
+    for (auto& [string, buffer] : gauge.text_buffers)
+        if (string->text == buffer.data()) const_cast<StringElement*>(string)->text = nullptr;
+    for (auto it = instances_.begin(); it != instances_.end(); ++it) {
+        if (it->get() == &gauge) {
+            instances_.erase(it);
+            break;
+        }
+    }
+}
+
+void Host::arrange(std::span<const std::string> order) {
+    std::vector<std::unique_ptr<GaugeInstance>> arranged;
+    arranged.reserve(instances_.size());
+    for (const std::string& name : order) {
+        auto found = std::find_if(instances_.begin(), instances_.end(),
+                                  [&](const auto& gauge) { return gauge && gauge->name == name; });
+        if (found != instances_.end()) arranged.push_back(std::move(*found));
+    }
+    for (auto& gauge : instances_)
+        if (gauge) arranged.push_back(std::move(gauge));
+    instances_ = std::move(arranged);
+}
+
+void Host::bind(GaugeInstance& gauge) {
+    gauge.header->parameters = gauge.has_parameters ? gauge.parameters.data() : nullptr;
+    for (const auto& [string, buffer] : gauge.bound_texts) string->text = buffer->data();
+}
+
+void Host::call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra) {
+    bind(gauge);
+    if (!gauge.header->callback) return;
+    CallScope scope(*this);
+    gauge.header->callback(gauge.header, service_id, extra);
+}
+
+void Host::request(std::string_view instance_name, std::int32_t service_id) {
+    // As the host makes the call: an installation carries the module's
+    // resource handle, every other service the extra word 0.
+    call_gauge(instance(instance_name), service_id,
+               service_id == Service::install ? module_->resource_handle() : 0);
+}
+
+void Host::update(int cycles) {
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        if (held_.gauge && ++held_.cycles >= hold_repeat_delay)
+            call_area(*held_.gauge, *held_.area, held_.x, held_.y, held_.flags);
+        for (std::size_t i = 0; i < instances_.size(); ++i) {
+            GaugeInstance& gauge = *instances_[i];
+            call_gauge(gauge, Service::update, 0);
+            update_elements(gauge);
+            ++gauge.updates;
+        }
+        if (simulation_) simulation_->after_update(*this);
+        if (audio_) audio_->render(audio_frames_per_update_);
+    }
+}
+
+AudioCapture& Host::capture_audio(double updates_per_second) {
+    if (!audio_) audio_ = std::make_unique<AudioCapture>();
+    double frames = AudioCapture::sample_rate / (updates_per_second > 0 ? updates_per_second : 18.0);
+    audio_frames_per_update_ = frames >= 1 ? static_cast<std::size_t>(frames) : 1;
+    return *audio_;
+}
+
+[[gnu::always_inline]] inline void Host::refresh(HostVariable& variable, ElementPlan::Source& source) {
+    if (!source || source->token != variable.token) source = &variables_.slot(variable.token);
+    if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
+    variable.previous_value = variable.current_value;
+    variable.current_value = source->value;
+}
+
+[[gnu::always_inline]] inline AxisDisplay Host::refresh_axis(HostVariable& source, ElementPlan::Source& slot,
+                               UpdateCallback callback, Element* element) {
+    refresh(source, slot);
+    const bool is_driven = driven(source, callback);
+    return {.driven = is_driven, .value = callback ? callback(element) : source.current_value};
+}
+
+// Every element's sources are refreshed and its callbacks called, then what it
+// shows is written over what it showed, field by field; a frozen element
+// keeps what it showed and takes only its failure action and flags.
+void Host::update_elements(GaugeInstance& gauge) {
+    CallScope scope(*this);
+    bool changed = false;
+    // The module's callbacks cannot reach the instance: its lists stay put.
+    ElementDisplay* const displays = gauge.elements.data();
+    ElementPlan* const plans = gauge.plans.data();
+    const std::size_t count = gauge.elements.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        ElementDisplay& display = displays[n];
+        ElementPlan& plan = plans[n];
+        Element* element = display.element;
+        const int action = failure_action(*element, *this);
+        const bool zero = action == FailureAction::zero;
+        const bool keep = action == FailureAction::freeze && display.computed;
+        bool hidden = false;
+        // Driven axes of a zeroed element stand at 0.
+        auto axis = [&](HostVariable& source, ElementPlan::Source& slot, UpdateCallback callback) {
+            AxisDisplay shown = refresh_axis(source, slot, callback, element);
+            if (zero && shown.driven) shown.value = 0;
+            return shown;
+        };
+        switch (element->kind) {
+        case ElementKind::static_image:
+            break;
+        case ElementKind::needle: {
+            auto* needle = reinterpret_cast<NeedleElement*>(element);
+            const double value =
+                refresh_axis(needle->source, plan.sources[0], needle->callback, element).value;
+            if (!plan.scale.made_from(element->position, needle->table, needle->table_entries))
+                plan.scale = NeedleScale(element->position, needle->table, needle->table_entries);
+            const double angle = plan.scale.angle(zero ? 0.0 : value);
+            if (keep) break;
+            show(display.value, value, changed);
+            show(display.angle, angle, changed);
+            break;
+        }
+        case ElementKind::string: {
+            auto* string = reinterpret_cast<StringElement*>(element);
+            for (int i = 0; i < 3; ++i) refresh(string->sources[i], plan.sources[i]);
+            if (!plan.text) plan.text = &gauge.text_buffers[string];
+            std::vector<char>& buffer = *plan.text;
+            string->text = buffer.data();
+            std::fill(buffer.begin(), buffer.end(), '\0');
+            const double value =
+                string->callback ? string->callback(element) : string->sources[0].current_value;
+            buffer.back() = '\0';
+            if (keep) break;
+            show(display.value, value, changed);
+            const std::string_view text(buffer.data(), strnlen(buffer.data(), buffer.size() - 1));
+            if (display.text != text) {
+                display.text.assign(text);
+                changed = true;
+            }
+            break;
+        }
+        case ElementKind::slider: {
+            auto* slider = reinterpret_cast<SliderElement*>(element);
+            const AxisDisplay x = axis(slider->x.source, plan.sources[0], slider->x.callback);
+            const AxisDisplay y = axis(slider->y.source, plan.sources[1], slider->y.callback);
+            if (keep) break;
+            show(display.x, x, changed);
+            show(display.y, y, changed);
+            break;
+        }
+        case ElementKind::icon: {
+            auto* icon = reinterpret_cast<IconElement*>(element);
+            const double value =
+                refresh_axis(icon->source, plan.sources[0], icon->callback, element).value;
+            int image = zero ? 0 : icon_image(*icon, value);
+            if (image >= icon->image_count) image = -1;  // past its images: none shown
+            hidden = image < 0;
+            if (keep) break;
+            show(display.value, value, changed);
+            show(display.image, image, changed);
+            break;
+        }
+        case ElementKind::moving_image: {
+            auto* moving = reinterpret_cast<MovingImageElement*>(element);
+            const AxisDisplay x = axis(moving->x.source, plan.sources[0], moving->x.callback);
+            const AxisDisplay y = axis(moving->y.source, plan.sources[1], moving->y.callback);
+            if (keep) break;
+            show(display.x, x, changed);
+            show(display.y, y, changed);
+            break;
+        }
+        case ElementKind::sprite: {
+            auto* sprite = reinterpret_cast<SpriteElement*>(element);
+            const AxisDisplay x = axis(sprite->x.source, plan.sources[0], sprite->x.callback);
+            const AxisDisplay y = axis(sprite->y.source, plan.sources[1], sprite->y.callback);
+            const AxisDisplay rotation =
+                axis(sprite->rotation.source, plan.sources[2], sprite->rotation.callback);
+            double angle = (zero ? 0.0 : rotation.value) * sprite->rotation.scale;
+            if (!std::isfinite(angle)) angle = 0;  // as a needle without a table
+            if (keep) break;
+            show(display.x, x, changed);
+            show(display.y, y, changed);
+            show(display.rotation, rotation, changed);
+            show(display.angle, angle, changed);
+            break;
+        }
+        }
+        show(display.failure_action, action, changed);
+        show(display.flags, element->image_flags, changed);
+        if (keep) continue;  // keeps what it last showed
+        show(display.computed, true, changed);
+        show(display.hidden, hidden || action == FailureAction::hide, changed);
+    }
+    if (changed) ++gauge.display_changes;
+}
+
+bool Host::click(std::string_view instance_name, int x, int y, std::uint32_t button) {
+    GaugeInstance& gauge = instance(instance_name);
+    release();
+    const AreaNode* node = child_at(gauge.areas, x, y, button);
+    if (!node) return false;
+    call_area(gauge, *node, x, y, button);
+    return true;
+}
+
+bool Host::press(std::string_view instance_name, int x, int y, std::uint32_t button) {
+    GaugeInstance& gauge = instance(instance_name);
+    release();
+    const AreaNode* node = child_at(gauge.areas, x, y, button);
+    if (!node) return false;
+    call_area(gauge, *node, x, y, button);
+    if (node->area->click_flags & ClickFlag::repeat)
+        held_ = {.gauge = &gauge, .area = node, .x = x, .y = y, .flags = button};
+    return true;
+}
+
+bool Host::hold(std::string_view instance_name, int x, int y, int cycles, std::uint32_t button) {
+    if (!press(instance_name, x, y, button)) return false;
+    if (cycles > 0) update(cycles);
+    release();
+    return true;
+}
+
+bool Host::drag(std::string_view instance_name, std::span<const Point> points) {
+    GaugeInstance& gauge = instance(instance_name);
+    release();
+    if (points.empty()) return false;
+    const AreaNode* node = child_at(gauge.areas, points[0].x, points[0].y, ClickFlag::left);
+    if (!node) return false;
+    call_area(gauge, *node, points[0].x, points[0].y, ClickFlag::left);
+    if (!(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click) return true;
+    for (const Point& point : points.subspan(1))
+        call_area(gauge, *node, point.x, point.y, ClickFlag::drag);
+    return true;
+}
+
+bool Host::drag_to(std::string_view instance_name, Point from, Point to) {
+    GaugeInstance& gauge = instance(instance_name);
+    const AreaNode* node = child_at(gauge.areas, from.x, from.y, ClickFlag::left);
+    if (!node || !(node->area->click_flags & ClickFlag::drag) || !node->area->routine.click)
+        return false;
+    call_area(gauge, *node, to.x, to.y, ClickFlag::drag);
+    return true;
+}
+
+void Host::call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags) {
+    MouseArea* area = node.area;
+    if (area->routine.click) {
+        bind(gauge);
+        // A point dragged far outside the box stays within the record's range.
+        auto relative = [](int point, int origin) {
+            const std::int64_t offset = std::int64_t{point} - origin;
+            return static_cast<std::int32_t>(
+                std::clamp<std::int64_t>(offset, INT32_MIN, INT32_MAX));
+        };
+        ClickRecord record{.x = relative(x, node.box.x), .y = relative(y, node.box.y),
+                           .gauge = gauge.header, .area = area};
+        CallScope scope(*this);
+        area->routine.click(&record, flags);
+    } else if (area->event != 0) {
+        on_trigger_key_event(area->event, 0);
+    }
+    if (simulation_) simulation_->after_click(*this);
+}
+
+std::optional<std::string> Host::tooltip(std::string_view instance_name, int x, int y) {
+    GaugeInstance& gauge = instance(instance_name);
+    const AreaNode* group = tooltip_group_at(gauge.areas, x, y);
+    if (!group) return std::nullopt;
+    const MouseArea* entry = group->tooltip;
+    if (!entry) return windows1252_to_utf8(host_text(group->area->text_id));
+    if (!entry->routine.format) return windows1252_to_utf8(host_text(entry->text_id));
+    bind(gauge);
+    CallScope scope(*this);
+    return windows1252_to_utf8(format_tooltip(entry->routine.format, entry->event, entry->arguments));
+}
+
+void Host::set_failure(std::int32_t key, bool active) {
+    if (active)
+        failures_.insert(key);
+    else
+        failures_.erase(key);
+}
+
+std::vector<SentEvent> Host::take_events() {
+    const std::uint64_t from = std::max(events_taken_, forgotten_events_) - forgotten_events_;
+    std::vector<SentEvent> since(events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end());
+    events_taken_ = event_count();
+    return since;
+}
+
+void Host::forget_events() {
+    forgotten_events_ += events_.size();
+    events_.clear();
+    panel_toggles_.clear();
+}
+
+bool Host::panel_window_visible(std::int32_t identifier) const {
+    auto found = panel_windows_.find(identifier);
+    return found != panel_windows_.end() && found->second;
+}
+
+void Host::set_panel_window_visible(std::int32_t identifier, bool visible) {
+    panel_windows_[identifier] = visible;
+}
+
+int Host::stray_service_calls() const { return last_host == this ? stray_calls : 0; }
+
+std::int32_t Host::on_panel_window_toggle(std::int32_t identifier) {
+    panel_toggles_.push_back(identifier);
+    panel_windows_[identifier] = !panel_window_visible(identifier);
+    return 1;
+}
+
+std::int32_t Host::on_trigger_key_event(std::uint32_t event_id, std::uint32_t value) {
+    events_.push_back({.id = event_id, .value = value});
+    return 1;
+}
+
+std::int32_t Host::on_lookup_var(HostVariable* variable) {
+    if (!variable) return 0;
+    if (read_observer_.variable && variable->token != 0) read_observer_.variable(variable->token);
+    variable->previous_value = variable->current_value;
+    variable->current_value = variables_.get(variable->token);
+    return 1;
+}
+
+std::int32_t Host::on_execute_calculator_code(const char* code, double* number) {
+    if (!code || !number) return 0;
+    const std::string_view text(code, strnlen(code, 4096));
+    if (read_observer_.calculator_code) read_observer_.calculator_code(text);
+    *number = evaluate_calculator_code(text, variables_);
+    return 1;
+}
+
+}  // namespace kestrel::host

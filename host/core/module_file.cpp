@@ -1,0 +1,269 @@
+// Loading a gauge module file: dlopen/dlsym on Linux, LoadLibrary and
+// GetProcAddress on Windows, and the checks that make it a gauge module.
+#include "host/core/module_file.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include "host/core/host_error.h"
+#include "host/core/module_image.h"
+
+namespace kestrel::host {
+namespace {
+
+// Bounds on what a well-formed module declares; a list that runs past them is
+// not a gauge module's.
+constexpr std::size_t max_gauges = 1024;
+constexpr std::size_t max_import_entries = 64;
+bool in_place = false;
+// In place, each file is read and checked once: the loader keeps mapping it.
+std::set<std::string> checked_in_place;
+
+// A module file larger than this is refused before it is read.
+constexpr std::uintmax_t max_module_bytes = std::uintmax_t(512) << 20;
+
+// The whole file, read once; the copy the loader maps is made from these
+// bytes, so a module rebuilt or cut short under a running host cannot reach
+// it.
+std::vector<std::uint8_t> read_module(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw HostError(path + ": is a folder, not a module file");
+    if (!std::filesystem::is_regular_file(path, error))
+        throw HostError(path + ": no such module file");
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) throw HostError(path + ": cannot be read (" + error.message() + ")");
+    if (size > max_module_bytes)
+        throw HostError(path + ": not a gauge module: " + std::to_string(size) +
+                        " bytes, more than any module (" + std::to_string(max_module_bytes) +
+                        ")");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw HostError(path + ": cannot be read (" + std::strerror(errno) + ")");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (file.gcount() != static_cast<std::streamsize>(bytes.size()))
+        throw HostError(path + ": cannot be read to its end");
+    return bytes;
+}
+
+#if defined(_WIN32)
+
+// The system's text for the last error, with its number.
+std::string last_error_text() {
+    DWORD code = GetLastError();
+    char text[512] = {};
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                          text[length - 1] == ' ' || text[length - 1] == '.'))
+        text[--length] = '\0';
+    std::string reason = "error " + std::to_string(code);
+    if (length > 0) reason += ": " + std::string(text, length);
+    return reason;
+}
+
+// The private copy: a file in the temporary folder, deleted once the
+// library is unloaded.
+struct PrivateCopy {
+    std::string path;
+    bool owned = false;  // a copy of ours, deleted when dropped
+};
+
+PrivateCopy make_private_copy(const std::vector<std::uint8_t>& bytes, const std::string& shown) {
+    char folder[MAX_PATH + 1] = {};
+    char name[MAX_PATH + 1] = {};
+    if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "kgm", 0, name) == 0)
+        throw HostError(shown + ": cannot make a private copy to load (" + last_error_text() + ")");
+    std::ofstream copy(name, std::ios::binary);
+    copy.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    copy.close();
+    if (!copy) {
+        DeleteFileA(name);
+        throw HostError(shown + ": cannot make a private copy to load (the temporary folder is full?)");
+    }
+    return {.path = name, .owned = true};
+}
+
+void drop_private_copy(PrivateCopy& copy) {
+    if (copy.owned) DeleteFileA(copy.path.c_str());
+    copy.owned = false;
+}
+
+// LoadLibrary with no dialog box for a file the system cannot load.
+void* open_library(const PrivateCopy& copy, const std::string& shown, std::string& reason) {
+    UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryExA(copy.path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) {
+        reason = last_error_text();
+        // The system's texts name the file as "%1".
+        for (std::size_t at; (at = reason.find("%1")) != std::string::npos;)
+            reason.replace(at, 2, shown);
+    }
+    SetErrorMode(previous);
+    return module;
+}
+
+void* find_symbol(void* library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+void close_library(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
+std::filesystem::path program_folder() {
+    char program[MAX_PATH + 1] = {};
+    DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return std::filesystem::current_path();
+    return std::filesystem::path(std::string(program, length)).parent_path();
+}
+
+#else
+
+// The private copy: an anonymous file in memory, kept open while the library
+// is loaded (its name, /proc/self/fd/N, must not be reused meanwhile: the
+// loader would take a new copy of that name for the one already loaded).
+struct PrivateCopy {
+    int descriptor = -1;
+    std::string path;
+};
+
+PrivateCopy make_private_copy(const std::vector<std::uint8_t>& bytes, const std::string& shown) {
+    const int descriptor = memfd_create("kestrel-module", MFD_CLOEXEC);
+    if (descriptor < 0)
+        throw HostError(shown + ": cannot make a private copy to load (" + std::strerror(errno) + ")");
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t now = write(descriptor, bytes.data() + written, bytes.size() - written);
+        if (now <= 0) {
+            const int why = errno;
+            close(descriptor);
+            throw HostError(shown + ": cannot make a private copy to load (" + std::strerror(why) +
+                            ")");
+        }
+        written += static_cast<std::size_t>(now);
+    }
+    return {.descriptor = descriptor, .path = "/proc/self/fd/" + std::to_string(descriptor)};
+}
+
+void drop_private_copy(PrivateCopy& copy) {
+    if (copy.descriptor >= 0) close(copy.descriptor);
+    copy.descriptor = -1;
+}
+
+void* open_library(const PrivateCopy& copy, const std::string&, std::string& reason) {
+    void* library = dlopen(copy.path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* text = dlerror();
+        reason = text ? text : "unknown reason";
+        // The loader names the copy; the user knows the file.
+        for (std::size_t at; (at = reason.find(copy.path + ": ")) != std::string::npos;)
+            reason.erase(at, copy.path.size() + 2);
+    }
+    return library;
+}
+
+void* find_symbol(void* library, const char* name) { return dlsym(library, name); }
+
+void close_library(void* library) { dlclose(library); }
+
+std::filesystem::path program_folder() {
+    char program[PATH_MAX] = {};
+    ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    return length > 0
+               ? std::filesystem::path(std::string(program, static_cast<std::size_t>(length)))
+                     .parent_path()
+               : std::filesystem::current_path();
+}
+
+#endif
+
+}  // namespace
+
+ModuleFile::ModuleFile(const std::string& path) : path_(path) {
+    std::vector<std::uint8_t> bytes;
+    if (!in_place || !checked_in_place.contains(path)) {
+        bytes = read_module(path);
+        if (std::string problem = module_image_problem(bytes); !problem.empty())
+            throw HostError(path + ": not a gauge module: " + problem);
+        if (in_place) checked_in_place.insert(path);
+    }
+    auto copy = std::make_shared<PrivateCopy>();
+    if (in_place)
+        copy->path = std::filesystem::absolute(path).string();
+    else
+        *copy = make_private_copy(bytes, path);
+    std::string reason;
+    handle_ = open_library(*copy, path, reason);
+    if (!handle_) {
+        drop_private_copy(*copy);
+        throw HostError(path + ": cannot be loaded as a gauge module (" + reason + ")");
+    }
+    drop_copy_ = [copy] { drop_private_copy(*copy); };
+    auto fail = [&](const std::string& why) {
+        close_library(handle_);
+        handle_ = nullptr;
+        drop_copy_();
+        throw HostError(path + ": not a gauge module: " + why);
+    };
+    linkage_ = static_cast<ModuleLinkage*>(find_symbol(handle_, linkage_symbol));
+    auto* imports = static_cast<ImportEntry*>(find_symbol(handle_, import_table_symbol));
+    if (!linkage_) fail("it exports no Linkage record");
+    if (!imports) fail("it exports no ImportTable record");
+    if (linkage_->kind != module_kind) fail("its Linkage has the wrong module kind");
+    for (std::size_t i = 0; i < max_import_entries && imports[i].identifier != 0; ++i) {
+        if (imports[i].identifier == import_services_id) {
+            services_entry_ = &imports[i];
+            break;
+        }
+    }
+    if (!services_entry_) fail("its ImportTable has no entry for the host services");
+    std::size_t count = 0;
+    while (count < max_gauges && linkage_->gauges[count]) ++count;
+    if (count == max_gauges) fail("its gauge list is not ended by a null pointer");
+    for (std::size_t i = 0; i < count; ++i) {
+        GaugeHeader* gauge = linkage_->gauges[i];
+        if (!gauge->name) fail("gauge " + std::to_string(i + 1) + " has no name");
+        gauges_.push_back(gauge);
+    }
+}
+
+ModuleFile::~ModuleFile() {
+    if (handle_) close_library(handle_);
+    if (drop_copy_) drop_copy_();
+}
+
+GaugeHeader* ModuleFile::find(std::string_view name) const {
+    for (GaugeHeader* gauge : gauges_)
+        if (name == gauge->name) return gauge;
+    return nullptr;
+}
+
+void load_modules_in_place() { in_place = true; }
+
+// Beside the program in the build tree; where `cmake --install` puts it,
+// relative to the installed program, otherwise.
+std::string default_module_path() {
+    const std::filesystem::path folder = program_folder();
+    const std::filesystem::path beside = folder / "Kestrel_Instr.gau";
+    std::error_code ignored;
+    if (std::filesystem::exists(beside, ignored)) return beside.string();
+    const std::filesystem::path installed =
+        folder / KESTREL_INSTALLED_MODULE_FOLDER / "Kestrel_Instr.gau";
+    if (std::filesystem::exists(installed, ignored)) return installed.lexically_normal().string();
+    return beside.string();
+}
+
+}  // namespace kestrel::host
