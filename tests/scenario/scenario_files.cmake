@@ -256,7 +256,7 @@ kestrel_host_test(cli.run_directory_as_scenario
     ARGUMENTS run fixture --module ${fixture_module})
 
 # Usage: on stdout for --help; on stderr with status 2 for a wrong command
-# line, the problem and one line of hint (tests/command_line holds the cases
+# line, the problem and one line of hint (tests/cli holds the cases
 # of every command).
 string(CONCAT usage_on_stdout
     "stdout:\nUsage:\n"
