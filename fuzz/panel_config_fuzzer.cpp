@@ -9,7 +9,8 @@
 
 #include "fuzz_host.h"
 #include "host/core/host_error.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/panel_renderer.h"

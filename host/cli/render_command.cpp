@@ -10,7 +10,7 @@
 #include "host/cli/commands.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_placing.h"
 #include "host/render/panel_drawing.h"
 #include "host/render/png_file.h"
 #include "host/core/text_file.h"

@@ -55,36 +55,27 @@ std::string token_name(std::int32_t token) {
     return std::to_string(token);
 }
 
-// The unit a token's name ends in, as the vocabulary writes it.
-std::string unit_of(std::string_view name) {
-    static constexpr std::string_view units[] = {
-        "knots", "feet", "millibars", "inhg", "degrees", "radians", "celsius", "rankine", "psf",
-        "rpm", "volts", "amps", "metres", "nm", "minutes", "seconds", "bcd", "mps", "fraction",
-        "g", "level", "position", "switch", "lever"};
-    const auto underscore = name.rfind('_');
-    std::string_view last = underscore == std::string_view::npos ? name : name.substr(underscore + 1);
-    if (last == "mps" && name.find("256ths") != std::string_view::npos) return "1/256 m/s";
-    if (last == "g" && name.find("624ths") != std::string_view::npos) return "1/624 g";
-    for (std::string_view unit : units)
-        if (last == unit) return std::string(unit);
-    return "";
+// The unit of a token, as its vocabulary row gives it; empty for a token the
+// vocabulary does not name.
+std::string unit_of(std::int32_t token) {
+    const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(token));
+    return entry ? std::string(entry->unit) : std::string();
 }
 
 // A slider's range for a token: the span of the tables of the needles that
 // show it, else one from its unit, else one about its value.
-std::pair<double, double> slider_range(std::string_view name, double value,
+std::pair<double, double> slider_range(double value,
                                        const std::map<std::int32_t, std::pair<double, double>>& ranges,
                                        std::int32_t token) {
     if (auto found = ranges.find(token); found != ranges.end()) return found->second;
-    const std::string unit = unit_of(name);
-    if (unit == "switch" || name.ends_with("_valid") || name.ends_with("_running") ||
-        name.ends_with("_warning") || name == "below_decision_height" || name == "starter")
-        return {0, 1};
-    if (unit == "fraction" || unit == "level" || unit == "position") return {0, 1};
-    if (unit == "degrees") return {0, 360};
-    if (unit == "bcd") return {0, 65535};
-    if (unit == "seconds") return {0, 86400};
-    if (unit == "lever") return {0, 16384};
+    const std::string name = unit_of(token);
+    if (name == "switch" || name == "fraction") return {0, 1};
+    if (name == "percent") return {0, 100};
+    if (name == "degrees") return {0, 360};
+    if (name == "bcd") return {0, 65535};
+    if (name == "seconds") return {0, 86400};
+    if (name == "travel") return {0, unit::lever_full_travel};
+    if (name == "level") return {0, unit::full_tank_level};
     const double span = std::max(100.0, std::isfinite(value) ? std::abs(value) * 2 : 100.0);
     return {std::min(0.0, -span * (value < 0)), span};
 }
@@ -776,10 +767,10 @@ std::string LiveSession::variables_message() const {
         const std::string name = token_name(token);
         const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(token));
         const double value = host_->variables().get(token);
-        auto [low, high] = slider_range(name, value, token_ranges_, token);
+        auto [low, high] = slider_range(value, token_ranges_, token);
         list.push_back({{"token", token},
                         {"name", name},
-                        {"unit", unit_of(name)},
+                        {"unit", unit_of(token)},
                         {"meaning", entry ? std::string(entry->meaning) : std::string()},
                         {"min", low},
                         {"max", high},

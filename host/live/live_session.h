@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "host/aircraft/aircraft.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_placing.h"
 #include "host/core/host.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"

@@ -24,7 +24,8 @@
 
 #include <vector>
 
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "host/core/host.h"
 
 namespace kestrel::host {

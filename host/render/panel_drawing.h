@@ -31,7 +31,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_placing.h"
 #include "host/render/area_overlay.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"

@@ -32,7 +32,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_placing.h"
 #include "host/render/panel_drawing.h"
 
 namespace kestrel::host::render {

@@ -86,7 +86,7 @@
 #include <map>
 #include <string>
 
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_placing.h"
 #include "host/core/host.h"
 
 namespace kestrel::host {

@@ -93,36 +93,10 @@ std::string gauge_stem(const GaugeFacts& facts) {
     return stem.str();
 }
 
-std::string token_unit(std::string_view name) {
-    static const std::pair<std::string_view, std::string_view> suffixes[] = {
-        {"_knots", "knots"},
-        {"_feet", "feet"},
-        {"_millibars", "millibars"},
-        {"_inhg", "inches of mercury"},
-        {"_degrees", "degrees"},
-        {"_256ths_mps", "1/256 m/s"},
-        {"_624ths_g", "1/624 g"},
-        {"_celsius", "degrees Celsius"},
-        {"_rankine", "degrees Rankine"},
-        {"_psf", "pounds per square foot"},
-        {"_metres", "metres"},
-        {"_nm", "nautical miles"},
-        {"_minutes", "minutes"},
-        {"_rpm", "revolutions a minute"},
-        {"_seconds", "seconds"},
-        {"_volts", "volts"},
-        {"_amps", "amperes"},
-        {"_radians", "radians"},
-        {"_bcd", "BCD"},
-        {"_fraction", "0 to 1"},
-        {"_tank_level", "8388608 a full tank"},
-        {"_lever", "lever travel"},
-        {"_extension", "0 to 16384"},
-        {"_position", "position"},
-    };
-    for (const auto& [suffix, unit] : suffixes)
-        if (name.ends_with(suffix)) return std::string(unit);
-    return "-";
+std::string token_unit(std::int32_t token) {
+    const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(token));
+    const TokenUnit* unit = entry ? find_unit(entry->unit) : nullptr;
+    return unit ? std::string(unit->words) : "-";
 }
 
 std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
@@ -200,9 +174,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
             page << "<tr><td>" << token << "</td><td><code>"
                  << vocabulary(token_entries, static_cast<std::uint32_t>(token), false)
                  << "</code></td><td>"
-                 << html_escaped(token_unit(find_entry(token_entries, static_cast<std::uint32_t>(token))
-                                               ? find_entry(token_entries, static_cast<std::uint32_t>(token))->name
-                                               : ""))
+                 << html_escaped(token_unit(token))
                  << "</td><td>" << vocabulary(token_entries, static_cast<std::uint32_t>(token), true)
                  << "</td></tr>\n";
         page << "</table>\n";

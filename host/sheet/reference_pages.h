@@ -4,6 +4,7 @@
 // offline from wherever it is copied.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ std::string write_gauge_page(const GaugeFacts& facts, const std::filesystem::pat
 std::string index_page(const std::vector<GaugeFacts>& gauges, const std::vector<std::string>& contact,
                        bool night);
 
-// The unit of a host variable, from its vocabulary name; "-" for a state, a
-// switch or a count.
-std::string token_unit(std::string_view name);
+// The unit of a host variable in words, from its vocabulary row; "-" for a
+// token the vocabulary does not name.
+std::string token_unit(std::int32_t token);
 
 }  // namespace kestrel::host::sheet

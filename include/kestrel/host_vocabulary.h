@@ -17,103 +17,103 @@
 
 // clang-format off
 
-// X(name, number, what it holds)
+// X(name, number, unit, what it holds); the units are those of token_units below.
 #define KESTREL_HOST_TOKENS(X) \
-    X(panel_lights_switch,                10,  "panel lights switch, 0 off, above 0 on") \
-    X(strobe_lights_switch,               11,  "strobe lights switch") \
-    X(pitot_heat_switch,                  13,  "pitot heat switch") \
-    X(landing_lights_switch,              14,  "landing lights switch") \
-    X(adf_khz_bcd,                        16,  "ADF hundreds, tens and units of kHz, BCD") \
-    X(adf_khz_extra,                      18,  "ADF: 256 and more the thousands digit 1, below it the tenths") \
-    X(com1_frequency_bcd,                 23,  "COM1 active frequency, BCD (121.50 MHz is 0x2150)") \
-    X(nav1_frequency_bcd,                 24,  "NAV1 active frequency, BCD (110.30 MHz is 0x1030)") \
-    X(nav2_frequency_bcd,                 27,  "NAV2 active frequency, BCD") \
-    X(transponder_code_bcd,               38,  "transponder code, four BCD nibbles") \
-    X(adf_bearing_degrees,                39,  "ADF bearing, degrees from the nose") \
-    X(vor1_course_deviation,              40,  "VOR 1 course deviation") \
-    X(vor1_glide_slope_deviation,         41,  "VOR 1 glide-slope deviation") \
-    X(vor1_signal,                        43,  "VOR 1 signal, an integer") \
-    X(vor1_glide_slope_valid,             44,  "VOR 1 glide slope valid, 0 or 1") \
-    X(vor1_course_degrees,                45,  "VOR 1 selected course, degrees") \
-    X(vor1_bearing_status,                46,  "VOR 1 bearing status; bit 0x80: no usable bearing") \
-    X(vor2_course_deviation,              50,  "VOR 2 course deviation") \
-    X(vor2_signal,                        52,  "VOR 2 signal, an integer") \
-    X(vor2_glide_slope_valid,             53,  "VOR 2 glide slope valid, 0 or 1") \
-    X(vor2_course_degrees,                54,  "VOR 2 selected course, degrees") \
-    X(vor2_bearing_status,                55,  "VOR 2 bearing status; bit 0x80: no usable bearing") \
-    X(vor2_bearing_degrees,               59,  "VOR 2 bearing, degrees from the nose") \
-    X(indicated_airspeed_knots,           61,  "indicated airspeed, knots") \
-    X(vertical_speed_256ths_mps,          65,  "vertical speed, 1/256 m/s") \
-    X(turn_ball_position,                 69,  "inclinometer ball position, 0 centred") \
-    X(turn_rate,                          70,  "rate of turn; the turn needle reads it divided by 256") \
-    X(indicated_altitude_feet,            74,  "indicated altitude, feet") \
-    X(altimeter_setting_millibars,        75,  "altimeter pressure setting, millibars") \
-    X(altimeter_setting_inhg,             76,  "altimeter pressure setting, inches of mercury") \
-    X(pitch_degrees,                      78,  "pitch attitude, degrees") \
-    X(bank_degrees,                       80,  "bank angle, degrees") \
-    X(magnetic_compass_degrees,           83,  "magnetic compass heading, degrees") \
-    X(heading_degrees,                    84,  "gyro heading, degrees") \
-    X(gyro_warning_second,                276, "the second gyro warning, non-zero when raised") \
-    X(gyro_warning_first,                 279, "the first gyro warning, non-zero when raised") \
-    X(fuel_left_tank_level,               291, "left tank, 8388608 a full tank") \
-    X(fuel_right_tank_level,              297, "right tank, 8388608 a full tank") \
-    X(dive_brake_lever,                   325, "dive brake lever, 0 off to 16384 fully on") \
-    X(speed_brake_position,               326, "speed brake position, 0 in to 16384 out") \
-    X(flap_lever,                         329, "flap setting selected, 0 up to 16384 down") \
-    X(flap_position,                      330, "flap position, 0 up to 16382 fully down") \
-    X(gear_lever,                         331, "gear lever, above 8192 down") \
-    X(nose_gear_extension,                332, "nose gear leg, 0 up to 16384 down") \
-    X(left_gear_extension,                333, "left gear leg, 0 up to 16384 down") \
-    X(right_gear_extension,               334, "right gear leg, 0 up to 16384 down") \
-    X(outside_air_temperature_celsius,    341, "outside air temperature, degrees Celsius") \
-    X(load_factor_624ths_g,               351, "load factor, 624 a g") \
-    X(marker_beacon,                      354, "marker beacon: 0 none, 1 outer, 2 middle, 3 inner") \
-    X(dme_source,                         355, "the NAV receiver the DME follows, 1 or 2") \
-    X(engine_primer,                      361, "engine primer, 1 while pressed") \
-    X(cowl_flaps_position,                362, "cowl flap position") \
-    X(engine_running,                     364, "engine running, 0 or 1") \
-    X(beacon_lights_switch,               368, "beacon lights switch") \
-    X(taxi_lights_switch,                 369, "taxi lights switch") \
-    X(dme_distance_nm,                    372, "DME distance, nautical miles; below 0 no signal") \
-    X(dme_speed_knots,                    373, "DME ground speed, knots") \
-    X(dme_time_minutes,                   374, "DME time to the station, minutes") \
-    X(engine_rpm,                         390, "engine speed, revolutions a minute") \
-    X(manifold_pressure_psf,              391, "manifold pressure, pounds per square foot") \
-    X(left_magneto,                       399, "left magneto, 0 off, 1 on") \
-    X(right_magneto,                      400, "right magneto, 0 off, 1 on") \
-    X(starter,                            401, "starter, 1 while pressed") \
-    X(cylinder_head_temperature_rankine,  415, "cylinder head temperature, degrees Rankine") \
-    X(oil_temperature_rankine,            416, "oil temperature, degrees Rankine") \
-    X(oil_pressure_psf,                   418, "oil pressure, pounds per square foot") \
-    X(fuel_pressure_psf,                  425, "fuel pressure, pounds per square foot") \
-    X(vor1_bearing_degrees,               550, "VOR 1 bearing, degrees") \
-    X(time_of_day_seconds,                557, "time of day, seconds since midnight") \
-    X(throttle_lever,                     558, "throttle lever, 0 closed to 1 open") \
-    X(propeller_lever,                    559, "propeller lever, 0 decrease to 1 increase") \
-    X(mixture_lever,                      560, "mixture lever, 0 cut-off to 1 rich") \
-    X(generator_volts,                    565, "generator output, volts") \
-    X(generator_warning,                  566, "generator warning, named by the generator lamp") \
-    X(attitude_bars_offset,               612, "the attitude indicator's miniature aircraft offset") \
-    X(radio_height_metres,                614, "radio height above the ground, metres") \
-    X(decision_height_metres,             615, "decision height, metres") \
-    X(below_decision_height,              616, "below the decision height, 0 or 1") \
-    X(navigation_lights_switch,           619, "navigation lights switch") \
-    X(hydraulic_pressure_psf,             732, "hydraulic pressure, pounds per square foot") \
-    X(avionics_switch,                    740, "avionics master switch") \
-    X(electrical_load_amps,               751, "battery current, amperes, + charging") \
-    X(bus_volts,                          753, "main bus voltage, volts") \
-    X(supply_volts,                       755, "electrical supply voltage, volts") \
-    X(battery_switch,                     759, "battery master, 0 off, above 0 on") \
-    X(generator_switch,                   761, "generator switch, 0 off, above 0 on") \
-    X(elevator_trim_radians,              783, "elevator trim, radians") \
-    X(aileron_trim_radians,               785, "aileron trim, radians") \
-    X(rudder_trim_radians,                787, "rudder trim, radians") \
-    X(desired_heading_degrees,            855, "desired heading (heading bug), degrees") \
-    X(canopy_open_fraction,               868, "canopy, 0 closed to 1 fully open") \
-    X(tail_hook_position,                 869, "arresting hook, 0 up to 1 fully down") \
-    X(com2_frequency_bcd,                 870, "COM2 active frequency, BCD") \
-    X(adf_tone,                           880, "ADF ident tone, exactly 1 while on") \
-    X(vor2_glide_slope_deviation,         882, "VOR 2 glide-slope deviation")
+    X(panel_lights_switch,                10,  "switch",    "panel lights switch, 0 off, above 0 on") \
+    X(strobe_lights_switch,               11,  "switch",    "strobe lights switch") \
+    X(pitot_heat_switch,                  13,  "switch",    "pitot heat switch") \
+    X(landing_lights_switch,              14,  "switch",    "landing lights switch") \
+    X(adf_khz_bcd,                        16,  "bcd",       "ADF hundreds, tens and units of kHz, BCD") \
+    X(adf_khz_extra,                      18,  "number",    "ADF: 256 and more the thousands digit 1, below it the tenths") \
+    X(com1_frequency_bcd,                 23,  "bcd",       "COM1 active frequency, BCD (121.50 MHz is 0x2150)") \
+    X(nav1_frequency_bcd,                 24,  "bcd",       "NAV1 active frequency, BCD (110.30 MHz is 0x1030)") \
+    X(nav2_frequency_bcd,                 27,  "bcd",       "NAV2 active frequency, BCD") \
+    X(transponder_code_bcd,               38,  "bcd",       "transponder code, four BCD nibbles") \
+    X(adf_bearing_degrees,                39,  "degrees",   "ADF bearing, degrees from the nose") \
+    X(vor1_course_deviation,              40,  "number",    "VOR 1 course deviation") \
+    X(vor1_glide_slope_deviation,         41,  "number",    "VOR 1 glide-slope deviation") \
+    X(vor1_signal,                        43,  "number",    "VOR 1 signal, an integer") \
+    X(vor1_glide_slope_valid,             44,  "switch",    "VOR 1 glide slope valid, 0 or 1") \
+    X(vor1_course_degrees,                45,  "degrees",   "VOR 1 selected course, degrees") \
+    X(vor1_bearing_status,                46,  "number",    "VOR 1 bearing status; bit 0x80: no usable bearing") \
+    X(vor2_course_deviation,              50,  "number",    "VOR 2 course deviation") \
+    X(vor2_signal,                        52,  "number",    "VOR 2 signal, an integer") \
+    X(vor2_glide_slope_valid,             53,  "switch",    "VOR 2 glide slope valid, 0 or 1") \
+    X(vor2_course_degrees,                54,  "degrees",   "VOR 2 selected course, degrees") \
+    X(vor2_bearing_status,                55,  "number",    "VOR 2 bearing status; bit 0x80: no usable bearing") \
+    X(vor2_bearing_degrees,               59,  "degrees",   "VOR 2 bearing, degrees from the nose") \
+    X(indicated_airspeed_knots,           61,  "knots",     "indicated airspeed, knots") \
+    X(vertical_speed_256ths_mps,          65,  "1/256 m/s", "vertical speed, 1/256 m/s") \
+    X(turn_ball_position,                 69,  "number",    "inclinometer ball position, 0 centred") \
+    X(turn_rate,                          70,  "number",    "rate of turn; the turn needle reads it divided by 256") \
+    X(indicated_altitude_feet,            74,  "feet",      "indicated altitude, feet") \
+    X(altimeter_setting_millibars,        75,  "millibars", "altimeter pressure setting, millibars") \
+    X(altimeter_setting_inhg,             76,  "inhg",      "altimeter pressure setting, inches of mercury") \
+    X(pitch_degrees,                      78,  "degrees",   "pitch attitude, degrees") \
+    X(bank_degrees,                       80,  "degrees",   "bank angle, degrees") \
+    X(magnetic_compass_degrees,           83,  "degrees",   "magnetic compass heading, degrees") \
+    X(heading_degrees,                    84,  "degrees",   "gyro heading, degrees") \
+    X(gyro_warning_second,                276, "switch",    "the second gyro warning, non-zero when raised") \
+    X(gyro_warning_first,                 279, "switch",    "the first gyro warning, non-zero when raised") \
+    X(fuel_left_tank_level,               291, "level",     "left tank, 8388608 a full tank") \
+    X(fuel_right_tank_level,              297, "level",     "right tank, 8388608 a full tank") \
+    X(dive_brake_lever,                   325, "travel",    "dive brake lever, 0 off to 16384 fully on") \
+    X(speed_brake_position,               326, "travel",    "speed brake position, 0 in to 16384 out") \
+    X(flap_lever,                         329, "travel",    "flap setting selected, 0 up to 16384 down") \
+    X(flap_position,                      330, "travel",    "flap position, 0 up to 16382 fully down") \
+    X(gear_lever,                         331, "travel",    "gear lever, above 8192 down") \
+    X(nose_gear_extension,                332, "travel",    "nose gear leg, 0 up to 16384 down") \
+    X(left_gear_extension,                333, "travel",    "left gear leg, 0 up to 16384 down") \
+    X(right_gear_extension,               334, "travel",    "right gear leg, 0 up to 16384 down") \
+    X(outside_air_temperature_celsius,    341, "celsius",   "outside air temperature, degrees Celsius") \
+    X(load_factor_624ths_g,               351, "1/624 g",   "load factor, 624 a g") \
+    X(marker_beacon,                      354, "number",    "marker beacon: 0 none, 1 outer, 2 middle, 3 inner") \
+    X(dme_source,                         355, "number",    "the NAV receiver the DME follows, 1 or 2") \
+    X(engine_primer,                      361, "switch",    "engine primer, 1 while pressed") \
+    X(cowl_flaps_position,                362, "percent",   "cowl flap position") \
+    X(engine_running,                     364, "switch",    "engine running, 0 or 1") \
+    X(beacon_lights_switch,               368, "switch",    "beacon lights switch") \
+    X(taxi_lights_switch,                 369, "switch",    "taxi lights switch") \
+    X(dme_distance_nm,                    372, "nm",        "DME distance, nautical miles; below 0 no signal") \
+    X(dme_speed_knots,                    373, "knots",     "DME ground speed, knots") \
+    X(dme_time_minutes,                   374, "minutes",   "DME time to the station, minutes") \
+    X(engine_rpm,                         390, "rpm",       "engine speed, revolutions a minute") \
+    X(manifold_pressure_psf,              391, "psf",       "manifold pressure, pounds per square foot") \
+    X(left_magneto,                       399, "switch",    "left magneto, 0 off, 1 on") \
+    X(right_magneto,                      400, "switch",    "right magneto, 0 off, 1 on") \
+    X(starter,                            401, "switch",    "starter, 1 while pressed") \
+    X(cylinder_head_temperature_rankine,  415, "rankine",   "cylinder head temperature, degrees Rankine") \
+    X(oil_temperature_rankine,            416, "rankine",   "oil temperature, degrees Rankine") \
+    X(oil_pressure_psf,                   418, "psf",       "oil pressure, pounds per square foot") \
+    X(fuel_pressure_psf,                  425, "psf",       "fuel pressure, pounds per square foot") \
+    X(vor1_bearing_degrees,               550, "degrees",   "VOR 1 bearing, degrees") \
+    X(time_of_day_seconds,                557, "seconds",   "time of day, seconds since midnight") \
+    X(throttle_lever,                     558, "fraction",  "throttle lever, 0 closed to 1 open") \
+    X(propeller_lever,                    559, "fraction",  "propeller lever, 0 decrease to 1 increase") \
+    X(mixture_lever,                      560, "fraction",  "mixture lever, 0 cut-off to 1 rich") \
+    X(generator_volts,                    565, "volts",     "generator output, volts") \
+    X(generator_warning,                  566, "switch",    "generator warning, named by the generator lamp") \
+    X(attitude_bars_offset,               612, "number",    "the attitude indicator's miniature aircraft offset") \
+    X(radio_height_metres,                614, "metres",    "radio height above the ground, metres") \
+    X(decision_height_metres,             615, "metres",    "decision height, metres") \
+    X(below_decision_height,              616, "switch",    "below the decision height, 0 or 1") \
+    X(navigation_lights_switch,           619, "switch",    "navigation lights switch") \
+    X(hydraulic_pressure_psf,             732, "psf",       "hydraulic pressure, pounds per square foot") \
+    X(avionics_switch,                    740, "switch",    "avionics master switch") \
+    X(electrical_load_amps,               751, "amps",      "battery current, amperes, + charging") \
+    X(bus_volts,                          753, "volts",     "main bus voltage, volts") \
+    X(supply_volts,                       755, "volts",     "electrical supply voltage, volts") \
+    X(battery_switch,                     759, "switch",    "battery master, 0 off, above 0 on") \
+    X(generator_switch,                   761, "switch",    "generator switch, 0 off, above 0 on") \
+    X(elevator_trim_radians,              783, "radians",   "elevator trim, radians") \
+    X(aileron_trim_radians,               785, "radians",   "aileron trim, radians") \
+    X(rudder_trim_radians,                787, "radians",   "rudder trim, radians") \
+    X(desired_heading_degrees,            855, "degrees",   "desired heading (heading bug), degrees") \
+    X(canopy_open_fraction,               868, "fraction",  "canopy, 0 closed to 1 fully open") \
+    X(tail_hook_position,                 869, "fraction",  "arresting hook, 0 up to 1 fully down") \
+    X(com2_frequency_bcd,                 870, "bcd",       "COM2 active frequency, BCD") \
+    X(adf_tone,                           880, "switch",    "ADF ident tone, exactly 1 while on") \
+    X(vor2_glide_slope_deviation,         882, "number",    "VOR 2 glide-slope deviation")
 
 // X(name, number, what it does)
 #define KESTREL_HOST_EVENTS(X) \
@@ -299,7 +299,8 @@
 namespace kestrel {
 
 namespace token {
-#define KESTREL_TOKEN_CONSTANT(name, number, meaning) inline constexpr std::int32_t name = number;
+#define KESTREL_TOKEN_CONSTANT(name, number, unit, meaning) \
+    inline constexpr std::int32_t name = number;
 KESTREL_HOST_TOKENS(KESTREL_TOKEN_CONSTANT)
 #undef KESTREL_TOKEN_CONSTANT
 }  // namespace token
@@ -338,15 +339,58 @@ inline constexpr double vertical_speed_per_mps = 256;  // vertical speed units i
 inline constexpr double load_factor_per_g = 624;
 }  // namespace unit
 
+// The units of the host variables: as a token's row names it, which the live
+// page shows, and in words, which the reference pages show.
+struct TokenUnit {
+    std::string_view unit;
+    std::string_view words;
+};
+inline constexpr TokenUnit token_units[] = {
+    {"knots", "knots"},
+    {"feet", "feet"},
+    {"millibars", "millibars"},
+    {"inhg", "inches of mercury"},
+    {"degrees", "degrees"},
+    {"celsius", "degrees Celsius"},
+    {"rankine", "degrees Rankine"},
+    {"radians", "radians"},
+    {"psf", "pounds per square foot"},
+    {"rpm", "revolutions a minute"},
+    {"volts", "volts"},
+    {"amps", "amperes"},
+    {"metres", "metres"},
+    {"nm", "nautical miles"},
+    {"minutes", "minutes"},
+    {"seconds", "seconds"},
+    {"1/256 m/s", "1/256 m/s"},
+    {"1/624 g", "1/624 g"},
+    {"bcd", "BCD"},
+    {"switch", "0 off, above 0 on"},
+    {"fraction", "0 to 1"},
+    {"percent", "0 to 100"},
+    {"travel", "0 to 16384, full travel"},
+    {"level", "8388608 a full tank"},
+    {"number", "a plain number"},
+};
+
+// The unit of that name; null when it is not one of token_units.
+constexpr const TokenUnit* find_unit(std::string_view name) {
+    for (const TokenUnit& known : token_units)
+        if (known.unit == name) return &known;
+    return nullptr;
+}
+
 // One name of the vocabulary, as the host lists and searches them.
 struct VocabularyEntry {
     std::string_view name;
     std::uint32_t number = 0;  // a token's number, or an event id
     std::string_view meaning;
+    std::string_view unit{};  // a token's, one of token_units; empty for the other lists
 };
 
 inline constexpr VocabularyEntry token_entries[] = {
-#define KESTREL_TOKEN_ENTRY(name, number, meaning) {#name, number, meaning},
+#define KESTREL_TOKEN_ENTRY(token_name, token_number, token_unit, token_meaning) \
+    {.name = #token_name, .number = token_number, .meaning = token_meaning, .unit = token_unit},
     KESTREL_HOST_TOKENS(KESTREL_TOKEN_ENTRY)
 #undef KESTREL_TOKEN_ENTRY
 };

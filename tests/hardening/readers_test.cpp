@@ -15,7 +15,7 @@
 
 #include "host/core/bitmap.h"
 #include "host/core/host_error.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
 #include "host/core/host.h"
 #include "host/scenario/scenario.h"
 #include "host/core/text_file.h"

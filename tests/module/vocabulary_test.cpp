@@ -335,6 +335,51 @@ TEST(Vocabulary, NoTwoNamesOfOneListShareANumber) {
     }
 }
 
+// The live page shows a token's unit and sizes its slider by it, the reference
+// pages show it in words: every token has one of the known units, and a name
+// that ends in a unit has that one.
+TEST(Vocabulary, EveryTokenHasAKnownUnitAndTheOneItsNameEndsIn) {
+    struct NameEnd {
+        std::string_view suffix;
+        std::string_view unit;
+    };
+    constexpr NameEnd name_ends[] = {
+        {"_knots", "knots"},
+        {"_feet", "feet"},
+        {"_millibars", "millibars"},
+        {"_inhg", "inhg"},
+        {"_degrees", "degrees"},
+        {"_celsius", "celsius"},
+        {"_rankine", "rankine"},
+        {"_radians", "radians"},
+        {"_psf", "psf"},
+        {"_rpm", "rpm"},
+        {"_volts", "volts"},
+        {"_amps", "amps"},
+        {"_metres", "metres"},
+        {"_nm", "nm"},
+        {"_minutes", "minutes"},
+        {"_seconds", "seconds"},
+        {"_bcd", "bcd"},
+        {"_256ths_mps", "1/256 m/s"},
+        {"_624ths_g", "1/624 g"},
+        {"_fraction", "fraction"},
+        {"_switch", "switch"},
+        {"_valid", "switch"},
+        {"_tank_level", "level"},
+        {"_extension", "travel"},
+    };
+    for (const VocabularyEntry& entry : token_entries) {
+        SCOPED_TRACE(entry.name);
+        const TokenUnit* unit = find_unit(entry.unit);
+        ASSERT_NE(unit, nullptr) << "'" << entry.unit << "' is not one of token_units";
+        EXPECT_FALSE(unit->words.empty());
+        for (const NameEnd& end : name_ends)
+            EXPECT_TRUE(!entry.name.ends_with(end.suffix) || entry.unit == end.unit)
+                << "the name ends in " << end.suffix << " but its unit is '" << entry.unit << "'";
+    }
+}
+
 TEST(Vocabulary, UnitConversionsHoldTheHostsFactors) {
     EXPECT_EQ(unit::feet_per_metre, 3.28084);
     EXPECT_EQ(unit::metres_per_foot, 0.3048);

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "host/panel/panel_reload.h"
 #include "kestrel/host_vocabulary.h"
 

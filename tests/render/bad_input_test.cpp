@@ -11,7 +11,8 @@
 #include <string>
 
 #include "host/core/host_error.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "host/render/panel_drawing.h"
 #include "tests/render/pictures.h"
 

@@ -9,7 +9,8 @@
 #include <string>
 
 #include "host/core/host_error.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "tests/render/pictures.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "kestrel/host_vocabulary.h"
 #include "tests/render/pictures.h"
 

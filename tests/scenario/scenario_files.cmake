@@ -35,7 +35,7 @@ function(kestrel_host_test name)
         set(split -DSPLIT=ON)
     endif()
     add_test(NAME scenario.${name}
-             COMMAND ${CMAKE_COMMAND} ${split} -P ${CMAKE_CURRENT_SOURCE_DIR}/run_host.cmake
+             COMMAND ${CMAKE_COMMAND} ${split} -P ${PROJECT_SOURCE_DIR}/tests/run_program.cmake
                      -- ${host} ${test_ARGUMENTS}
              WORKING_DIRECTORY ${test_DIRECTORY})
     set_tests_properties(scenario.${name} PROPERTIES

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "tests/aircraft/aircraft_testing.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "host/render/fonts.h"
 #include "host/render/panel_drawing.h"
 #include "host/render/png_file.h"

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "host/aircraft/aircraft.h"
-#include "host/panel/panel_config.h"
+#include "host/panel/panel_file.h"
+#include "host/panel/panel_placing.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_recorder.h"
 #include "kestrel/host_vocabulary.h"

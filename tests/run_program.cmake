@@ -1,8 +1,9 @@
-# Runs a program (a Windows program under Wine) and prints everything it wrote,
-# stdout and stderr in the order written, followed by "[exit N]", so that one
-# regular expression checks both what it said and how it ended. Windows line
-# ends are printed as "\n". With -DSPLIT=ON the two streams are printed apart,
-# each after its name: "stdout:\n...stderr:\n...[exit N]".
+# Runs a program (kestrel-host, or a Windows program under Wine) and prints
+# everything it wrote, stdout and stderr in the order written, followed by
+# "[exit N]", so that one regular expression checks both what it said and how
+# it ended. Windows line ends are printed as "\n", so that one expression
+# serves both builds. With -DSPLIT=ON the two streams are printed apart, each
+# after its name: "stdout:\n...stderr:\n...[exit N]".
 #
 #   cmake [-DSPLIT=ON] -P run_program.cmake -- PROGRAM [ARGUMENTS...]
 set(command "")

@@ -1,6 +1,6 @@
-// The panel configuration: the panel file that says which windows a panel has
-// and where each gauge is placed, read into records, placed into a Host, and
-// the window visibility that the module changes through host events.
+// The panel file: which windows a panel has and where each gauge is placed,
+// read into records with a diagnostic for every line that is wrong. Placing
+// what was read into a Host is panel_placing.h.
 //
 // The file, in the usual form:
 //
@@ -31,16 +31,12 @@
 // panel still loads.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "host/core/host.h"
-#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host {
 
@@ -92,54 +88,5 @@ struct PanelConfig {
 PanelConfig parse_panel(std::istream& text, const std::string& file_name);
 // Reads a panel file. Throws HostError when it cannot be opened.
 PanelConfig read_panel_file(const std::string& path);
-
-// Applies the panel-window events the module sent (open, close and toggle,
-// each with the window's identifier as its value) to
-// the Host's window visibility. Each event counts once: call apply after
-// every update or click, it takes the events sent since its previous call.
-class PanelWindowEvents {
-public:
-    static constexpr std::uint32_t open = event::panel_window_open;
-    static constexpr std::uint32_t close = event::panel_window_close;
-    static constexpr std::uint32_t toggle = event::panel_window_toggle;
-
-    PanelWindowEvents() = default;
-    // Counts only the events sent from now on.
-    explicit PanelWindowEvents(const Host& host) : applied_(host.event_count()) {}
-    void apply(Host& host);
-
-private:
-    std::uint64_t applied_ = 0;  // the number of the first event not yet applied
-};
-
-// A gauge as the panel placed it.
-struct PlacedGauge {
-    std::string instance;    // the Host's instance name
-    std::size_t window = 0;  // index into PanelLayout::windows
-    int line = 0;
-    int x = 0, y = 0;
-    std::optional<int> width, height;
-};
-
-// The gauge of `line`, in window `window`, placed as the host's `instance`.
-PlacedGauge placed_gauge(const PanelGaugeLine& line, std::size_t window, std::string instance);
-
-struct PanelLayout {
-    std::string file;
-    std::vector<PanelWindowConfig> windows;    // gauges placed are listed in `gauges`
-    std::vector<PlacedGauge> gauges;           // in placing (and drawing) order
-    std::vector<PanelDiagnostic> diagnostics;  // the file's and the placing's, by line
-    PanelWindowEvents window_events;
-
-    // Shown now: by the Host's visibility for a window with an identifier,
-    // else by its visible= line.
-    bool window_visible(const Host& host, std::size_t window) const;
-};
-
-// Places every gauge of the panel into `host`, in file order, and sets each
-// identified window's visibility from its visible= line, then applies the
-// window events the gauges sent while being installed. A gauge the module
-// does not have, or from another module, is a diagnostic and is not placed.
-PanelLayout load_panel(const PanelConfig& config, Host& host);
 
 }  // namespace kestrel::host

@@ -1,21 +1,18 @@
-// Reading a panel file, placing its gauges, and the panel-window events.
-#include "host/panel/panel_config.h"
+// Reading a panel file: its sections, keys and gauge lines, and the
+// diagnostics of the lines that are wrong.
+#include "host/panel/panel_file.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
-#include <cmath>
-#include <cstring>
-#include <fstream>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <utility>
 
-#include "host/core/gauge_names.h"
-#include "host/core/host_error.h"
 #include "host/core/text_file.h"
 #include "host/core/tooltip_text.h"
+#include "host/panel/panel_text.h"
 
 namespace kestrel::host {
 namespace {
@@ -36,13 +33,6 @@ constexpr PanelName panel_names[] = {
     {"ANNUNCIATOR2_PANEL", 150}, {"IFR_MAIN_PANEL", 175},      {"COLLECTIVE_PANEL", 200},
     {"GPS_PANEL", 225},          {"OVERHEAD_PANEL", 250},
 };
-
-bool same_text(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool starts_with_text(std::string_view text, std::string_view start) {
     return text.size() >= start.size() && same_text(text.substr(0, start.size()), start);
@@ -134,9 +124,6 @@ bool valid_utf8(std::string_view text) {
 std::string module_text(std::string_view text) {
     return valid_utf8(text) ? utf8_to_windows1252(text) : std::string(text);
 }
-
-// A user's text in a message, quoted, its control bytes escaped.
-std::string quoted(std::string_view text) { return "'" + shown_text(text) + "'"; }
 
 std::string panel_name_list() {
     std::string names;
@@ -389,13 +376,6 @@ private:
     std::map<std::string, std::size_t> sections_;  // lower-case name -> window index
 };
 
-std::string module_stem(const std::string& path) {
-    std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::size_t dot = name.rfind('.');
-    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 std::optional<std::int32_t> panel_identifier(std::string_view name) {
@@ -418,74 +398,6 @@ PanelConfig parse_panel(std::istream& text, const std::string& file_name) {
 PanelConfig read_panel_file(const std::string& path) {
     std::istringstream whole(read_text_file(path, "panel"));
     return parse_panel(whole, path);
-}
-
-void PanelWindowEvents::apply(Host& host) {
-    applied_ = std::max(applied_, host.forgotten_events());
-    for (; applied_ < host.event_count(); ++applied_) {
-        const SentEvent& event = host.event(applied_);
-        auto window = static_cast<std::int32_t>(event.value);
-        if (event.id == open)
-            host.set_panel_window_visible(window, true);
-        else if (event.id == close)
-            host.set_panel_window_visible(window, false);
-        else if (event.id == toggle)
-            host.set_panel_window_visible(window, !host.panel_window_visible(window));
-    }
-}
-
-bool PanelLayout::window_visible(const Host& host, std::size_t window) const {
-    const PanelWindowConfig& config = windows.at(window);
-    return config.ident ? host.panel_window_visible(*config.ident) : config.visible;
-}
-
-PlacedGauge placed_gauge(const PanelGaugeLine& line, std::size_t window, std::string instance) {
-    return {.instance = std::move(instance),
-            .window = window,
-            .line = line.line,
-            .x = line.x,
-            .y = line.y,
-            .width = line.width,
-            .height = line.height};
-}
-
-PanelLayout load_panel(const PanelConfig& config, Host& host) {
-    PanelLayout layout{.file = config.file,
-                       .windows = config.windows,
-                       .gauges = {},
-                       .diagnostics = config.diagnostics,
-                       .window_events = PanelWindowEvents(host)};
-    const std::string module = module_stem(host.module().path());
-    for (const PanelWindowConfig& window : config.windows)
-        if (window.ident) host.set_panel_window_visible(*window.ident, window.visible);
-    for (std::size_t index = 0; index < config.windows.size(); ++index) {
-        for (const PanelGaugeLine& line : config.windows[index].gauges) {
-            auto problem = [&](std::string message) {
-                layout.diagnostics.push_back({config.file, line.line, std::move(message)});
-            };
-            if (!same_text(line.module, module)) {
-                problem("gauge " + quoted(line.gauge) + " is from module " + quoted(line.module) +
-                        ", not from " + module + ": it is not placed");
-                continue;
-            }
-            if (!host.module().find(line.gauge)) {
-                problem("the module has no gauge named " + quoted(line.gauge) +
-                        gauge_did_you_mean(host.module(), line.gauge));
-                continue;
-            }
-            try {
-                GaugeInstance& placed = host.place(line.gauge, line.parameters);
-                layout.gauges.push_back(placed_gauge(line, index, placed.name));
-            } catch (const HostError& error) {
-                problem(error.what());
-            }
-        }
-    }
-    std::stable_sort(
-        layout.diagnostics.begin(), layout.diagnostics.end(),
-        [](const PanelDiagnostic& a, const PanelDiagnostic& b) { return a.line < b.line; });
-    layout.window_events.apply(host);
-    return layout;
 }
 
 }  // namespace kestrel::host
