@@ -52,11 +52,11 @@
     MEMBER(panel_toggle_icons, 16)     /* ADF_Indicator_Toggle */ \
     MEMBER(panel_toggle_icons, 17)     /* VOR_Indicator_Toggle */ \
     GAUGE(radio_adf)                   /* gauges/radios/adf.cpp */ \
-    GAUGE(radio_com1)                  /* gauges/radios/com.cpp */ \
-    GAUGE(radio_com2)                  /* gauges/radios/com.cpp */ \
+    GAUGE(radio_com1)                  /* gauges/radios/frequency_heads.cpp */ \
+    GAUGE(radio_com2)                  /* gauges/radios/frequency_heads.cpp */ \
     GAUGE(radio_iff_xpdr)              /* gauges/radios/iff.cpp */ \
-    GAUGE(radio_nav1)                  /* gauges/radios/nav.cpp */ \
-    GAUGE(radio_nav2)                  /* gauges/radios/nav.cpp */ \
+    GAUGE(radio_nav1)                  /* gauges/radios/frequency_heads.cpp */ \
+    GAUGE(radio_nav2)                  /* gauges/radios/frequency_heads.cpp */ \
     GAUGE(airspeed)                    /* gauges/flight/airspeed_vsi_altimeter.cpp */ \
     GAUGE(vertical_speed)              /* gauges/flight/airspeed_vsi_altimeter.cpp */ \
     GAUGE(altimeter)                   /* gauges/flight/airspeed_vsi_altimeter.cpp */ \
