@@ -26,6 +26,7 @@
 #include "kestrel/numbers.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -273,13 +274,13 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
     UpdateCallback bar_callback = member.bars_blank_when_off ? receiver_gate<I> : nullptr;
     return {
         .face = {.element = {.kind = ElementKind::static_image,
-                             .bitmap = 3400,
+                             .bitmap = bitmap::vor1_indicator::face,
                              .gauge = gauge,
                              .children = self.face_children,
                              .failures = self.face_failures,
                              .image_flags = face_flags}},
         .heading_pointer = {.element = {.kind = ElementKind::needle,
-                                        .bitmap = 3380,
+                                        .bitmap = bitmap::vor1_indicator::heading_pointer,
                                         .position = {159, 168},
                                         .offset = {39, 12},
                                         .gauge = gauge,
@@ -290,7 +291,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                             .table_entries = 2,
                             .callback = heading_pointer<I>},
         .deviation_bar = {.element = {.kind = ElementKind::needle,
-                                      .bitmap = 3330,
+                                      .bitmap = bitmap::vor1_indicator::deviation_bar,
                                       .position = {158, 93},
                                       .offset = {-7, 2},
                                       .gauge = gauge,
@@ -304,7 +305,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                           .table_entries = 2,
                           .callback = bar_callback},
         .glide_slope_bar = {.element = {.kind = ElementKind::needle,
-                                        .bitmap = 3390,
+                                        .bitmap = bitmap::vor1_indicator::glide_slope_bar,
                                         .position = {77, 168},
                                         .offset = {0, 2},
                                         .gauge = gauge,
@@ -318,12 +319,12 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                             .table_entries = 2,
                             .callback = bar_callback},
         .course_scale = {.element = {.kind = ElementKind::static_image,
-                                     .bitmap = 3340,
+                                     .bitmap = bitmap::vor1_indicator::course_scale,
                                      .gauge = gauge,
                                      .children = self.course_scale_children,
                                      .image_flags = pointer_flags}},
         .glide_slope_flag = {.element = {.kind = ElementKind::icon,
-                                         .bitmap = 3350,
+                                         .bitmap = bitmap::vor1_indicator::glide_slope_flag,
                                          .position = {75, 148},
                                          .gauge = gauge,
                                          .children = self.glide_slope_flag_children,
@@ -334,7 +335,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                              .image_count = 2,
                              .callback = glide_slope_flag<I>},
         .course_flag = {.element = {.kind = ElementKind::icon,
-                                    .bitmap = 3370,
+                                    .bitmap = bitmap::vor1_indicator::course_flag,
                                     .position = {134, 232},
                                     .gauge = gauge,
                                     .children = self.course_flag_children,
@@ -364,12 +365,12 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                           .char_count = 3,
                           .callback = course_digits},
         .bezel = {.element = {.kind = ElementKind::static_image,
-                              .bitmap = 3320,
+                              .bitmap = bitmap::vor1_indicator::bezel,
                               .gauge = gauge,
                               .children = self.bezel_children,
                               .image_flags = ImageFlag::standard}},
         .marker_lamp = {.element = {.kind = ElementKind::icon,
-                                    .bitmap = 3310,
+                                    .bitmap = bitmap::vor1_indicator::marker_lamp,
                                     .position = {253, 18},
                                     .gauge = gauge,
                                     .children = self.marker_lamp_children,
@@ -381,7 +382,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                         .callback = marker_light<I>},
         // Half a knob turn per 30 degrees of course.
         .set_knob = {.element = {.kind = ElementKind::needle,
-                                 .bitmap = 3410,
+                                 .bitmap = bitmap::vor1_indicator::set_knob,
                                  .position = {40, 281},
                                  .offset = {37, 37},
                                  .gauge = gauge,

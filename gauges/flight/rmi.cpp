@@ -20,6 +20,7 @@
 #include "kestrel/numbers.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 
@@ -76,7 +77,7 @@ extern StaticImageElement rmi_bezel;
 Element* rmi_case_children[] = {&rmi_card.element, nullptr};
 StaticImageElement rmi_case{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 280,
+                .bitmap = bitmap::rmi::instrument_case,
                 .gauge = &rmi,
                 .children = rmi_case_children,
                 .image_flags = face_flags},
@@ -90,7 +91,7 @@ constexpr FailureRecord rmi_card_failures[] = {
 Element* rmi_card_children[] = {&vor2_pointer.element, nullptr};
 SpriteElement rmi_card{
     .element = {.kind = ElementKind::sprite,
-                .bitmap = 290,
+                .bitmap = bitmap::rmi::compass_card,
                 .position = {44, 20},
                 .offset = {149, 150},
                 .gauge = &rmi,
@@ -117,7 +118,7 @@ constexpr FailureRecord vor2_pointer_failures[] = {
 Element* vor2_pointer_children[] = {&single_pointer.element, nullptr};
 NeedleElement vor2_pointer{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 310,
+                .bitmap = bitmap::rmi::double_pointer,
                 .position = {149, 150},
                 .offset = {94, 18},
                 .gauge = &rmi,
@@ -140,7 +141,7 @@ constexpr FailureRecord single_pointer_failures[] = {
 Element* single_pointer_children[] = {&rmi_bezel.element, nullptr};
 NeedleElement single_pointer{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 300,
+                .bitmap = bitmap::rmi::single_pointer,
                 .position = {149, 150},
                 .offset = {95, 13},
                 .gauge = &rmi,
@@ -155,7 +156,7 @@ NeedleElement single_pointer{
 
 StaticImageElement rmi_bezel{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 320,
+                .bitmap = bitmap::rmi::bezel,
                 .gauge = &rmi,
                 .image_flags = ImageFlag::standard},
 };

@@ -16,6 +16,7 @@
 #include "gauges/toolkit/sound_holder.h"
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -35,16 +36,16 @@ constexpr SelectorMember selector_members[] = {
     {
         .name = "VOR1_ADF_Switch_H",
         .width_mm = 30,
-        .plate = 350,
-        .lever = 360,
+        .plate = bitmap::vor1_adf_switch_h::plate,
+        .lever = bitmap::vor1_adf_switch_h::lever_vor1,
         .lever_position = {17, 7},
         .click_box = {5, 3, 70, 40},
     },
     {
         .name = "VOR1_ADF_Switch_V",
         .width_mm = 20,
-        .plate = 330,
-        .lever = 340,
+        .plate = bitmap::vor1_adf_switch_v::plate,
+        .lever = bitmap::vor1_adf_switch_v::lever_vor1,
         .lever_position = {3, 37},
         .click_box = {0, 30, 37, 60},
     },
