@@ -37,8 +37,11 @@ else()
     add_custom_target(kestrel_resources DEPENDS ${KESTREL_RESOURCE_SCRIPT})
 endif()
 
-# kestrel_carry_resources(TARGET): the module TARGET carries the resources.
+# kestrel_carry_resources(TARGET): the module TARGET carries the resources,
+# and its sources find their bitmap ids by name in "resources/bitmap_ids.h"
+# (cmake/bitmap_ids.cmake).
 function(kestrel_carry_resources target)
+    kestrel_use_bitmap_ids(${target})
     if(WIN32)
         target_sources(${target} PRIVATE ${KESTREL_RESOURCE_OBJECT})
         set_source_files_properties(${KESTREL_RESOURCE_OBJECT}

@@ -23,8 +23,8 @@
 // FAMILY(header array, name of its member count)
 #define KESTREL_CATALOGUE_FAMILIES(FAMILY) \
     FAMILY(panel_toggle_icons,    panel_toggle_icon_count) /* params/panel_toggle_icons.cpp */ \
-    FAMILY(vor_indicators,        vor_indicator_count) /* gauges/flight/nav_indicators.cpp */ \
-    FAMILY(vor1_adf_switches,     vor1_adf_switch_count) /* gauges/flight/nav_indicators.cpp */ \
+    FAMILY(vor_indicators,        vor_indicator_count) /* gauges/flight/course_indicators.cpp */ \
+    FAMILY(vor1_adf_switches,     vor1_adf_switch_count) /* gauges/flight/vor1_adf_switch.cpp */ \
     FAMILY(engine_dials,          engine_dial_count) /* gauges/engine/engine_dials.cpp */ \
     FAMILY(two_position_controls, two_position_control_count) /* gauges/controls/switches.cpp */
 
@@ -52,18 +52,18 @@
     MEMBER(panel_toggle_icons, 16)     /* ADF_Indicator_Toggle */ \
     MEMBER(panel_toggle_icons, 17)     /* VOR_Indicator_Toggle */ \
     GAUGE(radio_adf)                   /* gauges/radios/adf.cpp */ \
-    GAUGE(radio_com1)                  /* gauges/radios/com.cpp */ \
-    GAUGE(radio_com2)                  /* gauges/radios/com.cpp */ \
+    GAUGE(radio_com1)                  /* gauges/radios/frequency_heads.cpp */ \
+    GAUGE(radio_com2)                  /* gauges/radios/frequency_heads.cpp */ \
     GAUGE(radio_iff_xpdr)              /* gauges/radios/iff.cpp */ \
-    GAUGE(radio_nav1)                  /* gauges/radios/nav.cpp */ \
-    GAUGE(radio_nav2)                  /* gauges/radios/nav.cpp */ \
+    GAUGE(radio_nav1)                  /* gauges/radios/frequency_heads.cpp */ \
+    GAUGE(radio_nav2)                  /* gauges/radios/frequency_heads.cpp */ \
     GAUGE(airspeed)                    /* gauges/flight/airspeed_vsi_altimeter.cpp */ \
     GAUGE(vertical_speed)              /* gauges/flight/airspeed_vsi_altimeter.cpp */ \
     GAUGE(altimeter)                   /* gauges/flight/airspeed_vsi_altimeter.cpp */ \
     GAUGE(attitude)                    /* gauges/flight/gyros.cpp */ \
     GAUGE(directionnal_gyro)           /* gauges/flight/gyros.cpp */ \
     GAUGE(turn_coordinator)            /* gauges/flight/gyros.cpp */ \
-    GAUGE(rmi)                         /* gauges/flight/nav_indicators.cpp */ \
+    GAUGE(rmi)                         /* gauges/flight/rmi.cpp */ \
     MEMBER(vor_indicators, 0)          /* VOR1_Indicator */ \
     MEMBER(vor_indicators, 1)          /* VOR2_Indicator */ \
     MEMBER(engine_dials, 0)            /* Fuel_Pressure */ \

@@ -12,6 +12,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -121,8 +122,9 @@ constexpr std::uint32_t held = ClickFlag::left | ClickFlag::repeat;
 // ---- Speed_Brake_Light
 
 IconElement speed_brake_light_lit{
-    .element = {.kind = ElementKind::icon, .bitmap = 2490, .gauge = &speed_brake_light,
-                .failures = zero_without_power, .image_flags = lamp_flags},
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::speed_brake_light::lamp_dark,
+                .gauge = &speed_brake_light, .failures = zero_without_power,
+                .image_flags = lamp_flags},
     .source = {.token = token::speed_brake_position},
     .factor = 1.0,
     .image_count = 3,
@@ -130,7 +132,7 @@ IconElement speed_brake_light_lit{
 };
 Element* speed_brake_light_dark_children[] = {&speed_brake_light_lit.element, nullptr};
 StaticImageElement speed_brake_light_dark{
-    .element = {.kind = ElementKind::static_image, .bitmap = 2490,
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::speed_brake_light::lamp_dark,
                 .gauge = &speed_brake_light, .children = speed_brake_light_dark_children,
                 .image_flags = ImageFlag::standard}};
 Element* speed_brake_light_elements[] = {&speed_brake_light_dark.element};
@@ -147,8 +149,8 @@ MouseArea speed_brake_light_areas[] = {
 // panel picture again and is never shown.
 
 IconElement speed_brake_lens{
-    .element = {.kind = ElementKind::icon, .bitmap = 4080, .position = {41, 64},
-                .gauge = &speed_brake_lamp, .failures = zero_without_power,
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::speed_brake_lamp::panel,
+                .position = {41, 64}, .gauge = &speed_brake_lamp, .failures = zero_without_power,
                 .image_flags = lamp_flags},
     .source = {.token = token::speed_brake_position},
     .factor = 1.0,
@@ -157,8 +159,9 @@ IconElement speed_brake_lens{
 };
 Element* speed_brake_panel_children[] = {&speed_brake_lens.element, nullptr};
 StaticImageElement speed_brake_panel{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4080, .gauge = &speed_brake_lamp,
-                .children = speed_brake_panel_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::speed_brake_lamp::panel,
+                .gauge = &speed_brake_lamp, .children = speed_brake_panel_children,
+                .image_flags = ImageFlag::standard}};
 Element* speed_brake_lamp_elements[] = {&speed_brake_panel.element};
 
 MouseArea speed_brake_lamp_areas[] = {
@@ -170,8 +173,8 @@ MouseArea speed_brake_lamp_areas[] = {
 };
 
 IconElement canopy_lens{
-    .element = {.kind = ElementKind::icon, .bitmap = 4440, .position = {41, 64},
-                .gauge = &canopy_lamp, .failures = zero_without_power,
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::canopy_lamp::panel,
+                .position = {41, 64}, .gauge = &canopy_lamp, .failures = zero_without_power,
                 .image_flags = lamp_flags},
     .source = {.token = token::canopy_open_fraction},
     .factor = 1.0,
@@ -180,8 +183,9 @@ IconElement canopy_lens{
 };
 Element* canopy_panel_children[] = {&canopy_lens.element, nullptr};
 StaticImageElement canopy_panel{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4440, .gauge = &canopy_lamp,
-                .children = canopy_panel_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::canopy_lamp::panel,
+                .gauge = &canopy_lamp, .children = canopy_panel_children,
+                .image_flags = ImageFlag::standard}};
 Element* canopy_lamp_elements[] = {&canopy_panel.element};
 
 MouseArea canopy_lamp_areas[] = {
@@ -196,8 +200,8 @@ MouseArea canopy_lamp_areas[] = {
 // bottom; the upper half of the slot pushes the handle up, the lower half down.
 
 IconElement canopy_handle{
-    .element = {.kind = ElementKind::icon, .bitmap = 4320, .gauge = &canopy_lever,
-                .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::canopy_lever::handle_closed,
+                .gauge = &canopy_lever, .image_flags = ImageFlag::standard},
     .source = {.token = token::canopy_open_fraction},
     .factor = 1.0,
     .image_count = 2,
@@ -205,8 +209,9 @@ IconElement canopy_handle{
 };
 Element* canopy_slot_children[] = {&canopy_handle.element, nullptr};
 StaticImageElement canopy_slot{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4310, .gauge = &canopy_lever,
-                .children = canopy_slot_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::canopy_lever::slot,
+                .gauge = &canopy_lever, .children = canopy_slot_children,
+                .image_flags = ImageFlag::standard}};
 Element* canopy_lever_elements[] = {&canopy_slot.element};
 
 MouseArea canopy_lever_areas[] = {
@@ -221,8 +226,8 @@ MouseArea canopy_lever_areas[] = {
 };
 
 IconElement hook_handle{
-    .element = {.kind = ElementKind::icon, .bitmap = 4390, .gauge = &tail_hook_lever,
-                .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::tail_hook_lever::handle_up,
+                .gauge = &tail_hook_lever, .image_flags = ImageFlag::standard},
     .source = {.token = token::tail_hook_position},
     .factor = 1.0,
     .image_count = 2,
@@ -230,8 +235,9 @@ IconElement hook_handle{
 };
 Element* hook_slot_children[] = {&hook_handle.element, nullptr};
 StaticImageElement hook_slot{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4380, .gauge = &tail_hook_lever,
-                .children = hook_slot_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::tail_hook_lever::slot,
+                .gauge = &tail_hook_lever, .children = hook_slot_children,
+                .image_flags = ImageFlag::standard}};
 Element* tail_hook_lever_elements[] = {&hook_slot.element};
 
 MouseArea tail_hook_lever_areas[] = {

@@ -14,6 +14,7 @@
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "kestrel/numbers.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -124,8 +125,8 @@ constexpr MouseArea lever_slot(std::int32_t x, std::int32_t y, std::int32_t widt
 // ---- Magnetos_Switch
 
 IconElement magneto_handle{
-    .element = {.kind = ElementKind::icon, .bitmap = 4010, .position = {9, 23},
-                .gauge = &magnetos_switch, .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::magnetos_switch::handle_off,
+                .position = {9, 23}, .gauge = &magnetos_switch, .image_flags = ImageFlag::standard},
     .source = {.token = token::right_magneto},
     .factor = 1.0,
     .image_count = 4,
@@ -133,8 +134,9 @@ IconElement magneto_handle{
 };
 Element* magneto_plate_children[] = {&magneto_handle.element, nullptr};
 StaticImageElement magneto_plate{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4000, .gauge = &magnetos_switch,
-                .children = magneto_plate_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::magnetos_switch::plate,
+                .gauge = &magnetos_switch, .children = magneto_plate_children,
+                .image_flags = ImageFlag::standard}};
 Element* magnetos_switch_elements[] = {&magneto_plate.element};
 
 MouseArea magnetos_switch_areas[] = {
@@ -150,8 +152,8 @@ MouseArea magnetos_switch_areas[] = {
 // on its placard, each with its own motion record.
 
 IconElement panel_cowl_toggle{
-    .element = {.kind = ElementKind::icon, .bitmap = 490, .gauge = &cowl_flaps_switch,
-                .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::cowl_flaps_switch::toggle_middle,
+                .gauge = &cowl_flaps_switch, .image_flags = ImageFlag::standard},
     .source = {.token = token::cowl_flaps_position},
     .factor = 1.0,
     .image_count = 3,
@@ -159,7 +161,8 @@ IconElement panel_cowl_toggle{
 };
 Element* panel_cowl_body_children[] = {&panel_cowl_toggle.element, nullptr};
 StaticImageElement panel_cowl_body{
-    .element = {.kind = ElementKind::static_image, .bitmap = 490, .gauge = &cowl_flaps_switch,
+    .element = {.kind = ElementKind::static_image,
+                .bitmap = bitmap::cowl_flaps_switch::toggle_middle, .gauge = &cowl_flaps_switch,
                 .children = panel_cowl_body_children, .image_flags = ImageFlag::standard}};
 Element* cowl_flaps_switch_elements[] = {&panel_cowl_body.element};
 
@@ -172,8 +175,9 @@ MouseArea cowl_flaps_switch_areas[] = {
 };
 
 IconElement vc_cowl_toggle{
-    .element = {.kind = ElementKind::icon, .bitmap = 490, .position = {105, 28},
-                .gauge = &cowl_flaps_switch_vc, .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::cowl_flaps_switch::toggle_middle,
+                .position = {105, 28}, .gauge = &cowl_flaps_switch_vc,
+                .image_flags = ImageFlag::standard},
     .source = {.token = token::cowl_flaps_position},
     .factor = 1.0,
     .image_count = 3,
@@ -181,8 +185,9 @@ IconElement vc_cowl_toggle{
 };
 Element* vc_cowl_placard_children[] = {&vc_cowl_toggle.element, nullptr};
 StaticImageElement vc_cowl_placard{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4450, .gauge = &cowl_flaps_switch_vc,
-                .children = vc_cowl_placard_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::cowl_flaps_switch_vc::placard,
+                .gauge = &cowl_flaps_switch_vc, .children = vc_cowl_placard_children,
+                .image_flags = ImageFlag::standard}};
 Element* cowl_flaps_switch_vc_elements[] = {&vc_cowl_placard.element};
 
 MouseArea cowl_flaps_switch_vc_areas[] = {
@@ -198,31 +203,32 @@ MouseArea cowl_flaps_switch_vc_areas[] = {
 // slots by the lever's value times their scale, in pixels.
 
 SliderElement throttle_handle{
-    .element = {.kind = ElementKind::slider, .bitmap = 4130, .position = {0, 228},
-                .gauge = &throttle_quadrant, .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::slider, .bitmap = bitmap::throttle_quadrant::throttle_handle,
+                .position = {0, 228}, .gauge = &throttle_quadrant,
+                .image_flags = ImageFlag::standard},
     .x = {.scale = 1.0},
     .y = {.source = {.token = token::throttle_lever}, .scale = -228},  // CLOSED to OPEN
 };
 Element* propeller_knob_children[] = {&throttle_handle.element, nullptr};
 SliderElement propeller_knob{
-    .element = {.kind = ElementKind::slider, .bitmap = 4140, .position = {94, 239},
-                .gauge = &throttle_quadrant, .children = propeller_knob_children,
-                .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::slider, .bitmap = bitmap::throttle_quadrant::propeller_knob,
+                .position = {94, 239}, .gauge = &throttle_quadrant,
+                .children = propeller_knob_children, .image_flags = ImageFlag::standard},
     .x = {.scale = 1.0},
     .y = {.source = {.token = token::propeller_lever}, .scale = -232},  // DEC to INC
 };
 Element* mixture_knob_children[] = {&propeller_knob.element, nullptr};
 SliderElement mixture_knob{
-    .element = {.kind = ElementKind::slider, .bitmap = 4150, .position = {158, 233},
-                .gauge = &throttle_quadrant, .children = mixture_knob_children,
-                .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::slider, .bitmap = bitmap::throttle_quadrant::mixture_knob,
+                .position = {158, 233}, .gauge = &throttle_quadrant,
+                .children = mixture_knob_children, .image_flags = ImageFlag::standard},
     .x = {.scale = 1.0},
     .y = {.source = {.token = token::mixture_lever}, .scale = -202},  // CUT OFF to RICH
 };
 Element* dive_brake_knob_children[] = {&mixture_knob.element, nullptr};
 SliderElement dive_brake_knob{
     .element = {.kind = ElementKind::slider,
-                .bitmap = 4160,
+                .bitmap = bitmap::throttle_quadrant::dive_brake_knob,
                 .position = {249, 105},
                 .gauge = &throttle_quadrant,
                 .children = dive_brake_knob_children,
@@ -232,15 +238,16 @@ SliderElement dive_brake_knob{
 };
 Element* flap_handle_children[] = {&dive_brake_knob.element, nullptr};
 SliderElement flap_handle{
-    .element = {.kind = ElementKind::slider, .bitmap = 4170, .position = {229, 156},
-                .gauge = &throttle_quadrant, .children = flap_handle_children,
-                .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::slider, .bitmap = bitmap::throttle_quadrant::flap_handle,
+                .position = {229, 156}, .gauge = &throttle_quadrant,
+                .children = flap_handle_children, .image_flags = ImageFlag::standard},
     .y = {.source = {.token = token::flap_lever}, .scale = 0.00445556640625},  // 73 / 16384
 };
 Element* quadrant_children[] = {&flap_handle.element, nullptr};
 StaticImageElement quadrant{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4120, .gauge = &throttle_quadrant,
-                .children = quadrant_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::throttle_quadrant::quadrant,
+                .gauge = &throttle_quadrant, .children = quadrant_children,
+                .image_flags = ImageFlag::standard}};
 Element* throttle_quadrant_elements[] = {&quadrant.element};
 
 MouseArea throttle_quadrant_areas[] = {

@@ -9,6 +9,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -87,8 +88,8 @@ const FailureRecord dark_without_avionics[] = {
 // ---- Gear_Lever
 
 IconElement gear_lever_handle{
-    .element = {.kind = ElementKind::icon, .bitmap = 3490, .position = {15, 2},
-                .gauge = &gear_lever, .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::gear_lever::lever_up,
+                .position = {15, 2}, .gauge = &gear_lever, .image_flags = ImageFlag::standard},
     .source = {.token = token::gear_lever},
     .factor = 1.0,
     .image_count = 2,
@@ -96,8 +97,9 @@ IconElement gear_lever_handle{
 };
 Element* gear_lever_slot_children[] = {&gear_lever_handle.element, nullptr};
 StaticImageElement gear_lever_slot{
-    .element = {.kind = ElementKind::static_image, .bitmap = 3480, .gauge = &gear_lever,
-                .children = gear_lever_slot_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::gear_lever::slot,
+                .gauge = &gear_lever, .children = gear_lever_slot_children,
+                .image_flags = ImageFlag::standard}};
 Element* gear_lever_elements[] = {&gear_lever_slot.element};
 
 TooltipArgument gear_lever_arguments[] = {{.text = gear_lever_text}};
@@ -115,8 +117,9 @@ MouseArea gear_lever_areas[] = {
 
 constexpr IconElement leg_lamp(GaugeHeader* gauge, std::int32_t leg_token) {
     return {
-        .element = {.kind = ElementKind::icon, .bitmap = 2410, .gauge = gauge,
-                    .failures = dark_without_power, .image_flags = ImageFlag::standard},
+        .element = {.kind = ElementKind::icon, .bitmap = bitmap::gear_lamp_front::barber_pole,
+                    .gauge = gauge, .failures = dark_without_power,
+                    .image_flags = ImageFlag::standard},
         .source = {.token = leg_token},
         .factor = 1.0,
         .image_count = 3,
@@ -124,7 +127,8 @@ constexpr IconElement leg_lamp(GaugeHeader* gauge, std::int32_t leg_token) {
     };
 }
 constexpr StaticImageElement leg_disc(GaugeHeader* gauge, Element** children) {
-    return {.element = {.kind = ElementKind::static_image, .bitmap = 2410, .gauge = gauge,
+    return {.element = {.kind = ElementKind::static_image,
+                        .bitmap = bitmap::gear_lamp_front::barber_pole, .gauge = gauge,
                         .children = children, .image_flags = ImageFlag::standard}};
 }
 
@@ -152,8 +156,8 @@ MouseArea gear_lamp_right_areas[] = {area::whole_gauge(text::gear_position_light
 // ---- Gear_Light
 
 IconElement gear_light_lit{
-    .element = {.kind = ElementKind::icon, .bitmap = 4070, .gauge = &gear_light,
-                .failures = zero_without_power,
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::gear_light::lamp_lit,
+                .gauge = &gear_light, .failures = zero_without_power,
                 .image_flags = ImageFlag::standard | ImageFlag::light_emitting},
     .source = {.token = token::nose_gear_extension},
     .factor = 1.0,
@@ -162,8 +166,9 @@ IconElement gear_light_lit{
 };
 Element* gear_light_unlit_children[] = {&gear_light_lit.element, nullptr};
 StaticImageElement gear_light_unlit{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4060, .gauge = &gear_light,
-                .children = gear_light_unlit_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::gear_light::lamp_unlit,
+                .gauge = &gear_light, .children = gear_light_unlit_children,
+                .image_flags = ImageFlag::standard}};
 Element* gear_light_elements[] = {&gear_light_unlit.element};
 
 MouseArea gear_light_areas[] = {
@@ -183,14 +188,15 @@ NonlinearityEntry flap_marks[] = {
     {.x = 139, .y = 150, .value = 16382},  // DOWN
 };
 
-StaticImageElement flaps_glass{.element = {.kind = ElementKind::static_image, .bitmap = 2210,
+StaticImageElement flaps_glass{.element = {.kind = ElementKind::static_image,
+                                           .bitmap = bitmap::flaps_position::glass,
                                            .gauge = &flaps_position,
                                            .image_flags = ImageFlag::standard}};
 Element* flaps_needle_children[] = {&flaps_glass.element, nullptr};
 NeedleElement flaps_needle{
-    .element = {.kind = ElementKind::needle, .bitmap = 2200, .position = {100, 100},
-                .offset = {18, 4}, .gauge = &flaps_position, .children = flaps_needle_children,
-                .failures = unaffected_by_power,
+    .element = {.kind = ElementKind::needle, .bitmap = bitmap::flaps_position::needle,
+                .position = {100, 100}, .offset = {18, 4}, .gauge = &flaps_position,
+                .children = flaps_needle_children, .failures = unaffected_by_power,
                 .image_flags = ImageFlag::luminous | ImageFlag::moves | ImageFlag::standard},
     .source = {.token = token::flap_position},
     .table = flap_marks,
@@ -199,8 +205,8 @@ NeedleElement flaps_needle{
 };
 Element* flaps_face_children[] = {&flaps_needle.element, nullptr};
 StaticImageElement flaps_face{
-    .element = {.kind = ElementKind::static_image, .bitmap = 2190, .gauge = &flaps_position,
-                .children = flaps_face_children,
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::flaps_position::face,
+                .gauge = &flaps_position, .children = flaps_face_children,
                 .image_flags = ImageFlag::luminous | ImageFlag::standard}};
 Element* flaps_position_elements[] = {&flaps_face.element};
 
@@ -210,8 +216,8 @@ MouseArea flaps_position_areas[] = {area::whole_gauge(text::flaps_position_help)
 // ---- Flaps_Warning_Light
 
 IconElement flaps_light_lit{
-    .element = {.kind = ElementKind::icon, .bitmap = 4050, .gauge = &flaps_warning_light,
-                .failures = dark_without_avionics,
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::flaps_warning_light::lamp_brightness_1,
+                .gauge = &flaps_warning_light, .failures = dark_without_avionics,
                 .image_flags = ImageFlag::standard | ImageFlag::light_emitting},
     .source = {.token = token::flap_lever},
     .factor = 1.0,
@@ -220,7 +226,8 @@ IconElement flaps_light_lit{
 };
 Element* flaps_light_unlit_children[] = {&flaps_light_lit.element, nullptr};
 StaticImageElement flaps_light_unlit{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4040, .gauge = &flaps_warning_light,
+    .element = {.kind = ElementKind::static_image,
+                .bitmap = bitmap::flaps_warning_light::lamp_unlit, .gauge = &flaps_warning_light,
                 .children = flaps_light_unlit_children, .image_flags = ImageFlag::standard}};
 Element* flaps_warning_light_elements[] = {&flaps_light_unlit.element};
 

@@ -18,6 +18,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -44,29 +45,32 @@ struct TwoPositionMember {
 constexpr std::uint32_t single = ClickFlag::left;
 constexpr std::uint32_t held = ClickFlag::left | ClickFlag::repeat;
 constexpr ClickBox switch_box{0, 0, 45, 45};
+// The toggle switches' and the primer's pictures, all Avionics_Switch's.
+constexpr std::int32_t switch_body = bitmap::avionics_switch::body;
+constexpr std::int32_t switch_lever = bitmap::avionics_switch::lever_off;
 
 constexpr TwoPositionMember members[] = {
     {"Taxi_Light_Switch", 30, token::taxi_lights_switch, event::taxi_lights_toggle, single,
-     "Taxi lights switch (%1!s!)", 4020, 4030, switch_box},
+     "Taxi lights switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Navigation_Light_Switch", 30, token::navigation_lights_switch,
-     event::navigation_lights_toggle, single, "Navigation lights switch (%1!s!)", 4020, 4030,
-     switch_box},
+     event::navigation_lights_toggle, single, "Navigation lights switch (%1!s!)", switch_body,
+     switch_lever, switch_box},
     {"Strobe_Light_Switch", 30, token::strobe_lights_switch, event::strobe_lights_toggle, single,
-     "Strobe lights switch (%1!s!)", 4020, 4030, switch_box},
+     "Strobe lights switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Panel_Light_Switch", 30, token::panel_lights_switch, event::panel_lights_toggle, single,
-     "Panel lights switch (%1!s!)", 4020, 4030, switch_box},
+     "Panel lights switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Landing_Light_Switch", 30, token::landing_lights_switch, event::landing_lights_toggle,
-     single, "Landing lights switch (%1!s!)", 4020, 4030, switch_box},
+     single, "Landing lights switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Beacon_Light_Switch", 30, token::beacon_lights_switch, event::beacon_lights_toggle, single,
-     "Beacon lights switch (%1!s!)", 4020, 4030, switch_box},
+     "Beacon lights switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Avionics_Switch", 30, token::avionics_switch, event::avionics_master_toggle, single,
-     "Avionics switch (%1!s!)", 4020, 4030, switch_box},
+     "Avionics switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Pitot_Heat_Switch", 30, token::pitot_heat_switch, event::pitot_heat_toggle, single,
-     "Pitot_Heat switch (%1!s!)", 4020, 4030, switch_box},
+     "Pitot_Heat switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Fuel_Primer", 36, token::engine_primer, event::engine_primer_press, held,
-     "Engine primer switch (%1!s!)", 4020, 4030, switch_box},
+     "Engine primer switch (%1!s!)", switch_body, switch_lever, switch_box},
     {"Starter_Knob", 40, token::starter, event::starter_press, held, "Starter knob (%1!s!)",
-     4370, 4370, {6, 6, 70, 70}},
+     bitmap::starter_knob::knob_released, bitmap::starter_knob::knob_released, {6, 6, 70, 70}},
 };
 static_assert(std::size(members) == two_position_control_count);
 

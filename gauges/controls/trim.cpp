@@ -10,6 +10,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "kestrel/numbers.h"
 #include "module/catalogue.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -54,7 +55,7 @@ constexpr std::uint32_t pointer_flags = ImageFlag::moves | ImageFlag::standard;
 
 SliderElement pitch_pointer{
     .element = {.kind = ElementKind::slider,
-                .bitmap = 4200,
+                .bitmap = bitmap::pitch_trim_wheel::pointer,
                 .position = {60, 76},
                 .gauge = &pitch_trim_wheel,
                 .image_flags = ImageFlag::standard},
@@ -63,8 +64,8 @@ SliderElement pitch_pointer{
 };
 Element* pitch_wheel_children[] = {&pitch_pointer.element, nullptr};
 IconElement pitch_wheel{
-    .element = {.kind = ElementKind::icon, .bitmap = 4190, .position = {30, 0},
-                .gauge = &pitch_trim_wheel, .children = pitch_wheel_children,
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::pitch_trim_wheel::wheel_phase_1,
+                .position = {30, 0}, .gauge = &pitch_trim_wheel, .children = pitch_wheel_children,
                 .image_flags = ImageFlag::standard},
     .source = {.token = token::elevator_trim_radians},
     .factor = 1.0,
@@ -73,8 +74,9 @@ IconElement pitch_wheel{
 };
 Element* pitch_plate_children[] = {&pitch_wheel.element, nullptr};
 StaticImageElement pitch_plate{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4180, .gauge = &pitch_trim_wheel,
-                .children = pitch_plate_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::pitch_trim_wheel::plate,
+                .gauge = &pitch_trim_wheel, .children = pitch_plate_children,
+                .image_flags = ImageFlag::standard}};
 Element* pitch_trim_wheel_elements[] = {&pitch_plate.element};
 
 MouseArea pitch_trim_wheel_areas[] = {
@@ -100,8 +102,9 @@ NonlinearityEntry aileron_knob_turn[] = {  // tenths of a degree: half a turn fo
 };
 
 NeedleElement aileron_knob{
-    .element = {.kind = ElementKind::needle, .bitmap = 4240, .position = {61, 89},
-                .offset = {47, 47}, .gauge = &aileron_trim_wheel, .image_flags = pointer_flags},
+    .element = {.kind = ElementKind::needle, .bitmap = bitmap::aileron_trim_wheel::knob,
+                .position = {61, 89}, .offset = {47, 47}, .gauge = &aileron_trim_wheel,
+                .image_flags = pointer_flags},
     .source = {.token = token::aileron_trim_radians},
     .table = aileron_knob_turn,
     .table_entries = 2,
@@ -109,12 +112,13 @@ NeedleElement aileron_knob{
 };
 Element* aileron_cover_children[] = {&aileron_knob.element, nullptr};
 StaticImageElement aileron_cover{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4230, .gauge = &aileron_trim_wheel,
+    .element = {.kind = ElementKind::static_image,
+                .bitmap = bitmap::aileron_trim_wheel::cover_plate, .gauge = &aileron_trim_wheel,
                 .children = aileron_cover_children, .image_flags = ImageFlag::standard}};
 Element* aileron_pointer_children[] = {&aileron_cover.element, nullptr};
 NeedleElement aileron_pointer{
-    .element = {.kind = ElementKind::needle, .bitmap = 4220, .position = {61, 89},
-                .offset = {0, 2}, .gauge = &aileron_trim_wheel,
+    .element = {.kind = ElementKind::needle, .bitmap = bitmap::aileron_trim_wheel::pointer,
+                .position = {61, 89}, .offset = {0, 2}, .gauge = &aileron_trim_wheel,
                 .children = aileron_pointer_children, .image_flags = pointer_flags},
     .source = {.token = token::aileron_trim_radians},
     .table = aileron_pointer_marks,
@@ -123,8 +127,9 @@ NeedleElement aileron_pointer{
 };
 Element* aileron_plate_children[] = {&aileron_pointer.element, nullptr};
 StaticImageElement aileron_plate{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4210, .gauge = &aileron_trim_wheel,
-                .children = aileron_plate_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::aileron_trim_wheel::plate,
+                .gauge = &aileron_trim_wheel, .children = aileron_plate_children,
+                .image_flags = ImageFlag::standard}};
 Element* aileron_trim_wheel_elements[] = {&aileron_plate.element};
 
 MouseArea aileron_trim_wheel_areas[] = {
@@ -139,14 +144,15 @@ MouseArea aileron_trim_wheel_areas[] = {
 // ---- Rudder_Trim_Wheel
 
 SliderElement rudder_pointer{
-    .element = {.kind = ElementKind::slider, .bitmap = 4270, .position = {74, 60},
-                .gauge = &rudder_trim_wheel, .image_flags = ImageFlag::standard},
+    .element = {.kind = ElementKind::slider, .bitmap = bitmap::rudder_trim_wheel::pointer,
+                .position = {74, 60}, .gauge = &rudder_trim_wheel,
+                .image_flags = ImageFlag::standard},
     .x = {.source = {.token = token::rudder_trim_radians}, .scale = 286.4788975654116},  // 900 / pi
 };
 Element* rudder_wheel_children[] = {&rudder_pointer.element, nullptr};
 IconElement rudder_wheel{
-    .element = {.kind = ElementKind::icon, .bitmap = 4260, .position = {0, 30},
-                .gauge = &rudder_trim_wheel, .children = rudder_wheel_children,
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::rudder_trim_wheel::wheel_phase_1,
+                .position = {0, 30}, .gauge = &rudder_trim_wheel, .children = rudder_wheel_children,
                 .image_flags = ImageFlag::standard},
     .source = {.token = token::rudder_trim_radians},
     .factor = 1.0,
@@ -155,8 +161,9 @@ IconElement rudder_wheel{
 };
 Element* rudder_plate_children[] = {&rudder_wheel.element, nullptr};
 StaticImageElement rudder_plate{
-    .element = {.kind = ElementKind::static_image, .bitmap = 4250, .gauge = &rudder_trim_wheel,
-                .children = rudder_plate_children, .image_flags = ImageFlag::standard}};
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::rudder_trim_wheel::plate,
+                .gauge = &rudder_trim_wheel, .children = rudder_plate_children,
+                .image_flags = ImageFlag::standard}};
 Element* rudder_trim_wheel_elements[] = {&rudder_plate.element};
 
 MouseArea rudder_trim_wheel_areas[] = {

@@ -15,6 +15,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -133,13 +134,15 @@ extern IconElement master_lever, master_cover;
 
 Element* master_base_children[] = {&master_lever.element, nullptr};
 StaticImageElement master_base{.element = {.kind = ElementKind::static_image,
-                                           .bitmap = 4360,
+                                           .bitmap = bitmap::master_switch::lever_off,
                                            .gauge = &master_switch,
                                            .children = master_base_children,
                                            .image_flags = ImageFlag::standard}};
 Element* master_lever_children[] = {&master_cover.element, nullptr};
 IconElement master_lever{.element = {.kind = ElementKind::icon,
-                                     .bitmap = 4360,  // 4360 middle, 4361 down, 4362 up
+                                     // lever_off in the middle, then lever_battery (down) and
+                                     // lever_battery_generator (up)
+                                     .bitmap = bitmap::master_switch::lever_off,
                                      .gauge = &master_switch,
                                      .children = master_lever_children,
                                      .image_flags = ImageFlag::standard},
@@ -147,7 +150,7 @@ IconElement master_lever{.element = {.kind = ElementKind::icon,
                          .image_count = 3,
                          .callback = lever_position};
 IconElement master_cover{.element = {.kind = ElementKind::icon,
-                                     .bitmap = 4350,
+                                     .bitmap = bitmap::master_switch::cover,
                                      .gauge = &master_switch,
                                      .image_flags = ImageFlag::standard},
                          .factor = 1.0,
@@ -192,7 +195,9 @@ NonlinearityEntry ammeter_scale[] = {
 
 constexpr dial::DialMember voltmeter_member{
     .name = "Voltmeter",
-    .face = 370, .needle = 380, .glass = 390,
+    .face = bitmap::voltmeter::face,
+    .needle = bitmap::voltmeter::needle,
+    .glass = bitmap::voltmeter::glass,
     .pivot = {104, 158}, .needle_pivot = {0, 4},
     .token = token::bus_volts,
     .scale = voltmeter_scale, .scale_entries = std::size(voltmeter_scale),
@@ -202,7 +207,9 @@ constexpr dial::DialMember voltmeter_member{
 };
 constexpr dial::DialMember ammeter_member{
     .name = "Ammeter",
-    .face = 400, .needle = 410, .glass = 420,
+    .face = bitmap::ammeter::face,
+    .needle = bitmap::ammeter::needle,
+    .glass = bitmap::ammeter::glass,
     .pivot = {76, 92}, .needle_pivot = {0, 4},
     .token = token::electrical_load_amps,
     .scale = ammeter_scale, .scale_entries = std::size(ammeter_scale),
@@ -227,12 +234,12 @@ extern IconElement generator_lit;
 
 Element* generator_unlit_children[] = {&generator_lit.element, nullptr};
 StaticImageElement generator_unlit{.element = {.kind = ElementKind::static_image,
-                                               .bitmap = 4330,
+                                               .bitmap = bitmap::generator_light::lamp_unlit,
                                                .gauge = &generator_light,
                                                .children = generator_unlit_children,
                                                .image_flags = ImageFlag::standard}};
 IconElement generator_lit{.element = {.kind = ElementKind::icon,
-                                      .bitmap = 4340,
+                                      .bitmap = bitmap::generator_light::lamp_lit,
                                       .gauge = &generator_light,
                                       .failures = generator_lamp_failures,
                                       .image_flags = ImageFlag::standard},

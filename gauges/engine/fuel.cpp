@@ -14,6 +14,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -146,7 +147,9 @@ TooltipArgument fuel_quantity_arguments[] = {
 
 constexpr dial::DialMember fuel_quantity_member{
     .name = "Fuel_Quantity",
-    .face = 2460, .needle = 2470, .glass = 2480,
+    .face = bitmap::fuel_quantity::face,
+    .needle = bitmap::fuel_quantity::needle,
+    .glass = bitmap::fuel_quantity::glass,
     .pivot = {150, 151}, .needle_pivot = {44, 14},
     .token = token::fuel_left_tank_level,
     .scale = fuel_quantity_scale, .scale_entries = std::size(fuel_quantity_scale),
@@ -170,12 +173,13 @@ extern IconElement selector_lever_icon;
 
 Element* selector_plate_children[] = {&selector_lever_icon.element, nullptr};
 StaticImageElement selector_plate{.element = {.kind = ElementKind::static_image,
-                                              .bitmap = 3290,
+                                              .bitmap = bitmap::fuel_qty_switch::plate,
                                               .gauge = &fuel_qty_switch,
                                               .children = selector_plate_children,
                                               .image_flags = ImageFlag::standard}};
 IconElement selector_lever_icon{.element = {.kind = ElementKind::icon,
-                                            .bitmap = 3300,  // 3300 middle, 3301 left, 3302 right
+                                            // lever_middle, then lever_left and lever_right
+                                            .bitmap = bitmap::fuel_qty_switch::lever_middle,
                                             .position = {17, 7},
                                             .gauge = &fuel_qty_switch,
                                             .failures = selector_failures,
@@ -205,12 +209,12 @@ extern IconElement low_fuel_lit;
 
 Element* low_fuel_base_children[] = {&low_fuel_lit.element, nullptr};
 StaticImageElement low_fuel_base{.element = {.kind = ElementKind::static_image,
-                                             .bitmap = 3090,
+                                             .bitmap = bitmap::low_fuel_light::lamp_unlit,
                                              .gauge = &low_fuel_light,
                                              .children = low_fuel_base_children,
                                              .image_flags = ImageFlag::standard}};
 IconElement low_fuel_lit{.element = {.kind = ElementKind::icon,
-                                     .bitmap = 3090,  // 3090 unlit, 3091 lit
+                                     .bitmap = bitmap::low_fuel_light::lamp_unlit,  // then lamp_lit
                                      .gauge = &low_fuel_light,
                                      .failures = low_fuel_failures,
                                      .image_flags = ImageFlag::light_emitting |

@@ -13,6 +13,7 @@
 
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -54,7 +55,7 @@ extern StaticImageElement airspeed_bezel;
 Element* airspeed_dial_children[] = {&airspeed_needle.element, nullptr};
 StaticImageElement airspeed_dial{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 430,
+                .bitmap = bitmap::airspeed::dial,
                 .gauge = &airspeed,
                 .children = airspeed_dial_children,
                 .image_flags = face_flags},
@@ -80,7 +81,7 @@ constexpr FailureRecord airspeed_needle_failures[] = {
 Element* airspeed_needle_children[] = {&airspeed_bezel.element, nullptr};
 NeedleElement airspeed_needle{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 440,
+                .bitmap = bitmap::airspeed::needle,
                 .position = {150, 150},
                 .offset = {49, 18},
                 .gauge = &airspeed,
@@ -94,7 +95,7 @@ NeedleElement airspeed_needle{
 
 StaticImageElement airspeed_bezel{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 450,
+                .bitmap = bitmap::airspeed::bezel,
                 .gauge = &airspeed,
                 .image_flags = ImageFlag::standard},
 };
@@ -116,7 +117,7 @@ extern StaticImageElement vertical_speed_bezel;
 Element* vertical_speed_dial_children[] = {&vertical_speed_needle.element, nullptr};
 StaticImageElement vertical_speed_dial{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 460,
+                .bitmap = bitmap::vertical_speed::dial,
                 .gauge = &vertical_speed,
                 .children = vertical_speed_dial_children,
                 .image_flags = face_flags},
@@ -148,7 +149,7 @@ constexpr FailureRecord vertical_speed_needle_failures[] = {
 Element* vertical_speed_needle_children[] = {&vertical_speed_bezel.element, nullptr};
 NeedleElement vertical_speed_needle{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 470,
+                .bitmap = bitmap::vertical_speed::needle,
                 .position = {150, 150},
                 .offset = {50, 13},
                 .gauge = &vertical_speed,
@@ -162,7 +163,7 @@ NeedleElement vertical_speed_needle{
 
 StaticImageElement vertical_speed_bezel{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 480,
+                .bitmap = bitmap::vertical_speed::bezel,
                 .gauge = &vertical_speed,
                 .image_flags = ImageFlag::standard},
 };
@@ -189,7 +190,7 @@ extern NeedleElement setting_knob;
 Element* altimeter_dial_children[] = {&pressure_disc.element, nullptr};
 StaticImageElement altimeter_dial{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2000,
+                .bitmap = bitmap::altimeter::dial,
                 .gauge = &altimeter,
                 .children = altimeter_dial_children,
                 .image_flags = face_flags},
@@ -198,7 +199,7 @@ StaticImageElement altimeter_dial{
 Element* pressure_disc_children[] = {&ten_thousands_pointer.element, nullptr};
 SpriteElement pressure_disc{
     .element = {.kind = ElementKind::sprite,
-                .bitmap = 2010,
+                .bitmap = bitmap::altimeter::pressure_disc,
                 .position = {220, 127},
                 .offset = {138, 150},
                 .gauge = &altimeter,
@@ -234,7 +235,7 @@ constexpr FailureRecord altitude_failures[] = {
 Element* ten_thousands_children[] = {&thousands_pointer.element, nullptr};
 NeedleElement ten_thousands_pointer{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 2050,
+                .bitmap = bitmap::altimeter::ten_thousands_disc,
                 .position = {151, 151},
                 .offset = {62, 65},
                 .gauge = &altimeter,
@@ -249,7 +250,7 @@ NeedleElement ten_thousands_pointer{
 Element* thousands_children[] = {&hundreds_pointer.element, nullptr};
 NeedleElement thousands_pointer{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 2040,
+                .bitmap = bitmap::altimeter::thousands_pointer,
                 .position = {151, 151},
                 .offset = {0, 7},
                 .gauge = &altimeter,
@@ -264,7 +265,7 @@ NeedleElement thousands_pointer{
 Element* hundreds_children[] = {&altimeter_bezel.element, nullptr};
 NeedleElement hundreds_pointer{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 2030,
+                .bitmap = bitmap::altimeter::hundreds_pointer,
                 .position = {151, 151},
                 .offset = {7, 10},
                 .gauge = &altimeter,
@@ -279,7 +280,7 @@ NeedleElement hundreds_pointer{
 Element* altimeter_bezel_children[] = {&setting_knob.element, nullptr};
 StaticImageElement altimeter_bezel{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2070,
+                .bitmap = bitmap::altimeter::bezel,
                 .gauge = &altimeter,
                 .children = altimeter_bezel_children,
                 .image_flags = ImageFlag::standard},
@@ -292,7 +293,7 @@ NonlinearityEntry setting_knob_scale[] = {
 };
 NeedleElement setting_knob{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 2060,
+                .bitmap = bitmap::altimeter::setting_knob,
                 .position = {32, 260},
                 .offset = {25, 25},
                 .gauge = &altimeter,

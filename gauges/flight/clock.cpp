@@ -10,6 +10,7 @@
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "kestrel/numbers.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -105,24 +106,28 @@ extern NeedleElement second_hand, hour_hand, minute_hand;
 extern StaticImageElement bezel;
 
 Element* face_children[] = {&light.element, nullptr};
-StaticImageElement face{.element = {.kind = ElementKind::static_image, .bitmap = 3420,
-                                    .gauge = &panel_clock, .children = face_children,
-                                    .image_flags = face_flags}};
+StaticImageElement face{.element = {.kind = ElementKind::static_image,
+                                    .bitmap = bitmap::clock::face, .gauge = &panel_clock,
+                                    .children = face_children, .image_flags = face_flags}};
 Element* light_children[] = {&second_hand.element, nullptr};
-IconElement light{.element = {.kind = ElementKind::icon, .bitmap = 3470, .position = {147, 188},
-                              .gauge = &panel_clock, .children = light_children,
-                              .image_flags = face_flags},
+IconElement light{.element = {.kind = ElementKind::icon, .bitmap = bitmap::clock::setting_light_off,
+                              .position = {147, 188}, .gauge = &panel_clock,
+                              .children = light_children, .image_flags = face_flags},
                   .factor = 1.0,
                   .image_count = 2,
                   .callback = setting_light};
 Element* second_hand_children[] = {&hour_hand.element, nullptr};
-NeedleElement second_hand = clock_hand(3430, {53, 7}, second_turn, second_hand_children);
+NeedleElement second_hand =
+    clock_hand(bitmap::clock::second_hand, {53, 7}, second_turn, second_hand_children);
 Element* hour_hand_children[] = {&minute_hand.element, nullptr};
-NeedleElement hour_hand = clock_hand(3450, {12, 11}, hour_turn, hour_hand_children);
+NeedleElement hour_hand =
+    clock_hand(bitmap::clock::hour_hand, {12, 11}, hour_turn, hour_hand_children);
 Element* minute_hand_children[] = {&bezel.element, nullptr};
-NeedleElement minute_hand = clock_hand(3440, {12, 11}, minute_turn, minute_hand_children);
-StaticImageElement bezel{.element = {.kind = ElementKind::static_image, .bitmap = 3460,
-                                     .gauge = &panel_clock, .image_flags = ImageFlag::standard}};
+NeedleElement minute_hand =
+    clock_hand(bitmap::clock::minute_hand, {12, 11}, minute_turn, minute_hand_children);
+StaticImageElement bezel{.element = {.kind = ElementKind::static_image,
+                                     .bitmap = bitmap::clock::bezel, .gauge = &panel_clock,
+                                     .image_flags = ImageFlag::standard}};
 Element* clock_elements[] = {&face.element};
 
 constexpr std::uint32_t knob_flags = ClickFlag::left | ClickFlag::right | ClickFlag::repeat;

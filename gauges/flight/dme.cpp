@@ -15,6 +15,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "kestrel/numbers.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -153,7 +154,8 @@ Element* window_children[] = {&distance_readout.element, &speed_readout.element,
                               &time_readout.element,     &nm_caption.element,
                               &kt_caption.element,       &min_caption.element,
                               &selector.element,         nullptr};
-StaticImageElement window{.element = {.kind = ElementKind::static_image, .bitmap = 2370,
+StaticImageElement window{.element = {.kind = ElementKind::static_image,
+                                      .bitmap = bitmap::bendix_dme::display_window,
                                       .gauge = &bendix_dme, .children = window_children,
                                       .image_flags = ImageFlag::standard}};
 // Readouts and labels: x, y, box width, characters, first source, callback.
@@ -163,7 +165,8 @@ StringElement time_readout = dme_string(80, 9, 22, 2, token::dme_time_minutes, t
 StringElement nm_caption = dme_string(18, 21, 21, 2, 372, nm_label);
 StringElement kt_caption = dme_string(50, 21, 21, 4, token::dme_speed_knots, kt_label);
 StringElement min_caption = dme_string(76, 21, 24, 3, token::dme_time_minutes, min_label);
-IconElement selector{.element = {.kind = ElementKind::icon, .bitmap = 2380, .position = {51, 37},
+IconElement selector{.element = {.kind = ElementKind::icon,
+                                 .bitmap = bitmap::bendix_dme::selector_nav1, .position = {51, 37},
                                  .gauge = &bendix_dme, .image_flags = ImageFlag::standard},
                      .source = {.token = token::dme_source},
                      .factor = 1.0,

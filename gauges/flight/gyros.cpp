@@ -18,6 +18,7 @@
 #include "module/catalogue.h"
 #include "module/host_access.h"
 #include "kestrel/numbers.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -97,7 +98,7 @@ extern StaticImageElement attitude_bezel;
 Element* attitude_case_children[] = {&horizon_bar.element, nullptr};
 StaticImageElement attitude_case{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2250,
+                .bitmap = bitmap::attitude::instrument_case,
                 .gauge = &attitude,
                 .children = attitude_case_children,
                 .image_flags = face_flags},
@@ -113,7 +114,7 @@ constexpr FailureRecord attitude_failures[] = {
 Element* horizon_bar_children[] = {&bank_ring.element, nullptr};
 SpriteElement horizon_bar{
     .element = {.kind = ElementKind::sprite,
-                .bitmap = 2260,
+                .bitmap = bitmap::attitude::horizon_bar,
                 .position = {0, 0},
                 .offset = {150, 150},
                 .gauge = &attitude,
@@ -133,7 +134,7 @@ SpriteElement horizon_bar{
 Element* bank_ring_children[] = {&gyro_warning_flag.element, nullptr};
 SpriteElement bank_ring{
     .element = {.kind = ElementKind::sprite,
-                .bitmap = 2270,
+                .bitmap = bitmap::attitude::bank_ring,
                 .position = {0, 0},
                 .offset = {150, 150},
                 .gauge = &attitude,
@@ -149,7 +150,7 @@ SpriteElement bank_ring{
 Element* gyro_warning_flag_children[] = {&miniature_aircraft.element, nullptr};
 IconElement gyro_warning_flag{
     .element = {.kind = ElementKind::icon,
-                .bitmap = 2300,
+                .bitmap = bitmap::attitude::gyro_flag,
                 .position = {50, 47},
                 .gauge = &attitude,
                 .children = gyro_warning_flag_children,
@@ -162,7 +163,7 @@ IconElement gyro_warning_flag{
 Element* miniature_aircraft_children[] = {&attitude_bezel.element, nullptr};
 SliderElement miniature_aircraft{
     .element = {.kind = ElementKind::slider,
-                .bitmap = 2280,
+                .bitmap = bitmap::attitude::miniature_aircraft,
                 .position = {80, 144},
                 .gauge = &attitude,
                 .children = miniature_aircraft_children,
@@ -174,7 +175,7 @@ SliderElement miniature_aircraft{
 
 StaticImageElement attitude_bezel{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2290,
+                .bitmap = bitmap::attitude::bezel,
                 .gauge = &attitude,
                 .image_flags = ImageFlag::standard},
 };
@@ -202,7 +203,7 @@ extern NeedleElement heading_knob_picture;
 Element* gyro_case_children[] = {&heading_card.element, nullptr};
 StaticImageElement gyro_case{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2310,
+                .bitmap = bitmap::directionnal_gyro::instrument_case,
                 .gauge = &directionnal_gyro,
                 .children = gyro_case_children,
                 .image_flags = ImageFlag::standard},
@@ -217,7 +218,7 @@ constexpr FailureRecord heading_failures[] = {
 Element* heading_card_children[] = {&desired_heading_pointer.element, nullptr};
 SpriteElement heading_card{
     .element = {.kind = ElementKind::sprite,
-                .bitmap = 2320,
+                .bitmap = bitmap::directionnal_gyro::compass_card,
                 .position = {13, 13},
                 .offset = {151, 151},
                 .gauge = &directionnal_gyro,
@@ -233,7 +234,7 @@ SpriteElement heading_card{
 Element* desired_heading_children[] = {&gyro_bezel.element, nullptr};
 NeedleElement desired_heading_pointer{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 2340,
+                .bitmap = bitmap::directionnal_gyro::desired_heading_marker,
                 .position = {151, 151},
                 .offset = {1, 7},
                 .gauge = &directionnal_gyro,
@@ -249,7 +250,7 @@ NeedleElement desired_heading_pointer{
 Element* gyro_bezel_children[] = {&heading_knob_picture.element, nullptr};
 StaticImageElement gyro_bezel{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2360,
+                .bitmap = bitmap::directionnal_gyro::bezel,
                 .gauge = &directionnal_gyro,
                 .children = gyro_bezel_children,
                 .image_flags = ImageFlag::standard},
@@ -262,7 +263,7 @@ NonlinearityEntry heading_knob_scale[] = {
 };
 NeedleElement heading_knob_picture{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 2330,
+                .bitmap = bitmap::directionnal_gyro::heading_knob,
                 .position = {27, 273},
                 .offset = {27, 27},
                 .gauge = &directionnal_gyro,
@@ -302,7 +303,7 @@ extern StaticImageElement turn_coordinator_bezel;
 Element* turn_dial_children[] = {&inclinometer_ball.element, nullptr};
 StaticImageElement turn_dial{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2130,
+                .bitmap = bitmap::turn_coordinator::dial,
                 .gauge = &turn_coordinator,
                 .children = turn_dial_children,
                 .image_flags = face_flags},
@@ -313,7 +314,7 @@ StaticImageElement turn_dial{
 Element* inclinometer_ball_children[] = {&tube_wires.element, nullptr};
 SliderElement inclinometer_ball{
     .element = {.kind = ElementKind::slider,
-                .bitmap = 2150,
+                .bitmap = bitmap::turn_coordinator::ball,
                 .position = {104, 131},
                 .gauge = &turn_coordinator,
                 .children = inclinometer_ball_children,
@@ -328,7 +329,7 @@ SliderElement inclinometer_ball{
 Element* tube_wires_children[] = {&turn_needle.element, nullptr};
 StaticImageElement tube_wires{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2160,
+                .bitmap = bitmap::turn_coordinator::tube_wires,
                 .position = {97, 124},
                 .gauge = &turn_coordinator,
                 .children = tube_wires_children,
@@ -350,7 +351,7 @@ constexpr FailureRecord turn_needle_failures[] = {
 Element* turn_needle_children[] = {&turn_coordinator_bezel.element, nullptr};
 NeedleElement turn_needle{
     .element = {.kind = ElementKind::needle,
-                .bitmap = 2140,
+                .bitmap = bitmap::turn_coordinator::turn_needle,
                 .position = {115, 176},
                 .offset = {22, 13},
                 .gauge = &turn_coordinator,
@@ -365,7 +366,7 @@ NeedleElement turn_needle{
 
 StaticImageElement turn_coordinator_bezel{
     .element = {.kind = ElementKind::static_image,
-                .bitmap = 2180,
+                .bitmap = bitmap::turn_coordinator::bezel,
                 .gauge = &turn_coordinator,
                 .image_flags = ImageFlag::standard},
 };

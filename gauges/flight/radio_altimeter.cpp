@@ -20,6 +20,7 @@
 #include "module/host_access.h"
 #include "kestrel/numbers.h"
 #include "params/parameter_scanner.h"
+#include "resources/bitmap_ids.h"
 #include "sound/sound.h"
 
 namespace kestrel::gauges {
@@ -251,30 +252,32 @@ extern IconElement decision_lamp;
 extern StaticImageElement radio_altimeter_bezel;
 
 Element* dial_children[] = {&decision_marker.element, nullptr};
-StaticImageElement dial{.element = {.kind = ElementKind::static_image, .bitmap = 1060,
+StaticImageElement dial{.element = {.kind = ElementKind::static_image,
+                                    .bitmap = bitmap::radio_altimeter::dial,
                                     .gauge = &radio_altimeter, .children = dial_children,
                                     .image_flags = ImageFlag::standard | ImageFlag::luminous}};
 Element* decision_marker_children[] = {&height_needle.element, nullptr};
 NeedleElement decision_marker{
-    .element = {.kind = ElementKind::needle, .bitmap = 1080, .position = {152, 151},
-                .offset = {0, 10}, .gauge = &radio_altimeter,
+    .element = {.kind = ElementKind::needle, .bitmap = bitmap::radio_altimeter::decision_marker,
+                .position = {152, 151}, .offset = {0, 10}, .gauge = &radio_altimeter,
                 .children = decision_marker_children, .image_flags = needle_flags},
     .source = {.token = token::decision_height_metres},
     .table = height_scale,
     .table_entries = std::size(height_scale)};
 Element* height_needle_children[] = {&decision_lamp.element, nullptr};
 NeedleElement height_needle{
-    .element = {.kind = ElementKind::needle, .bitmap = 1070, .position = {152, 151},
-                .offset = {0, 12}, .gauge = &radio_altimeter, .children = height_needle_children,
-                .failures = pointer_failures, .image_flags = needle_flags},
+    .element = {.kind = ElementKind::needle, .bitmap = bitmap::radio_altimeter::height_pointer,
+                .position = {152, 151}, .offset = {0, 12}, .gauge = &radio_altimeter,
+                .children = height_needle_children, .failures = pointer_failures,
+                .image_flags = needle_flags},
     .source = {.token = token::radio_height_metres},
     .table = height_scale,
     .table_entries = std::size(height_scale),
     .callback = height_pointer};
 Element* decision_lamp_children[] = {&radio_altimeter_bezel.element, nullptr};
 IconElement decision_lamp{
-    .element = {.kind = ElementKind::icon, .bitmap = 1200, .position = {99, 51},
-                .gauge = &radio_altimeter, .children = decision_lamp_children,
+    .element = {.kind = ElementKind::icon, .bitmap = bitmap::radio_altimeter::dh_lamp_yellow,
+                .position = {99, 51}, .gauge = &radio_altimeter, .children = decision_lamp_children,
                 .failures = lamp_failures,
                 .image_flags = ImageFlag::standard | ImageFlag::light_emitting},
     .source = {.token = token::below_decision_height},
@@ -283,9 +286,11 @@ IconElement decision_lamp{
     .callback = dh_lamp};
 Element* bezel_children[] = {&dh_knob.element, nullptr};
 StaticImageElement radio_altimeter_bezel{
-    .element = {.kind = ElementKind::static_image, .bitmap = 1210, .gauge = &radio_altimeter,
-                .children = bezel_children, .image_flags = ImageFlag::standard}};
-NeedleElement dh_knob{.element = {.kind = ElementKind::needle, .bitmap = 1090,
+    .element = {.kind = ElementKind::static_image, .bitmap = bitmap::radio_altimeter::bezel,
+                .gauge = &radio_altimeter, .children = bezel_children,
+                .image_flags = ImageFlag::standard}};
+NeedleElement dh_knob{.element = {.kind = ElementKind::needle,
+                                  .bitmap = bitmap::radio_altimeter::dh_knob_index,
                                   .position = {41, 260}, .offset = {25, 25},
                                   .gauge = &radio_altimeter, .image_flags = needle_flags},
                       .source = {.token = token::decision_height_metres},
@@ -331,10 +336,12 @@ std::int32_t power_click(ClickRecord*, std::uint32_t) {
 extern IconElement lever;
 
 Element* plate_children[] = {&lever.element, nullptr};
-StaticImageElement plate{.element = {.kind = ElementKind::static_image, .bitmap = 2080,
+StaticImageElement plate{.element = {.kind = ElementKind::static_image,
+                                     .bitmap = bitmap::radio_alti_switch::plate,
                                      .gauge = &radio_alti_switch, .children = plate_children,
                                      .image_flags = ImageFlag::standard}};
-IconElement lever{.element = {.kind = ElementKind::icon, .bitmap = 2090, .position = {10, 34},
+IconElement lever{.element = {.kind = ElementKind::icon,
+                              .bitmap = bitmap::radio_alti_switch::lever_off, .position = {10, 34},
                               .gauge = &radio_alti_switch, .image_flags = ImageFlag::standard},
                   .factor = 1.0,
                   .image_count = 2,

@@ -6,6 +6,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -71,16 +72,21 @@ extern NeedleElement g_pointer, lowest_pointer, highest_pointer;
 extern StaticImageElement g_bezel;
 
 Element* g_dial_children[] = {&g_pointer.element, nullptr};
-StaticImageElement g_dial{.element = {.kind = ElementKind::static_image, .bitmap = 1450,
+StaticImageElement g_dial{.element = {.kind = ElementKind::static_image,
+                                      .bitmap = bitmap::accelerometer::dial,
                                       .gauge = &accelerometer, .children = g_dial_children,
                                       .image_flags = face_flags}};
 Element* g_pointer_children[] = {&lowest_pointer.element, nullptr};
-NeedleElement g_pointer = g_needle(1460, nullptr, g_pointer_children);
+NeedleElement g_pointer =
+    g_needle(bitmap::accelerometer::load_factor_needle, nullptr, g_pointer_children);
 Element* lowest_pointer_children[] = {&highest_pointer.element, nullptr};
-NeedleElement lowest_pointer = g_needle(1470, lowest_memory, lowest_pointer_children);
+NeedleElement lowest_pointer =
+    g_needle(bitmap::accelerometer::memory_needle, lowest_memory, lowest_pointer_children);
 Element* highest_pointer_children[] = {&g_bezel.element, nullptr};
-NeedleElement highest_pointer = g_needle(1470, highest_memory, highest_pointer_children);
-StaticImageElement g_bezel{.element = {.kind = ElementKind::static_image, .bitmap = 1490,
+NeedleElement highest_pointer =
+    g_needle(bitmap::accelerometer::memory_needle, highest_memory, highest_pointer_children);
+StaticImageElement g_bezel{.element = {.kind = ElementKind::static_image,
+                                       .bitmap = bitmap::accelerometer::bezel,
                                        .gauge = &accelerometer,
                                        .image_flags = ImageFlag::standard}};
 Element* accelerometer_elements[] = {&g_dial.element};
@@ -125,14 +131,17 @@ extern MovingImageElement whiskey_strip, magnetic_strip;
 
 Element* whiskey_housing_children[] = {&whiskey_strip.element, nullptr};
 StaticImageElement whiskey_housing =
-    compass_housing(2390, &whiskey_compass, whiskey_housing_children);
-MovingImageElement whiskey_strip = compass_strip(2400, &whiskey_compass);
+    compass_housing(bitmap::whiskey_compass::housing, &whiskey_compass, whiskey_housing_children);
+MovingImageElement whiskey_strip =
+    compass_strip(bitmap::whiskey_compass::heading_strip, &whiskey_compass);
 Element* whiskey_elements[] = {&whiskey_housing.element};
 
 Element* magnetic_housing_children[] = {&magnetic_strip.element, nullptr};
 StaticImageElement magnetic_housing =
-    compass_housing(4400, &magnetic_compass, magnetic_housing_children);
-MovingImageElement magnetic_strip = compass_strip(4410, &magnetic_compass);
+    compass_housing(bitmap::magnetic_compass::housing, &magnetic_compass,
+                    magnetic_housing_children);
+MovingImageElement magnetic_strip =
+    compass_strip(bitmap::magnetic_compass::heading_strip, &magnetic_compass);
 Element* magnetic_elements[] = {&magnetic_housing.element};
 
 MouseArea whiskey_areas[] = {
@@ -163,18 +172,21 @@ extern NeedleElement oat_needle;
 extern StaticImageElement oat_bezel;
 
 Element* oat_dial_children[] = {&oat_needle.element, nullptr};
-StaticImageElement oat_dial{.element = {.kind = ElementKind::static_image, .bitmap = 4280,
+StaticImageElement oat_dial{.element = {.kind = ElementKind::static_image,
+                                        .bitmap = bitmap::oat_indicator::dial,
                                         .gauge = &oat_indicator, .children = oat_dial_children,
                                         .image_flags = face_flags}};
 Element* oat_needle_children[] = {&oat_bezel.element, nullptr};
-NeedleElement oat_needle{.element = {.kind = ElementKind::needle, .bitmap = 4290,
+NeedleElement oat_needle{.element = {.kind = ElementKind::needle,
+                                     .bitmap = bitmap::oat_indicator::needle,
                                      .position = {115, 115}, .offset = {28, 28},
                                      .gauge = &oat_indicator, .children = oat_needle_children,
                                      .image_flags = needle_flags},
                          .source = {.token = token::outside_air_temperature_celsius},
                          .table = temperature_scale,
                          .table_entries = 5};
-StaticImageElement oat_bezel{.element = {.kind = ElementKind::static_image, .bitmap = 4300,
+StaticImageElement oat_bezel{.element = {.kind = ElementKind::static_image,
+                                         .bitmap = bitmap::oat_indicator::bezel,
                                          .gauge = &oat_indicator,
                                          .image_flags = ImageFlag::standard}};
 Element* oat_elements[] = {&oat_dial.element};

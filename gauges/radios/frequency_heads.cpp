@@ -24,6 +24,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -142,20 +143,32 @@ constexpr FailureRecord nav_failures[] = {
 };
 
 constexpr FrequencyFace com_face{
-    .hundredths_drum = 3150, .tenths_drum = 3120, .units_drum = 3120, .tens_drum = 3130,
+    .hundredths_drum = bitmap::radio_com1::endings_drum,
+    .tenths_drum = bitmap::radio_com1::digit_drum,
+    .units_drum = bitmap::radio_com1::digit_drum,
+    .tens_drum = bitmap::radio_com1::tens_drum,
     .tens_last_cell = 3,
-    .leading_one = 3140, .fraction_knob = 3110, .whole_knob = 3100,
-    .power_switch = 3160, .power_switch_y = 88, .power_lamp = 3170,
+    .leading_one = bitmap::radio_com1::leading_one,
+    .fraction_knob = bitmap::radio_com1::fraction_knob,
+    .whole_knob = bitmap::radio_com1::whole_mhz_knob,
+    .power_switch = bitmap::radio_com1::power_switch_off, .power_switch_y = 88,
+    .power_lamp = bitmap::radio_com1::power_lamp,
     .failures = com_failures,
     .digits_group = {0, 0, 153, 76}, .band_group = {43, 76, 110, 15},
     .knobs_group = {0, 91, 153, 64}, .switch_group = {0, 76, 43, 15},
 };
 
 constexpr FrequencyFace nav_face{
-    .hundredths_drum = 3030, .tenths_drum = 3030, .units_drum = 3030, .tens_drum = 3040,
+    .hundredths_drum = bitmap::radio_nav1::digit_drum,
+    .tenths_drum = bitmap::radio_nav1::digit_drum,
+    .units_drum = bitmap::radio_nav1::digit_drum,
+    .tens_drum = bitmap::radio_nav1::tens_drum,
     .tens_last_cell = 1,
-    .leading_one = 3050, .fraction_knob = 3020, .whole_knob = 3010,
-    .power_switch = 3060, .power_switch_y = 89, .power_lamp = 3070,
+    .leading_one = bitmap::radio_nav1::leading_one,
+    .fraction_knob = bitmap::radio_nav1::fraction_knob,
+    .whole_knob = bitmap::radio_nav1::whole_mhz_knob,
+    .power_switch = bitmap::radio_nav1::power_switch_off, .power_switch_y = 89,
+    .power_lamp = bitmap::radio_nav1::power_lamp,
     .failures = nav_failures,
     .digits_group = {0, 0, 155, 77}, .band_group = {59, 77, 96, 15},
     .knobs_group = {0, 92, 155, 61}, .switch_group = {0, 77, 59, 15},
@@ -178,22 +191,22 @@ struct FrequencyHeadMember {
 
 constexpr FrequencyHeadMember members[] = {
     {.name = "Radio_COM1", .head = &com1, .gauge = &radio_com1, .face = &com_face,
-     .background = 3180, .fraction_tip_x = 35,
+     .background = bitmap::radio_com1::face, .fraction_tip_x = 35,
      .power_off = {0, 77, 23, 14}, .power_on = {23, 77, 23, 14},
      .frequency_tooltip = "Communications Radio COM1 - %1!07.3f! MHz",
      .switch_tooltip = "COM1 main switch (%2!s!)"},
     {.name = "Radio_COM2", .head = &com2, .gauge = &radio_com2, .face = &com_face,
-     .background = 3190, .fraction_tip_x = 125,
+     .background = bitmap::radio_com2::face, .fraction_tip_x = 125,
      .power_off = {0, 77, 23, 14}, .power_on = {23, 77, 23, 14},
      .frequency_tooltip = "Communications Radio COM2 - %1!07.3f! MHz",
      .switch_tooltip = "COM2 main switch (%2!s!)"},
     {.name = "Radio_NAV1", .head = &nav1, .gauge = &radio_nav1, .face = &nav_face,
-     .background = 3000, .fraction_tip_x = 35,
+     .background = bitmap::radio_nav1::face, .fraction_tip_x = 35,
      .power_off = {8, 77, 23, 23}, .power_on = {35, 77, 23, 23},
      .frequency_tooltip = "Navigation Radio NAV1 - %1!07.3f! MHz",
      .switch_tooltip = "NAV1 main switch (%2!s!)"},
     {.name = "Radio_NAV2", .head = &nav2, .gauge = &radio_nav2, .face = &nav_face,
-     .background = 3080, .fraction_tip_x = 35,
+     .background = bitmap::radio_nav2::face, .fraction_tip_x = 35,
      .power_off = {8, 77, 23, 23}, .power_on = {39, 77, 23, 23},
      .frequency_tooltip = "Navigation Radio NAV2 - %1!07.3f! MHz",
      .switch_tooltip = "NAV2 main switch (%2!s!)"},

@@ -6,6 +6,7 @@
 // stops the digit areas.
 #include "gauges/radios/tuning.h"
 #include "module/catalogue.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
 namespace {
@@ -64,12 +65,12 @@ constexpr std::uint32_t digit_step = ClickFlag::left | ClickFlag::repeat;
 // Eleven cells of 19 px (0 to 10); a transponder digit takes 0 to 7.
 constinit IffRecords iff_records{
     .face = {.element = {.kind = ElementKind::static_image,
-                         .bitmap = 2420,
+                         .bitmap = bitmap::radio_iff_xpdr::face,
                          .gauge = &radio_iff_xpdr,
                          .children = iff_records.children[0],
                          .image_flags = radio_flags::face}},
     .fourth_drum = {.element = {.kind = ElementKind::moving_image,
-                                .bitmap = 2430,
+                                .bitmap = bitmap::radio_iff_xpdr::digit_drum,
                                 .position = {171, 84},
                                 .gauge = &radio_iff_xpdr,
                                 .children = iff_records.children[1],
@@ -80,7 +81,7 @@ constinit IffRecords iff_records{
                           .maximum = 10,
                           .callback = digit_callback<iff, Digit::code_fourth>}},
     .third_drum = {.element = {.kind = ElementKind::moving_image,
-                               .bitmap = 2430,
+                               .bitmap = bitmap::radio_iff_xpdr::digit_drum,
                                .position = {132, 84},
                                .gauge = &radio_iff_xpdr,
                                .children = iff_records.children[2],
@@ -90,7 +91,7 @@ constinit IffRecords iff_records{
                          .maximum = 10,
                          .callback = digit_callback<iff, Digit::code_third>}},
     .second_drum = {.element = {.kind = ElementKind::moving_image,
-                                .bitmap = 2430,
+                                .bitmap = bitmap::radio_iff_xpdr::digit_drum,
                                 .position = {92, 84},
                                 .gauge = &radio_iff_xpdr,
                                 .children = iff_records.children[3],
@@ -101,7 +102,7 @@ constinit IffRecords iff_records{
                           .maximum = 10,
                           .callback = digit_callback<iff, Digit::code_second>}},
     .first_drum = {.element = {.kind = ElementKind::moving_image,
-                               .bitmap = 2430,
+                               .bitmap = bitmap::radio_iff_xpdr::digit_drum,
                                .position = {51, 84},
                                .gauge = &radio_iff_xpdr,
                                .children = iff_records.children[4],
@@ -112,7 +113,7 @@ constinit IffRecords iff_records{
                          .maximum = 10,
                          .callback = digit_callback<iff, Digit::code_first>}},
     .power_lamp = {.element = {.kind = ElementKind::icon,
-                               .bitmap = 2450,
+                               .bitmap = bitmap::radio_iff_xpdr::power_lamp,
                                .position = {118, 208},
                                .gauge = &radio_iff_xpdr,
                                .children = iff_records.children[5],
@@ -122,7 +123,7 @@ constinit IffRecords iff_records{
                    .callback = power_lamp<iff>},
     // Image 0 the knob at off, image 1 at on.
     .power_knob = {.element = {.kind = ElementKind::icon,
-                               .bitmap = 2440,
+                               .bitmap = bitmap::radio_iff_xpdr::power_knob_off,
                                .position = {25, 163},
                                .gauge = &radio_iff_xpdr,
                                .image_flags = radio_flags::face},

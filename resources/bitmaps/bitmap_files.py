@@ -8,7 +8,10 @@ placeholder look of a picture that has no drawing of its own. For every
 BITMAP line, the file it names is a Windows BMP of the size and bit depth
 given in the line's comment:
 
-    40 BITMAP "bitmaps/0040.bmp"  // 150 x 25, 8 bpp: Registration: role
+    40 BITMAP "bitmaps/0040.bmp"  // 150 x 25, 8 bpp: Registration: strip: role
+
+(the name column, "strip", names the id for the gauges' code: bitmap::
+registration::strip; it is unique within its gauge).
 
 The files are plain BITMAPFILEHEADER + 40-byte BITMAPINFOHEADER bitmaps,
 uncompressed, bottom-up, rows padded to 4 bytes; 8 bpp ones carry a
@@ -60,16 +63,18 @@ RC_PATH = os.path.join(RC_DIR, "bitmaps.rc")
 BLACK, DARK, LIGHT, TEXT = 0, 64, 200, 240
 
 LINE_RE = re.compile(
-    r'^\s*(\d+)\s+BITMAP\s+"([^"]+)"\s*//\s*(\d+) x (\d+), (8|24) bpp: ([^:]+): (.+?)\s*$')
+    r'^\s*(\d+)\s+BITMAP\s+"([^"]+)"\s*//\s*(\d+) x (\d+), (8|24) bpp: ([^:]+): '
+    r'([a-z][a-z0-9_]*): (.+?)\s*$')
 LANG_RE = re.compile(r'^\s*LANGUAGE\s+(0x[0-9A-Fa-f]+|\d+)\s*,\s*(0x[0-9A-Fa-f]+|\d+)')
 
 
 # --------------------------------------------------------------- the list
 
 class Entry:
-    def __init__(self, bid, path, w, h, bpp, gauge, role, lang, lineno):
+    def __init__(self, bid, path, w, h, bpp, gauge, name, role, lang, lineno):
         self.id, self.path, self.w, self.h, self.bpp = bid, path, w, h, bpp
-        self.gauge, self.role, self.lang, self.lineno = gauge, role, lang, lineno
+        self.gauge, self.name, self.role = gauge, name, role
+        self.lang, self.lineno = lang, lineno
 
 
 def read_rc(path=RC_PATH):
@@ -86,17 +91,22 @@ def read_rc(path=RC_PATH):
                 m = LINE_RE.match(raw)
                 if not m:
                     problems.append("line %d: BITMAP line without a "
-                                    "'// W x H, N bpp: GAUGE: role' comment" % n)
+                                    "'// W x H, N bpp: GAUGE: name: role' comment" % n)
                     continue
-                bid, p, w, h, bpp, gauge, role = m.groups()
+                bid, p, w, h, bpp, gauge, name, role = m.groups()
                 entries.append(Entry(int(bid), p, int(w), int(h), int(bpp),
-                                     gauge.strip(), role, lang, n))
-    seen = {}
+                                     gauge.strip(), name, role, lang, n))
+    seen, named = {}, {}
     for e in entries:
         if e.id in seen:
             problems.append("line %d: id %d already on line %d"
                             % (e.lineno, e.id, seen[e.id]))
         seen[e.id] = e.lineno
+        key = (e.gauge.lower(), e.name)
+        if key in named:
+            problems.append("line %d: %s: %s already names the id on line %d"
+                            % (e.lineno, e.gauge, e.name, named[key]))
+        named[key] = e.lineno
         if e.lang is None:
             problems.append("line %d: id %d before any LANGUAGE statement"
                             % (e.lineno, e.id))

@@ -1,48 +1,39 @@
-// The navigation indicators: the two course indicators VOR1_Indicator and
-// VOR2_Indicator, the RMI, and the two pictures of the VOR1/ADF switch that
-// chooses what the RMI's single pointer shows.
+// The two course indicators, VOR1_Indicator and VOR2_Indicator: a heading
+// pointer, the course deviation and glide-slope bars, the glide-slope and
+// course OFF flags, the selected course in three digits, the SET knob that
+// turns it and, on VOR1_Indicator, the marker lamp.
 //
-// The receivers are the host's; whether each radio is switched on is the
-// module's (RadioPowerFlags), and these gauges park or blank their
-// indications while their radio is off. A parked pointer stands at 90, a
+// The receivers are the host's; whether each NAV radio is switched on is the
+// module's (RadioPowerFlags), and the indicators park or blank their
+// indications while their receiver is off. A parked pointer stands at 90, a
 // quarter turn from the top of its scale.
 //
-// The course indicators are a family declared once: one row of differences a
+// The indicators are a family declared once: one row of differences a
 // member, in catalogue order, and the records of each member built from its
-// row; so are the two switch pictures. Course indicator pictures are
-// 320 x 320 compositions, the RMI's 300 x 300; positions, pivots and scale
-// points are pixels of that square, (0, 0) at the top left, y downwards. In
-// each gauge every element is the only child of the one before it.
+// row (gauges/toolkit/family.h). Their pictures are 320 x 320 compositions;
+// positions, pivots and scale points are pixels of that square, (0, 0) at the
+// top left, y downwards. Every element is the only child of the one before it.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
-#include <utility>
 
 #include "gauges/flight/knob_360.h"
-#include "gauges/flight/rmi_pointer_source.h"
 #include "gauges/radios/radio_power.h"
-#include "gauges/toolkit/sound_holder.h"
+#include "gauges/toolkit/family.h"
 #include "kestrel/host_vocabulary.h"
+#include "kestrel/numbers.h"
 #include "module/catalogue.h"
 #include "module/host_access.h"
-#include "kestrel/numbers.h"
+#include "resources/bitmap_ids.h"
 
 namespace kestrel::gauges {
-
-RmiPointerSource rmi_pointer_source;
-
 namespace {
-
-// Each picture of the VOR1/ADF switch holds its own click sound.
-std::array<OneSound, vor1_adf_switch_count> selector_sounds;
 
 using numbers::to_int32;
 
 constexpr double parked = 90;
-
-// Bit 0x80 of a receiver's bearing status word means no usable bearing.
-constexpr std::int32_t no_bearing_bit = 0x80;
 
 constexpr std::uint32_t face_flags = ImageFlag::standard | ImageFlag::luminous;
 constexpr std::uint32_t pointer_flags =
@@ -64,7 +55,7 @@ double own_value(const Element* element) {
     }
 }
 
-// ---- The course indicators, one row a member in catalogue order.
+// ---- The members, one row each in catalogue order.
 
 struct CourseMember {
     const char* name;
@@ -130,7 +121,7 @@ bool receiver_on() {
     return radio_power.*course_members[I].power != 0;
 }
 
-// ---- Course indicator callbacks
+// ---- Callbacks
 
 // Stands up when the heading is the selected course and turns with their
 // difference; parked while the receiver is off or has no signal, and in the
@@ -196,60 +187,7 @@ const char* status_argument(TooltipArgument*) {
     return receiver_on<I>() ? "active" : "off";
 }
 
-// ---- RMI callbacks
-
-bool no_bearing(std::int32_t status_token) {
-    return (to_int32(read(status_token)) & no_bearing_bit) != 0;
-}
-
-// The double pointer shows the VOR 2 bearing, parked while NAV 2 is off or
-// has no bearing.
-double vor2_bearing(Element* element) {
-    if (radio_power.nav2 == 0) return parked;
-    if (no_bearing(token::vor2_bearing_status)) return parked;
-    return own_value(element);
-}
-
-// The single pointer follows the bearing the selector chooses. It switches its
-// own host variable; the host reads the new one from the next update on.
-double selected_bearing(Element* element) {
-    auto* pointer = reinterpret_cast<NeedleElement*>(element);
-    if (rmi_pointer_source.shows_vor1 == 0) {
-        pointer->source.token = token::adf_bearing_degrees;
-        return radio_power.adf == 0 ? parked : pointer->source.current_value;
-    }
-    pointer->source.token = token::vor1_bearing_degrees;
-    if (radio_power.nav1 == 0) return parked;
-    if (no_bearing(token::vor1_bearing_status)) return parked;
-    return pointer->source.current_value;
-}
-
-// ---- VOR1/ADF switch callbacks
-
-constexpr std::array<std::uint16_t, 1> switch_click_wave = {10};
-
-// Image 1: the lever towards ADF; image 0: towards VOR 1.
-double selector_picture(Element*) { return rmi_pointer_source.shows_vor1 == 0 ? 1 : 0; }
-
-template <std::size_t I>
-std::int32_t selector_click(ClickRecord*, std::uint32_t) {
-    rmi_pointer_source.shows_vor1 = rmi_pointer_source.shows_vor1 == 0 ? 1 : 0;
-    play(selector_sounds[I]);
-    return 0;
-}
-
-// Installing either picture points the RMI's single pointer at VOR 1.
-template <std::size_t I>
-void selector_service(GaugeHeader*, std::int32_t service_id, ExtraWord extra) {
-    if (service_id == Service::install) {
-        rmi_pointer_source.shows_vor1 = 1;
-        install_sounds(selector_sounds[I], extra, switch_click_wave);
-    } else if (service_id == Service::remove) {
-        remove_sounds(selector_sounds[I]);
-    }
-}
-
-// ---- Course indicator records
+// ---- Records
 
 struct CourseIndicator {
     StaticImageElement face;
@@ -327,22 +265,22 @@ template <std::size_t I>
 constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& header) {
     const CourseMember& member = course_members[I];
     GaugeHeader* gauge = &header;
-    Element* first_bar = member.glide_slope_bar_first ? &self.glide_slope_bar.element
-                                                      : &self.deviation_bar.element;
-    Element* second_bar = member.glide_slope_bar_first ? &self.deviation_bar.element
-                                                       : &self.glide_slope_bar.element;
+    Element* first_bar =
+        member.glide_slope_bar_first ? &self.glide_slope_bar.element : &self.deviation_bar.element;
+    Element* second_bar =
+        member.glide_slope_bar_first ? &self.deviation_bar.element : &self.glide_slope_bar.element;
     Element* after_bezel =
         member.has_marker_lamp ? &self.marker_lamp.element : &self.set_knob.element;
     UpdateCallback bar_callback = member.bars_blank_when_off ? receiver_gate<I> : nullptr;
     return {
         .face = {.element = {.kind = ElementKind::static_image,
-                             .bitmap = 3400,
+                             .bitmap = bitmap::vor1_indicator::face,
                              .gauge = gauge,
                              .children = self.face_children,
                              .failures = self.face_failures,
                              .image_flags = face_flags}},
         .heading_pointer = {.element = {.kind = ElementKind::needle,
-                                        .bitmap = 3380,
+                                        .bitmap = bitmap::vor1_indicator::heading_pointer,
                                         .position = {159, 168},
                                         .offset = {39, 12},
                                         .gauge = gauge,
@@ -353,7 +291,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                             .table_entries = 2,
                             .callback = heading_pointer<I>},
         .deviation_bar = {.element = {.kind = ElementKind::needle,
-                                      .bitmap = 3330,
+                                      .bitmap = bitmap::vor1_indicator::deviation_bar,
                                       .position = {158, 93},
                                       .offset = {-7, 2},
                                       .gauge = gauge,
@@ -367,7 +305,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                           .table_entries = 2,
                           .callback = bar_callback},
         .glide_slope_bar = {.element = {.kind = ElementKind::needle,
-                                        .bitmap = 3390,
+                                        .bitmap = bitmap::vor1_indicator::glide_slope_bar,
                                         .position = {77, 168},
                                         .offset = {0, 2},
                                         .gauge = gauge,
@@ -381,12 +319,12 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                             .table_entries = 2,
                             .callback = bar_callback},
         .course_scale = {.element = {.kind = ElementKind::static_image,
-                                     .bitmap = 3340,
+                                     .bitmap = bitmap::vor1_indicator::course_scale,
                                      .gauge = gauge,
                                      .children = self.course_scale_children,
                                      .image_flags = pointer_flags}},
         .glide_slope_flag = {.element = {.kind = ElementKind::icon,
-                                         .bitmap = 3350,
+                                         .bitmap = bitmap::vor1_indicator::glide_slope_flag,
                                          .position = {75, 148},
                                          .gauge = gauge,
                                          .children = self.glide_slope_flag_children,
@@ -397,7 +335,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                              .image_count = 2,
                              .callback = glide_slope_flag<I>},
         .course_flag = {.element = {.kind = ElementKind::icon,
-                                    .bitmap = 3370,
+                                    .bitmap = bitmap::vor1_indicator::course_flag,
                                     .position = {134, 232},
                                     .gauge = gauge,
                                     .children = self.course_flag_children,
@@ -427,12 +365,12 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                           .char_count = 3,
                           .callback = course_digits},
         .bezel = {.element = {.kind = ElementKind::static_image,
-                              .bitmap = 3320,
+                              .bitmap = bitmap::vor1_indicator::bezel,
                               .gauge = gauge,
                               .children = self.bezel_children,
                               .image_flags = ImageFlag::standard}},
         .marker_lamp = {.element = {.kind = ElementKind::icon,
-                                    .bitmap = 3310,
+                                    .bitmap = bitmap::vor1_indicator::marker_lamp,
                                     .position = {253, 18},
                                     .gauge = gauge,
                                     .children = self.marker_lamp_children,
@@ -444,7 +382,7 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
                         .callback = marker_light<I>},
         // Half a knob turn per 30 degrees of course.
         .set_knob = {.element = {.kind = ElementKind::needle,
-                                 .bitmap = 3410,
+                                 .bitmap = bitmap::vor1_indicator::set_knob,
                                  .position = {40, 281},
                                  .offset = {37, 37},
                                  .gauge = gauge,
@@ -485,245 +423,21 @@ constexpr CourseIndicator course_indicator(CourseIndicator& self, GaugeHeader& h
     };
 }
 
-constexpr GaugeHeader course_header(const CourseMember& member, CourseIndicator& records) {
+constexpr GaugeHeader course_header(const CourseMember& member, CourseIndicator& indicator) {
     return {.name = member.name,
-            .elements = records.top,
+            .elements = indicator.top,
             .default_width_mm = 100,
-            .mouse_areas = records.areas.data()};
+            .mouse_areas = indicator.areas.data()};
 }
 
-template <std::size_t... I>
-constexpr std::array<CourseIndicator, vor_indicator_count> course_family(
-    std::array<CourseIndicator, vor_indicator_count>& records, std::index_sequence<I...>) {
-    return {course_indicator<I>(records[I], vor_indicators[I])...};
-}
-
-template <std::size_t... I>
-constexpr std::array<GaugeHeader, vor_indicator_count> course_headers(
-    std::array<CourseIndicator, vor_indicator_count>& records, std::index_sequence<I...>) {
-    return {course_header(course_members[I], records[I])...};
-}
-
-constinit std::array<CourseIndicator, vor_indicator_count> course_indicators =
-    course_family(course_indicators, std::make_index_sequence<vor_indicator_count>{});
-
-// ---- RMI: the card turns with the heading under a double pointer (VOR 2)
-// and a single pointer (VOR 1 or the ADF).
-
-extern SpriteElement rmi_card;
-extern NeedleElement vor2_pointer;
-extern NeedleElement single_pointer;
-extern StaticImageElement rmi_bezel;
-
-Element* rmi_case_children[] = {&rmi_card.element, nullptr};
-StaticImageElement rmi_case{
-    .element = {.kind = ElementKind::static_image,
-                .bitmap = 280,
-                .gauge = &rmi,
-                .children = rmi_case_children,
-                .image_flags = face_flags},
-};
-
-constexpr FailureRecord rmi_card_failures[] = {
-    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
-    {.key = failure_key::heading_indicator, .action = FailureAction::none},
-    {},
-};
-Element* rmi_card_children[] = {&vor2_pointer.element, nullptr};
-SpriteElement rmi_card{
-    .element = {.kind = ElementKind::sprite,
-                .bitmap = 290,
-                .position = {44, 20},
-                .offset = {149, 150},
-                .gauge = &rmi,
-                .children = rmi_card_children,
-                .failures = rmi_card_failures,
-                .image_flags = pointer_flags},
-    .x = {.scale = 1},
-    .y = {.scale = 1},
-    .rotation = {.source = {.token = token::heading_degrees},
-                 .scale = 1},
-};
-
-// Both pointers: 0 up, to the top of the card; 90 a quarter turn from it.
-NonlinearityEntry bearing_scale[] = {
-    {.x = 149, .y = 50, .value = 0},
-    {.x = 149, .y = 250, .value = 180},
-};
-
-constexpr FailureRecord vor2_pointer_failures[] = {
-    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
-    {.key = failure_key::nav2_receiver, .action = FailureAction::none},
-    {.key = failure_key::electrical_avionics, .action = FailureAction::none},
-    {},
-};
-Element* vor2_pointer_children[] = {&single_pointer.element, nullptr};
-NeedleElement vor2_pointer{
-    .element = {.kind = ElementKind::needle,
-                .bitmap = 310,
-                .position = {149, 150},
-                .offset = {94, 18},
-                .gauge = &rmi,
-                .children = vor2_pointer_children,
-                .failures = vor2_pointer_failures,
-                .image_flags = pointer_flags},
-    .source = {.token = token::vor2_bearing_degrees},
-    .table = bearing_scale,
-    .table_entries = std::size(bearing_scale),
-    .callback = vor2_bearing,
-};
-
-constexpr FailureRecord single_pointer_failures[] = {
-    {.key = failure_key::electrical_panel, .action = FailureAction::freeze},
-    {.key = failure_key::adf_receiver, .action = FailureAction::none},
-    {.key = failure_key::nav_receivers, .action = FailureAction::none},
-    {.key = failure_key::electrical_avionics, .action = FailureAction::none},
-    {},
-};
-Element* single_pointer_children[] = {&rmi_bezel.element, nullptr};
-NeedleElement single_pointer{
-    .element = {.kind = ElementKind::needle,
-                .bitmap = 300,
-                .position = {149, 150},
-                .offset = {95, 13},
-                .gauge = &rmi,
-                .children = single_pointer_children,
-                .failures = single_pointer_failures,
-                .image_flags = pointer_flags},
-    .source = {.token = token::vor1_bearing_degrees},
-    .table = bearing_scale,
-    .table_entries = std::size(bearing_scale),
-    .callback = selected_bearing,
-};
-
-StaticImageElement rmi_bezel{
-    .element = {.kind = ElementKind::static_image,
-                .bitmap = 320,
-                .gauge = &rmi,
-                .image_flags = ImageFlag::standard},
-};
-
-Element* rmi_elements[] = {&rmi_case.element};
-
-MouseArea rmi_areas[] = {
-    area::whole_gauge(text::rmi_help),
-    area::close(),
-    area::end(),
-};
-
-
-// ---- VOR1/ADF switch records: the plate and its lever, the lever flipping
-// the one selector.
-
-// One row a picture, in catalogue order.
-struct SelectorMember {
-    const char* name;
-    std::int32_t width_mm;
-    std::int32_t plate;  // marked VOR 1 towards one end and ADF towards the other
-    std::int32_t lever;  // two images: towards VOR 1, towards ADF
-    Point lever_position;
-    std::int32_t click_box[4];
-};
-
-constexpr SelectorMember selector_members[] = {
-    {
-        .name = "VOR1_ADF_Switch_H",
-        .width_mm = 30,
-        .plate = 350,
-        .lever = 360,
-        .lever_position = {17, 7},
-        .click_box = {5, 3, 70, 40},
-    },
-    {
-        .name = "VOR1_ADF_Switch_V",
-        .width_mm = 20,
-        .plate = 330,
-        .lever = 340,
-        .lever_position = {3, 37},
-        .click_box = {0, 30, 37, 60},
-    },
-};
-static_assert(std::size(selector_members) == vor1_adf_switch_count);
-
-struct SelectorSwitch {
-    StaticImageElement plate;
-    IconElement lever;
-    Element* plate_children[2];
-    Element* top[1];
-    MouseArea areas[4];
-};
-
-constexpr FailureRecord lever_failures[] = {
-    {.key = failure_key::electrical_panel, .action = FailureAction::zero},
-    {},
-};
-
-template <std::size_t I>
-constexpr SelectorSwitch selector_switch(SelectorSwitch& self, GaugeHeader& header) {
-    const SelectorMember& member = selector_members[I];
-    const auto& box = member.click_box;
-    return {
-        .plate = {.element = {.kind = ElementKind::static_image,
-                              .bitmap = member.plate,
-                              .gauge = &header,
-                              .children = self.plate_children,
-                              .image_flags = ImageFlag::standard}},
-        .lever = {.element = {.kind = ElementKind::icon,
-                              .bitmap = member.lever,
-                              .position = member.lever_position,
-                              .gauge = &header,
-                              .failures = lever_failures,
-                              .image_flags = ImageFlag::standard},
-                  .factor = 1.0,
-                  .image_count = 2,
-                  .callback = selector_picture},
-        .plate_children = {&self.lever.element, nullptr},
-        .top = {&self.plate.element},
-        .areas = {area::whole_gauge(),
-                  area::routine(box[0], box[1], box[2], box[3], Cursor::hand, ClickFlag::left,
-                                selector_click<I>),
-                  area::close(),
-                  area::end()},
-    };
-}
-
-template <std::size_t I>
-constexpr GaugeHeader selector_header(SelectorSwitch& records) {
-    return {.name = selector_members[I].name,
-            .elements = records.top,
-            .default_width_mm = selector_members[I].width_mm,
-            .mouse_areas = records.areas,
-            .callback = selector_service<I>};
-}
-
-template <std::size_t... I>
-constexpr std::array<SelectorSwitch, vor1_adf_switch_count> selector_family(
-    std::array<SelectorSwitch, vor1_adf_switch_count>& records, std::index_sequence<I...>) {
-    return {selector_switch<I>(records[I], vor1_adf_switches[I])...};
-}
-
-template <std::size_t... I>
-constexpr std::array<GaugeHeader, vor1_adf_switch_count> selector_headers(
-    std::array<SelectorSwitch, vor1_adf_switch_count>& records, std::index_sequence<I...>) {
-    return {selector_header<I>(records[I])...};
-}
-
-constinit std::array<SelectorSwitch, vor1_adf_switch_count> selector_switches =
-    selector_family(selector_switches, std::make_index_sequence<vor1_adf_switch_count>{});
+constinit std::array<CourseIndicator, vor_indicator_count> records =
+    family::per_member<vor_indicator_count>(
+        [](auto i) { return course_indicator<decltype(i)::value>(records[i], vor_indicators[i]); });
 
 }  // namespace
 
-GaugeHeader rmi{
-    .name = "RMI",
-    .elements = rmi_elements,
-    .default_width_mm = 100,
-    .mouse_areas = rmi_areas,
-};
-
 constinit std::array<GaugeHeader, vor_indicator_count> vor_indicators =
-    course_headers(course_indicators, std::make_index_sequence<vor_indicator_count>{});
-
-constinit std::array<GaugeHeader, vor1_adf_switch_count> vor1_adf_switches =
-    selector_headers(selector_switches, std::make_index_sequence<vor1_adf_switch_count>{});
+    family::per_member<vor_indicator_count>(
+        [](auto i) { return course_header(course_members[i], records[i]); });
 
 }  // namespace kestrel::gauges
