@@ -19,8 +19,10 @@ inline constexpr std::size_t max_text_file_bytes = std::size_t(16) << 20;
 inline constexpr std::size_t max_text_line_bytes = 64 * 1024;
 
 // The file's bytes; throws HostError "PATH: cannot open the KIND file (...)",
-// "PATH: is a folder, not a KIND file", "PATH: the KIND file is larger than
-// 16 MB" or "PATH: cannot read the KIND file". `kind` is "panel" or "scenario".
+// "PATH: is a folder, not a KIND file" (or a named pipe, a socket, a device:
+// anything but a regular file is refused without waiting on it), "PATH: the
+// KIND file is larger than 16 MB" or "PATH: cannot read the KIND file".
+// `kind` is "panel" or "scenario".
 std::string read_text_file(const std::string& path, std::string_view kind);
 
 // The length of the valid UTF-8 sequence that starts at `at` (1 to 4), or 0

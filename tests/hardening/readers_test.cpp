@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -120,19 +122,24 @@ std::string temp_file(const std::string& name, const std::string& text) {
 }
 
 // Each hostile input gives one clear message naming the file, read in bounded
-// memory: a device without end, a folder, a file past the bound, a line past
-// the bound, escape sequences in a line.
+// memory and without waiting: a device without end, a named pipe nobody
+// writes to, a folder, a file past the bound, a line past the bound, escape
+// sequences in a line.
 TEST(TextFiles, HostilePanelAndScenarioFilesGiveOneClearMessage) {
     using kestrel::host::read_panel_file;
     const std::string big = temp_file("big.cfg", std::string(17 << 20, ';'));
     const std::string folder = testing::TempDir();
+    const std::string pipe = (std::filesystem::path(testing::TempDir()) / "panel_pipe.cfg").string();
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::string path;
         std::string message;
     };
     const Case cases[] = {
-        {"an endless device", "/dev/zero", "/dev/zero: the panel file is larger than 16 MB"},
+        {"an endless device", "/dev/zero", "/dev/zero: is a device, not a panel file"},
+        {"a named pipe", pipe, pipe + ": is a named pipe, not a panel file"},
         {"a folder", folder, folder + ": is a folder, not a panel file"},
         {"a file past the bound", big, big + ": the panel file is larger than 16 MB"},
     };
@@ -156,7 +163,7 @@ TEST(TextFiles, AScenarioWithoutEndOrWithAHugeLineStopsWithItsFile) {
     };
     const std::string huge_line = temp_file("huge_line.scenario", "update\n" + std::string(70000, 'x') + "\n");
     const Case cases[] = {
-        {"/dev/zero", "/dev/zero: the scenario file is larger than 16 MB\n"},
+        {"/dev/zero", "/dev/zero: is a device, not a scenario file\n"},
         {huge_line, huge_line + ":2: the line is longer than 65536 characters\n"},
     };
     for (const Case& c : cases) {
