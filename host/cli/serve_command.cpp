@@ -2,12 +2,19 @@
 // thread, the server's pages answered between cycles.
 #include "host/cli/serve_command.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -15,6 +22,7 @@
 #include "host/core/host_error.h"
 #include "host/live/server.h"
 #include "host/core/module_file.h"
+#include "host/core/text_file.h"
 
 extern char** environ;
 
@@ -30,12 +38,88 @@ std::atomic<bool> stopping{false};
 
 extern "C" void on_signal(int) { stopping = true; }
 
-// Starts the user's browser on the page; the address is the server's own.
-// Gives the opener's process, which the serve loop reaps.
-std::optional<pid_t> open_browser(const std::string& url) {
+// The page that sends the browser on to the address with its token, in a
+// file only this user can read: the opener and the browser are given the
+// file's path, never the token, which any local user could read from their
+// command lines. Removed once a page connects, after a minute, or at the end.
+class OpeningPage {
+public:
+    static constexpr auto lifetime = std::chrono::seconds(60);
+
+    // Throws HostError when no private file can be written.
+    explicit OpeningPage(const std::string& url) {
+        std::string folder = private_runtime_folder();
+        if (folder.empty()) {
+            const char* temporary = std::getenv("TMPDIR");
+            std::string name = std::string(temporary && *temporary ? temporary : "/tmp") + "/kestrel-live-XXXXXX";
+            if (!mkdtemp(name.data())) throw HostError("cannot make a private folder for the opening page: " + error());
+            own_folder_ = name;  // made 0700 by mkdtemp
+            folder = name;
+        }
+        path_ = folder + "/kestrel-live-XXXXXX.html";
+        const int file = mkstemps(path_.data(), 5);  // 0600, made afresh
+        if (file < 0) {
+            const std::string reason = error();
+            remove();
+            throw HostError("cannot write the opening page: " + reason);
+        }
+        const std::string address = html_escaped(url);
+        const std::string page =
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+            "<meta name=\"referrer\" content=\"no-referrer\">"
+            "<meta http-equiv=\"refresh\" content=\"0; url=" + address + "\">"
+            "<title>Kestrel live panel</title>"
+            "<script>location.replace(\"" + address + "\");</script></head>"
+            "<body><p><a href=\"" + address + "\">Open the live panel</a></p></body></html>\n";
+        const bool written = fchmod(file, S_IRUSR | S_IWUSR) == 0 &&
+                             ::write(file, page.data(), page.size()) == static_cast<ssize_t>(page.size());
+        ::close(file);
+        if (!written) {
+            const std::string reason = error();
+            remove();
+            throw HostError("cannot write the opening page: " + reason);
+        }
+        until_ = std::chrono::steady_clock::now() + lifetime;
+    }
+    ~OpeningPage() { remove(); }
+    OpeningPage(const OpeningPage&) = delete;
+    OpeningPage& operator=(const OpeningPage&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool expired() const { return std::chrono::steady_clock::now() >= until_; }
+
+private:
+    // $XDG_RUNTIME_DIR when it is a folder of this user's that no other may
+    // enter, else none.
+    static std::string private_runtime_folder() {
+        const char* folder = std::getenv("XDG_RUNTIME_DIR");
+        if (!folder || folder[0] != '/') return {};
+        struct stat status {};
+        if (lstat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid() ||
+            (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            return {};
+        return folder;
+    }
+    static std::string error() { return std::strerror(errno); }
+
+    void remove() {
+        if (!path_.empty() && path_.find("XXXXXX") == std::string::npos) ::unlink(path_.c_str());
+        path_.clear();
+        if (!own_folder_.empty()) ::rmdir(own_folder_.c_str());
+        own_folder_.clear();
+    }
+
+    std::string path_;
+    std::string own_folder_;
+    std::chrono::steady_clock::time_point until_;
+};
+
+// Starts the user's browser on the opening page through xdg-open. Gives the
+// opener's process, which the serve loop reaps.
+std::optional<pid_t> open_browser(const std::string& page) {
     const char* program = "xdg-open";
-    std::string address = url;
-    char* arguments[] = {const_cast<char*>(program), address.data(), nullptr};
+    std::string path = page;
+    char* arguments[] = {const_cast<char*>(program), path.data(), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program, nullptr, nullptr, arguments, environ) != 0) {
         std::cerr << "kestrel-host: cannot start a browser (xdg-open): open the address by hand\n";
@@ -76,13 +160,22 @@ int run_serve(const ServeRequest& request) {
     }
     server_options.port = request.port ? *request.port : 8018;
     LiveServer server(server_options, {page_index_html, page_live_css, page_live_js});
-    std::cout << "Live panel of " << request.panel << ": " << server.url() << std::endl;
-    std::optional<pid_t> opener;
-    if (request.open) opener = open_browser(server.url());
-
+    std::cout << "Live panel of " << shown_text(request.panel) << ": " << server.url() << std::endl;
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
     std::signal(SIGPIPE, SIG_IGN);
+    std::optional<pid_t> opener;
+    std::optional<OpeningPage> opening;
+    if (request.open) {
+        try {
+            opening.emplace(server.url());
+            opener = open_browser(opening->path());
+        } catch (const HostError& problem) {
+            std::cerr << "kestrel-host: " << problem.what() << ": open the address by hand\n";
+        }
+        if (!opener) opening.reset();
+    }
+
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::microseconds(1'000'000 / cycles_per_second);
     auto next = clock::now() + period;
@@ -90,6 +183,7 @@ int run_serve(const ServeRequest& request) {
         const auto now = clock::now();
         if (now >= next) {
             reap_opener(opener);
+            if (opening && opening->expired()) opening.reset();
             server.send(session.cycle());
             next += period;
             if (clock::now() > next + 10 * period) next = clock::now() + period;  // fell behind
@@ -99,6 +193,7 @@ int run_serve(const ServeRequest& request) {
         for (LiveServer::Incoming& incoming : server.take(std::max(wait, std::chrono::milliseconds(1)))) {
             switch (incoming.kind) {
                 case LiveServer::Incoming::Kind::connected:
+                    opening.reset();  // a page has the token: the opening page has done its work
                     server.send(session.welcome(incoming.page));
                     break;
                 case LiveServer::Incoming::Kind::message:

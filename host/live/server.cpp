@@ -1,17 +1,27 @@
-// The live panel's web server on civetweb: the checks of every request, the
-// page and its assets, and the WebSocket's queues.
+// The live panel's web server on Boost.Beast: the checks of every request,
+// the page and its assets, and the WebSocket's queues. One thread runs every
+// connection asynchronously; the caller's thread only queues and takes.
 #include "host/live/server.h"
 
-#include <civetweb.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/random.h>
 
-#include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <list>
 #include <map>
 #include <mutex>
-#include <random>
+#include <optional>
 #include <thread>
 
 #include "host/core/host_error.h"
@@ -19,13 +29,26 @@
 namespace kestrel::host::live {
 namespace {
 
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+using tcp = asio::ip::tcp;
+
 constexpr const char* refused_page =
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Kestrel live panel</title></head>"
     "<body><h1>Kestrel live panel</h1><p>This address needs the access token. Open the address "
     "that <code>kestrel-host serve</code> printed when it started: it carries the token.</p>"
     "</body></html>\n";
 
-bool same_secret(const std::string& a, const std::string& b) {
+constexpr std::size_t max_request_head_bytes = 8 * 1024;
+constexpr std::size_t max_request_body_bytes = 1024;
+// An answer not taken by then is dropped with its connection.
+constexpr std::chrono::seconds answer_deadline{10};
+// A page that answers no ping within this long is taken for gone.
+constexpr std::chrono::seconds page_idle_deadline{60};
+
+bool same_secret(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     unsigned char difference = 0;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -34,122 +57,91 @@ bool same_secret(const std::string& a, const std::string& b) {
 }
 
 // The value of `name` in a query string, or none.
-std::optional<std::string> query_value(const char* query, std::string_view name) {
-    if (!query) return std::nullopt;
-    std::string_view rest(query);
+std::optional<std::string_view> query_value(std::string_view rest, std::string_view name) {
     while (!rest.empty()) {
         const auto end = rest.find('&');
         std::string_view pair = rest.substr(0, end);
         const auto equals = pair.find('=');
         if (equals != std::string_view::npos && pair.substr(0, equals) == name)
-            return std::string(pair.substr(equals + 1));
+            return pair.substr(equals + 1);
         if (end == std::string_view::npos) break;
         rest.remove_prefix(end + 1);
     }
     return std::nullopt;
 }
 
+// ADDRESS:PORT as a Host header names it ([ADDRESS]:PORT for IPv6).
+std::string host_name(const asio::ip::address& address, int port) {
+    const std::string text = address.to_string();
+    return (address.is_v6() ? "[" + text + "]" : text) + ":" + std::to_string(port);
+}
+
+// The addresses of this machine's interfaces, as getifaddrs(3) gives them.
+std::vector<asio::ip::address> interface_addresses() {
+    std::vector<asio::ip::address> addresses;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return addresses;
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || !(entry->ifa_flags & IFF_UP)) continue;
+        if (entry->ifa_addr->sa_family == AF_INET) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+            addresses.push_back(asio::ip::address_v4(ntohl(in->sin_addr.s_addr)));
+        } else if (entry->ifa_addr->sa_family == AF_INET6) {
+            const auto* in = reinterpret_cast<const sockaddr_in6*>(entry->ifa_addr);
+            asio::ip::address_v6::bytes_type bytes;
+            std::memcpy(bytes.data(), &in->sin6_addr, bytes.size());
+            addresses.push_back(asio::ip::address_v6(bytes, in->sin6_scope_id));
+        }
+    }
+    freeifaddrs(list);
+    return addresses;
+}
+
 }  // namespace
 
 std::string random_token() {
-    std::random_device source;
-    std::string token;
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw HostError(std::string("cannot draw a random token: ") + std::strerror(errno));
+        got += static_cast<std::size_t>(n);
+    }
     static constexpr char digits[] = "0123456789abcdef";
-    for (int i = 0; i < 8; ++i) {
-        const unsigned word = source();
-        for (int shift = 0; shift < 32; shift += 8) {
-            token.push_back(digits[(word >> shift) & 0xF]);
-        }
+    std::string token;
+    for (const unsigned char byte : bytes) {
+        token.push_back(digits[byte >> 4]);
+        token.push_back(digits[byte & 0xF]);
     }
     return token;
 }
 
-// One page's connection and its queue.
-struct Connection {
-    int page = -1;
-    mg_connection* connection = nullptr;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool closed = false;
-    // Set by the first message meant for this page alone (the session's
-    // welcome): what goes to every page is sent to it only from then on.
-    bool welcomed = false;
-    std::deque<std::string> texts;
-    std::optional<std::string> whole;      // the whole canvas
-    std::map<int, std::string> pictures;   // by gauge
-    std::deque<std::string> audio;
-    std::thread writer;
-
-    void queue(const Outgoing& message) {
-        {
-            std::lock_guard lock(mutex);
-            switch (message.kind) {
-                case Outgoing::Kind::text:
-                    texts.push_back(message.data);
-                    while (texts.size() > max_queued_texts) texts.pop_front();
-                    break;
-                case Outgoing::Kind::picture:
-                    if (message.gauge < 0) {
-                        pictures.clear();
-                        whole = message.data;
-                    } else {
-                        pictures[message.gauge] = message.data;
-                    }
-                    break;
-                case Outgoing::Kind::audio:
-                    audio.push_back(message.data);
-                    while (audio.size() > max_queued_audio) audio.pop_front();
-                    break;
-            }
-        }
-        wake.notify_one();
-    }
-
-    void write_all() {
-        for (;;) {
-            std::string data;
-            int opcode = MG_WEBSOCKET_OPCODE_BINARY;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [&] {
-                    return closed || !texts.empty() || whole || !pictures.empty() || !audio.empty();
-                });
-                if (closed) return;
-                if (!texts.empty()) {
-                    data = std::move(texts.front());
-                    texts.pop_front();
-                    opcode = MG_WEBSOCKET_OPCODE_TEXT;
-                } else if (whole) {
-                    data = std::move(*whole);
-                    whole.reset();
-                } else if (!pictures.empty()) {
-                    data = std::move(pictures.begin()->second);
-                    pictures.erase(pictures.begin());
-                } else {
-                    data = std::move(audio.front());
-                    audio.pop_front();
-                }
-            }
-            if (mg_websocket_write(connection, opcode, data.data(), data.size()) <= 0) {
-                std::lock_guard lock(mutex);
-                closed = true;
-                return;
-            }
-        }
-    }
-};
+namespace {
+class Request;
+class Page;
+}  // namespace
 
 struct LiveServer::State {
+    asio::io_context io{1};
+    tcp::acceptor acceptor{io};
+    std::thread runner;
+
     ServerOptions options;
     PageAssets assets;
-    mg_context* context = nullptr;
+    asio::ip::address address;
     int port = 0;
-    std::vector<std::string> hosts;  // the Host headers taken
+    std::vector<std::string> hosts;  // the Host headers taken by their name
+
+    // The io thread's own.
+    std::list<std::weak_ptr<Request>> waiting;  // connections with no complete request yet, oldest first
+    std::size_t sockets = 0;                    // WebSockets taken and not yet ended
+    std::optional<asio::steady_timer> retry;
 
     mutable std::mutex mutex;
     std::condition_variable arrived;
     std::deque<Incoming> incoming;
-    std::map<int, std::shared_ptr<Connection>> connections;
+    std::map<int, std::shared_ptr<Page>> connections;
     int next_page = 1;
 
     void arrive(Incoming message) {
@@ -162,204 +154,385 @@ struct LiveServer::State {
         arrived.notify_one();
     }
 
-    bool host_is_ours(const mg_connection* connection) const {
-        const char* host = mg_get_header(connection, "Host");
-        if (!host) return false;
-        return std::find(hosts.begin(), hosts.end(), std::string(host)) != hosts.end();
-    }
-    bool origin_is_ours(const mg_connection* connection) const {
-        const char* origin = mg_get_header(connection, "Origin");
-        if (!origin) return false;
-        for (const std::string& host : hosts)
-            if (std::string(origin) == "http://" + host) return true;
+    bool host_is_ours(std::string_view host) const {
+        for (const std::string& name : hosts)
+            if (host == name) return true;
+        if (!address.is_unspecified()) return false;
+        // Listening on every address: an IP literal of one of the interfaces.
+        const auto colon = host.rfind(':');
+        if (colon == std::string_view::npos || host.substr(colon + 1) != std::to_string(port)) return false;
+        std::string_view name = host.substr(0, colon);
+        const bool bracketed = name.size() > 2 && name.front() == '[' && name.back() == ']';
+        if (bracketed) name = name.substr(1, name.size() - 2);
+        boost::system::error_code bad;
+        const auto given = asio::ip::make_address(std::string(name), bad);
+        if (bad || given.is_unspecified() || given.is_v6() != bracketed || given.to_string() != name) return false;
+        if (address.is_v4() && !given.is_v4()) return false;  // 0.0.0.0 listens on IPv4 alone
+        for (const auto& own : interface_addresses())
+            if (own == given) return true;
         return false;
     }
-    bool token_given(const mg_connection* connection) const {
-        const mg_request_info* request = mg_get_request_info(connection);
-        auto given = query_value(request->query_string, "token");
+    bool origin_is_ours(std::string_view origin) const {
+        constexpr std::string_view scheme = "http://";
+        return origin.substr(0, scheme.size()) == scheme && host_is_ours(origin.substr(scheme.size()));
+    }
+    bool token_given(std::string_view query) const {
+        auto given = query_value(query, "token");
         return given && same_secret(*given, options.token);
     }
+
+    void accept();
 };
 
 namespace {
 
-void reply(mg_connection* connection, int status, const char* type, const std::string& body,
-           bool head_only) {
-    const char* reason = status == 200 ? "OK" : status == 403 ? "Forbidden" : status == 404 ? "Not Found"
-                                                                              : "Method Not Allowed";
-    mg_printf(connection,
-              "HTTP/1.1 %d %s\r\n"
-              "Content-Type: %s\r\n"
-              "Content-Length: %zu\r\n"
-              "Cache-Control: no-store\r\n"
-              "X-Content-Type-Options: nosniff\r\n"
-              "X-Frame-Options: DENY\r\n"
-              "Referrer-Policy: no-referrer\r\n"
-              "Content-Security-Policy: default-src 'self'; img-src 'self' blob: data:; "
-              "connect-src 'self'; frame-ancestors 'none'\r\n"
-              "Connection: close\r\n\r\n",
-              status, reason, type, body.size());
-    if (!head_only) mg_write(connection, body.data(), body.size());
+std::string at_cap_text() {
+    return "This panel is open in " + std::to_string(max_pages) +
+           " pages already: close one of them, then load this page again.";
 }
 
-int on_request(mg_connection* connection, void* data) {
-    auto* state = static_cast<LiveServer::State*>(data);
-    const mg_request_info* request = mg_get_request_info(connection);
-    const std::string method = request->request_method ? request->request_method : "";
-    const bool head = method == "HEAD";
-    if (!state->host_is_ours(connection)) {
-        reply(connection, 403, "text/plain; charset=utf-8",
-              "Refused: the request names another server in its Host header.\n", head);
-        return 403;
-    }
-    if (method != "GET" && !head) {
-        reply(connection, 405, "text/plain; charset=utf-8", "Only GET is served here.\n", false);
-        return 405;
-    }
-    const std::string path = request->local_uri ? request->local_uri : "";
-    const std::string* body = nullptr;
-    const char* type = "text/plain";
-    std::string page;
-    if (path == "/" || path == "/index.html") {
-        page = state->assets.index_html;
-        for (std::size_t at = page.find("%TOKEN%"); at != std::string::npos; at = page.find("%TOKEN%", at))
-            page.replace(at, 7, state->options.token);
-        body = &page;
-        type = "text/html; charset=utf-8";
-    } else if (path == "/live.css") {
-        body = &state->assets.live_css;
-        type = "text/css; charset=utf-8";
-    } else if (path == "/live.js") {
-        body = &state->assets.live_js;
-        type = "text/javascript; charset=utf-8";
-    }
-    if (!body) {
-        reply(connection, 404, "text/plain; charset=utf-8", "Not here.\n", head);
-        return 404;
-    }
-    if (!state->token_given(connection)) {
-        reply(connection, 403, "text/html; charset=utf-8", refused_page, head);
-        return 403;
-    }
-    reply(connection, 200, type, *body, head);
-    return 200;
-}
+// One page's WebSocket and its queue.
+class Page : public std::enable_shared_from_this<Page> {
+public:
+    Page(LiveServer::State& state, beast::tcp_stream stream) : state_(state), socket_(std::move(stream)) {}
 
-int on_connect(const mg_connection* connection, void* data) {
-    auto* state = static_cast<LiveServer::State*>(data);
-    if (!state->host_is_ours(connection) || !state->origin_is_ours(connection) ||
-        !state->token_given(connection))
-        return 1;  // refused
-    return 0;
-}
+    int page() const { return page_; }
+    bool welcomed = false;  // the caller's own: set by the first message meant for this page alone
 
-void on_ready(mg_connection* connection, void* data) {
-    auto* state = static_cast<LiveServer::State*>(data);
-    auto page = std::make_shared<Connection>();
-    page->connection = connection;
-    {
-        std::lock_guard lock(state->mutex);
-        page->page = state->next_page++;
-        state->connections[page->page] = page;
+    void start(http::request<http::string_body> request) {
+        request_ = std::move(request);
+        beast::get_lowest_layer(socket_).expires_never();
+        websocket::stream_base::timeout timeouts{};
+        timeouts.handshake_timeout = std::chrono::seconds(request_deadline);
+        timeouts.idle_timeout = page_idle_deadline;
+        timeouts.keep_alive_pings = true;
+        socket_.set_option(timeouts);
+        socket_.read_message_max(max_message_bytes);
+        socket_.auto_fragment(false);
+        socket_.async_accept(request_, [self = shared_from_this()](beast::error_code failed) {
+            self->on_accept(failed);
+        });
     }
-    mg_set_user_connection_data(connection, reinterpret_cast<void*>(static_cast<std::intptr_t>(page->page)));
-    page->writer = std::thread([page] { page->write_all(); });
-    state->arrive({LiveServer::Incoming::Kind::connected, page->page, {}});
-}
 
-int on_data(mg_connection* connection, int bits, char* data, std::size_t length, void* user) {
-    auto* state = static_cast<LiveServer::State*>(user);
-    const int page = static_cast<int>(reinterpret_cast<std::intptr_t>(mg_get_user_connection_data(connection)));
-    const int opcode = bits & 0x0F;
-    if (opcode == MG_WEBSOCKET_OPCODE_CONNECTION_CLOSE) return 0;
-    if (opcode == MG_WEBSOCKET_OPCODE_PING || opcode == MG_WEBSOCKET_OPCODE_PONG) return 1;
-    if (opcode != MG_WEBSOCKET_OPCODE_TEXT || !(bits & 0x80)) {
-        // The session answers a message it cannot take; a binary or broken one
-        // is passed on as what it is not, a JSON object.
-        state->arrive({LiveServer::Incoming::Kind::message, page, std::string("binary")});
-        return 1;
+    // The caller's thread.
+    void queue(const Outgoing& message) {
+        std::lock_guard lock(mutex_);
+        if (ended_) return;
+        switch (message.kind) {
+            case Outgoing::Kind::text:
+                texts_.push_back(message.data);
+                while (texts_.size() > max_queued_texts) texts_.pop_front();
+                break;
+            case Outgoing::Kind::picture:
+                if (message.gauge < 0) {
+                    pictures_.clear();
+                    whole_ = message.data;
+                } else {
+                    pictures_[message.gauge] = message.data;
+                }
+                break;
+            case Outgoing::Kind::audio:
+                audio_.push_back(message.data);
+                while (audio_.size() > max_queued_audio) audio_.pop_front();
+                break;
+        }
+        if (!writing_) {
+            writing_ = true;
+            asio::post(socket_.get_executor(), [self = shared_from_this()] { self->write_next(); });
+        }
     }
-    if (length > max_message_bytes) {
-        state->arrive({LiveServer::Incoming::Kind::message, page,
-                       std::string(max_message_bytes + 1, ' ')});  // refused by its size
-        return 1;
-    }
-    state->arrive({LiveServer::Incoming::Kind::message, page, std::string(data, length)});
-    return 1;
-}
 
-void on_close(const mg_connection* connection, void* data) {
-    auto* state = static_cast<LiveServer::State*>(data);
-    const int page = static_cast<int>(reinterpret_cast<std::intptr_t>(
-        mg_get_user_connection_data(connection)));
-    std::shared_ptr<Connection> closing;
-    {
-        std::lock_guard lock(state->mutex);
-        auto found = state->connections.find(page);
-        if (found == state->connections.end()) return;
-        closing = found->second;
-        state->connections.erase(found);
+    std::size_t queued_bytes() const {
+        std::lock_guard lock(mutex_);
+        std::size_t bytes = writing_ ? current_.size() : 0;
+        for (const std::string& text : texts_) bytes += text.size();
+        if (whole_) bytes += whole_->size();
+        for (const auto& [gauge, picture] : pictures_) bytes += picture.size();
+        for (const std::string& chunk : audio_) bytes += chunk.size();
+        return bytes;
     }
-    {
-        std::lock_guard lock(closing->mutex);
-        closing->closed = true;
+
+private:
+    void on_accept(beast::error_code failed) {
+        if (failed) return end();
+        beast::get_lowest_layer(socket_).socket().set_option(tcp::no_delay(true), failed);
+        {
+            std::lock_guard lock(state_.mutex);
+            page_ = state_.next_page++;
+            state_.connections[page_] = shared_from_this();
+        }
+        state_.arrive({LiveServer::Incoming::Kind::connected, page_, {}});
+        read();
     }
-    closing->wake.notify_one();
-    if (closing->writer.joinable()) closing->writer.join();
-    state->arrive({LiveServer::Incoming::Kind::closed, page, {}});
-}
+
+    void read() {
+        socket_.async_read(received_, [self = shared_from_this()](beast::error_code failed, std::size_t) {
+            self->on_read(failed);
+        });
+    }
+
+    void on_read(beast::error_code failed) {
+        if (failed) return end();  // closed, broken, or a frame announcing too much
+        // The session answers a message it cannot take; a binary one is
+        // passed on as what it is not, a JSON object.
+        std::string text = socket_.got_text() ? beast::buffers_to_string(received_.data()) : "binary";
+        received_.consume(received_.size());
+        state_.arrive({LiveServer::Incoming::Kind::message, page_, std::move(text)});
+        read();
+    }
+
+    void write_next() {
+        {
+            std::lock_guard lock(mutex_);
+            if (ended_) return;
+            current_text_ = false;
+            if (!texts_.empty()) {
+                current_ = std::move(texts_.front());
+                texts_.pop_front();
+                current_text_ = true;
+            } else if (whole_) {
+                current_ = std::move(*whole_);
+                whole_.reset();
+            } else if (!pictures_.empty()) {
+                current_ = std::move(pictures_.begin()->second);
+                pictures_.erase(pictures_.begin());
+            } else if (!audio_.empty()) {
+                current_ = std::move(audio_.front());
+                audio_.pop_front();
+            } else {
+                writing_ = false;
+                current_.clear();
+                return;
+            }
+        }
+        socket_.text(current_text_);
+        socket_.async_write(asio::buffer(current_), [self = shared_from_this()](beast::error_code failed, std::size_t) {
+            if (failed) return self->end();
+            self->write_next();
+        });
+    }
+
+    void end() {
+        {
+            std::lock_guard lock(mutex_);
+            if (ended_) return;
+            ended_ = true;
+        }
+        --state_.sockets;
+        beast::error_code ignored;
+        beast::get_lowest_layer(socket_).socket().close(ignored);
+        if (page_ < 0) return;
+        {
+            std::lock_guard lock(state_.mutex);
+            state_.connections.erase(page_);
+        }
+        state_.arrive({LiveServer::Incoming::Kind::closed, page_, {}});
+    }
+
+    LiveServer::State& state_;
+    websocket::stream<beast::tcp_stream> socket_;
+    http::request<http::string_body> request_;
+    beast::flat_buffer received_;
+    int page_ = -1;
+
+    mutable std::mutex mutex_;
+    bool ended_ = false;
+    bool writing_ = false;
+    std::string current_;
+    bool current_text_ = false;
+    std::deque<std::string> texts_;
+    std::optional<std::string> whole_;     // the whole canvas
+    std::map<int, std::string> pictures_;  // by gauge
+    std::deque<std::string> audio_;
+};
+
+// A connection until its one request is answered or taken as a WebSocket.
+class Request : public std::enable_shared_from_this<Request> {
+public:
+    Request(LiveServer::State& state, tcp::socket socket) : state_(state), stream_(std::move(socket)) {}
+
+    void start() {
+        state_.waiting.push_back(weak_from_this());
+        place_ = std::prev(state_.waiting.end());
+        listed_ = true;
+        parser_.header_limit(static_cast<std::uint32_t>(max_request_head_bytes));
+        parser_.body_limit(max_request_body_bytes);
+        stream_.expires_after(request_deadline);
+        http::async_read(stream_, buffer_, parser_, [self = shared_from_this()](beast::error_code failed, std::size_t) {
+            self->on_read(failed);
+        });
+    }
+
+    // Closes a connection whose request is not complete, for a newer one.
+    void drop() {
+        unlist();
+        beast::error_code ignored;
+        stream_.socket().close(ignored);
+    }
+
+private:
+    void unlist() {
+        if (!listed_) return;
+        state_.waiting.erase(place_);
+        listed_ = false;
+    }
+
+    void on_read(beast::error_code failed) {
+        unlist();
+        if (failed) {
+            beast::error_code ignored;
+            stream_.socket().close(ignored);
+            return;
+        }
+        http::request<http::string_body> request = parser_.release();
+        const bool head = request.method() == http::verb::head;
+        const std::string_view target(request.target().data(), request.target().size());
+        const auto question = target.find('?');
+        const std::string_view path = target.substr(0, question);
+        const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+        const auto header = [&](http::field field) {
+            const auto value = request[field];
+            return std::string_view(value.data(), value.size());
+        };
+        constexpr const char* plain = "text/plain; charset=utf-8";
+        if (request.count(http::field::host) != 1 || !state_.host_is_ours(header(http::field::host)))
+            return answer(http::status::forbidden, plain,
+                          "Refused: the request names another server in its Host header.\n", head);
+        if (websocket::is_upgrade(request)) {
+            if (path != "/live") return answer(http::status::not_found, plain, "Not here.\n", false);
+            if (!state_.origin_is_ours(header(http::field::origin)))
+                return answer(http::status::forbidden, plain,
+                              "Refused: the socket is taken only from the panel's own page.\n", false);
+            if (!state_.token_given(query))
+                return answer(http::status::forbidden, plain, "Refused: the socket needs the access token.\n",
+                              false);
+            if (state_.sockets >= max_pages)
+                return answer(http::status::service_unavailable, plain, at_cap_text() + "\n", false);
+            ++state_.sockets;
+            std::make_shared<Page>(state_, std::move(stream_))->start(std::move(request));
+            return;
+        }
+        if (request.method() != http::verb::get && !head)
+            return answer(http::status::method_not_allowed, plain, "Only GET is served here.\n", false);
+        const std::string* body = nullptr;
+        const char* type = plain;
+        std::string page;
+        if (path == "/" || path == "/index.html") {
+            page = state_.assets.index_html;
+            for (std::size_t at = page.find("%TOKEN%"); at != std::string::npos; at = page.find("%TOKEN%", at))
+                page.replace(at, 7, state_.options.token);
+            body = &page;
+            type = "text/html; charset=utf-8";
+        } else if (path == "/live.css") {
+            body = &state_.assets.live_css;
+            type = "text/css; charset=utf-8";
+        } else if (path == "/live.js") {
+            body = &state_.assets.live_js;
+            type = "text/javascript; charset=utf-8";
+        }
+        if (!body) return answer(http::status::not_found, plain, "Not here.\n", head);
+        if (!state_.token_given(query)) return answer(http::status::forbidden, "text/html; charset=utf-8", refused_page, head);
+        if (body == &page && state_.sockets >= max_pages)
+            return answer(http::status::service_unavailable, "text/html; charset=utf-8",
+                          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Kestrel live panel</title>"
+                          "</head><body><h1>Kestrel live panel</h1><p>" + at_cap_text() + "</p></body></html>\n",
+                          head);
+        answer(http::status::ok, type, *body, head);
+    }
+
+    void answer(http::status status, const char* type, const std::string& body, bool head_only) {
+        response_.result(status);
+        response_.version(11);
+        response_.set(http::field::content_type, type);
+        response_.set(http::field::cache_control, "no-store");
+        response_.set("X-Content-Type-Options", "nosniff");
+        response_.set("X-Frame-Options", "DENY");
+        response_.set("Referrer-Policy", "no-referrer");
+        response_.set("Content-Security-Policy",
+                      "default-src 'self'; img-src 'self' blob: data:; connect-src 'self'; frame-ancestors 'none'");
+        response_.keep_alive(false);
+        if (!head_only) response_.body() = body;
+        response_.content_length(body.size());
+        stream_.expires_after(answer_deadline);
+        http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code, std::size_t) {
+            beast::error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        });
+    }
+
+    LiveServer::State& state_;
+    beast::tcp_stream stream_;
+    beast::flat_buffer buffer_;
+    http::request_parser<http::string_body> parser_;
+    http::response<http::string_body> response_;
+    std::list<std::weak_ptr<Request>>::iterator place_;
+    bool listed_ = false;
+};
 
 }  // namespace
 
+void LiveServer::State::accept() {
+    acceptor.async_accept(io, [this](boost::system::error_code failed, tcp::socket socket) {
+        if (failed == asio::error::operation_aborted || !acceptor.is_open()) return;
+        if (failed) {  // out of descriptors, say: try again a little later
+            retry.emplace(io, std::chrono::milliseconds(50));
+            retry->async_wait([this](boost::system::error_code stopped) {
+                if (!stopped) accept();
+            });
+            return;
+        }
+        while (waiting.size() >= max_waiting_requests) {
+            if (auto oldest = waiting.front().lock()) oldest->drop();
+            else waiting.pop_front();
+        }
+        std::make_shared<Request>(*this, std::move(socket))->start();
+        accept();
+    });
+}
+
 LiveServer::LiveServer(const ServerOptions& options, PageAssets assets)
     : state_(std::make_unique<State>()) {
-    state_->options = options;
-    if (state_->options.token.empty()) state_->options.token = random_token();
-    state_->assets = std::move(assets);
+    State& state = *state_;
+    state.options = options;
+    if (state.options.token.empty()) state.options.token = random_token();
+    state.assets = std::move(assets);
     if (options.port < 0 || options.port > 65535) throw HostError("a port is a number from 0 to 65535");
-    mg_init_library(MG_FEATURES_WEBSOCKET);
-    const std::string ports = options.address + ":" + std::to_string(options.port);
-    const char* settings[] = {"listening_ports", ports.c_str(),
-                              "num_threads", "8",
-                              "request_timeout_ms", "10000",
-                              "websocket_timeout_ms", "3600000",
-                              "enable_keep_alive", "no",
-                              nullptr};
-    mg_callbacks callbacks{};
-    callbacks.log_message = [](const mg_connection*, const char*) { return 1; };  // quiet
-    state_->context = mg_start(&callbacks, nullptr, settings);
-    if (!state_->context) {
-        mg_exit_library();
-        throw HostError("cannot listen on " + ports + " (in use, or not an address of this machine)");
-    }
-    mg_server_port listening[4]{};
-    const int count = mg_get_server_ports(state_->context, 4, listening);
-    if (count < 1) {
-        mg_stop(state_->context);
-        mg_exit_library();
-        throw HostError("cannot learn the port listened on");
-    }
-    state_->port = listening[0].port;
-    const std::string port = std::to_string(state_->port);
-    state_->hosts = {"127.0.0.1:" + port, "localhost:" + port};
-    if (options.address != "127.0.0.1") state_->hosts.push_back(options.address + ":" + port);
-    mg_set_request_handler(state_->context, "/", on_request, state_.get());
-    mg_set_websocket_handler(state_->context, "/live", on_connect, on_ready, on_data, on_close,
-                             state_.get());
+    boost::system::error_code failed;
+    state.address = asio::ip::make_address(options.address, failed);
+    if (failed)
+        throw HostError("'" + options.address + "' is not an IP address (the panel listens on an address, "
+                        "never a host name)");
+    const std::string ports = host_name(state.address, options.port);
+    const tcp::endpoint endpoint(state.address, static_cast<unsigned short>(options.port));
+    state.acceptor.open(endpoint.protocol(), failed);
+    if (!failed) state.acceptor.set_option(tcp::acceptor::reuse_address(true), failed);
+    if (!failed) state.acceptor.bind(endpoint, failed);
+    if (!failed) state.acceptor.listen(asio::socket_base::max_listen_connections, failed);
+    if (failed) throw HostError("cannot listen on " + ports + " (in use, or not an address of this machine)");
+    state.port = state.acceptor.local_endpoint().port();
+    const std::string port = std::to_string(state.port);
+    state.hosts = {"127.0.0.1:" + port, "localhost:" + port};
+    if (!state.address.is_unspecified() && state.address != asio::ip::make_address("127.0.0.1"))
+        state.hosts.push_back(host_name(state.address, state.port));
+    state.accept();
+    state.runner = std::thread([&state] { state.io.run(); });
 }
 
 LiveServer::~LiveServer() {
-    mg_stop(state_->context);
-    mg_exit_library();
+    state_->io.stop();
+    state_->runner.join();
+    std::lock_guard lock(state_->mutex);
+    state_->connections.clear();
 }
 
 int LiveServer::port() const { return state_->port; }
 const std::string& LiveServer::token() const { return state_->options.token; }
 
 std::string LiveServer::url() const {
-    const std::string& address = state_->options.address;
-    const std::string shown = address == "0.0.0.0" || address == "127.0.0.1" ? "127.0.0.1" : address;
-    return "http://" + shown + ":" + std::to_string(state_->port) + "/?token=" + state_->options.token;
+    const auto& address = state_->address;
+    const std::string shown = address.is_unspecified() ? "127.0.0.1:" + std::to_string(state_->port)
+                                                       : host_name(address, state_->port);
+    return "http://" + shown + "/?token=" + state_->options.token;
 }
 
 std::vector<LiveServer::Incoming> LiveServer::take(std::chrono::milliseconds wait) {
@@ -372,21 +545,32 @@ std::vector<LiveServer::Incoming> LiveServer::take(std::chrono::milliseconds wai
 }
 
 void LiveServer::send(const std::vector<Outgoing>& messages) {
-    std::vector<std::shared_ptr<Connection>> pages;
+    std::vector<std::shared_ptr<Page>> pages;
     {
         std::lock_guard lock(state_->mutex);
         for (auto& [page, connection] : state_->connections) pages.push_back(connection);
     }
     for (const Outgoing& message : messages)
         for (auto& page : pages) {
-            if (message.page == page->page) page->welcomed = true;
-            if ((message.page < 0 && page->welcomed) || message.page == page->page) page->queue(message);
+            if (message.page == page->page()) page->welcomed = true;
+            if ((message.page < 0 && page->welcomed) || message.page == page->page()) page->queue(message);
         }
 }
 
 std::size_t LiveServer::pages() const {
     std::lock_guard lock(state_->mutex);
     return state_->connections.size();
+}
+
+std::size_t LiveServer::queued_bytes() const {
+    std::vector<std::shared_ptr<Page>> pages;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (auto& [page, connection] : state_->connections) pages.push_back(connection);
+    }
+    std::size_t bytes = 0;
+    for (const auto& page : pages) bytes += page->queued_bytes();
+    return bytes;
 }
 
 }  // namespace kestrel::host::live

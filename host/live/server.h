@@ -1,23 +1,32 @@
-// The live panel's web server (civetweb): one page, its two assets and one
-// WebSocket, on the loopback address unless told otherwise.
+// The live panel's web server (Boost.Beast over Boost.Asio): one page, its
+// two assets and one WebSocket, on the loopback address unless told otherwise.
 //
 // Its rules:
-//   - Every request must name the server itself in its Host header
-//     (127.0.0.1:PORT, localhost:PORT, or ADDRESS:PORT of the address it
-//     listens on); any other is refused with 403, so that a page of another
-//     site whose name is made to point here cannot reach it.
+//   - Every request must name the server itself in its Host header, always by
+//     an IP literal: 127.0.0.1:PORT, localhost:PORT, ADDRESS:PORT of the
+//     address it listens on, or, listening on every address (0.0.0.0 or ::),
+//     ADDRESS:PORT of one of the machine's interfaces. Any other is refused
+//     with 403, so that a page of another site whose name is made to point
+//     here cannot reach it.
 //   - Every request carries the access token (?token=...): the page and its
 //     assets, and the WebSocket. Without it (or with another) the answer is
 //     403 and a short page saying to open the address the command printed.
 //   - The WebSocket, the only way to change anything, is taken only from a
-//     page whose Origin is the server's own (http:// and one of the Host
-//     names above). Nothing else is taken: any other method, path or
-//     request is refused, and no path of a request ever names a file.
-//   - Every connection has its own bounded queue, written by a thread of its
-//     own: a slow or closed page never holds up the caller. Pictures queued
-//     for a gauge are replaced by its newer one, the texts keep their last
-//     max_queued_texts, and audio past max_queued_audio is dropped, oldest
-//     first.
+//     page whose Origin is the server's own (http:// and a Host taken above),
+//     and only while fewer than max_pages are open; a refused upgrade is
+//     answered with 403 (or 503 at the cap) and its reason. Nothing else is
+//     taken: any other method, path or request is refused, and no path of a
+//     request ever names a file.
+//   - A request must be complete within request_deadline of its connection,
+//     else the connection is closed; past max_waiting_requests connections
+//     with no complete request, the oldest of them is closed for the newest.
+//     Connections are read asynchronously, so none holds up another.
+//   - A WebSocket frame announcing more than max_message_bytes closes its
+//     connection (code 1009) from its header: nothing of it is read or kept.
+//   - Every page has its own bounded queue: a slow or closed page never holds
+//     up the caller. Pictures queued for a gauge are replaced by its newer
+//     one, the texts keep their last max_queued_texts, and audio past
+//     max_queued_audio is dropped, oldest first.
 // Messages from the pages come to the caller through take(), on the caller's
 // thread; the session answers through send().
 #pragma once
@@ -35,6 +44,9 @@ namespace kestrel::host::live {
 inline constexpr std::size_t max_queued_texts = 256;
 inline constexpr std::size_t max_queued_audio = cycles_per_second;  // a second of sound
 inline constexpr std::size_t max_queued_incoming = 1024;
+inline constexpr std::size_t max_pages = 16;
+inline constexpr std::chrono::seconds request_deadline{2};
+inline constexpr std::size_t max_waiting_requests = 256;
 
 struct PageAssets {
     std::string index_html;  // "%TOKEN%" stands for the access token
@@ -48,7 +60,7 @@ struct ServerOptions {
     std::string token;  // empty: a random one
 };
 
-// A random access token: 32 hexadecimal digits from the system's source.
+// A random access token: 32 hexadecimal digits from getrandom(2).
 std::string random_token();
 
 class LiveServer {
@@ -59,7 +71,8 @@ public:
         std::string text;
     };
 
-    // Starts listening. Throws HostError when it cannot.
+    // Starts listening. Throws HostError when it cannot, or when the address
+    // is not an IP address.
     LiveServer(const ServerOptions& options, PageAssets assets);
     ~LiveServer();
     LiveServer(const LiveServer&) = delete;
@@ -77,6 +90,9 @@ public:
     void send(const std::vector<Outgoing>& messages);
     // Pages connected now.
     std::size_t pages() const;
+    // The bytes waiting in the pages' queues, the message being written
+    // included.
+    std::size_t queued_bytes() const;
 
     struct State;
 

@@ -3,6 +3,8 @@
 #include "host/live/server.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -10,13 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include "host/core/host_error.h"
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,14 +32,14 @@ using nlohmann::json;
 
 class Socket {
 public:
-    explicit Socket(int port) {
+    explicit Socket(int port, const char* host = "127.0.0.1") {
         descriptor_ = ::socket(AF_INET, SOCK_STREAM, 0);
         timeval wait{.tv_sec = 5, .tv_usec = 0};
         setsockopt(descriptor_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        inet_pton(AF_INET, host, &address.sin_addr);
         connected_ = ::connect(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~Socket() { ::close(descriptor_); }
@@ -52,6 +59,7 @@ public:
         char buffer[65536];
         while (!done(bytes)) {
             const ssize_t n = ::recv(descriptor_, buffer, sizeof buffer, 0);
+            if (n == 0) peer_closed_ = true;
             if (n <= 0) break;
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
@@ -60,10 +68,24 @@ public:
     std::string read_all() {
         return read_until([](const std::string&) { return false; });
     }
+    // Whether the peer has closed: what it sent is read and dropped, without
+    // waiting.
+    bool closed_now() {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(descriptor_, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0) return peer_closed_ = true;
+            if (n < 0) return errno == ECONNRESET || errno == EPIPE;
+        }
+    }
+    bool peer_closed() const { return peer_closed_; }
+    // Sends no more, as a page does once it has answered a close frame.
+    void finish() { ::shutdown(descriptor_, SHUT_WR); }
 
 private:
     int descriptor_ = -1;
     bool connected_ = false;
+    bool peer_closed_ = false;
 };
 
 struct Answer {
@@ -94,34 +116,69 @@ protected:
     }
 
     // The WebSocket handshake; the socket stays open when it was accepted.
-    std::string upgrade(Socket& socket, const std::string& target, const std::string& origin) {
-        socket.write("GET " + target + " HTTP/1.1\r\nHost: " + own_host() +
+    std::string upgrade(Socket& socket, const std::string& target, const std::string& origin,
+                        std::optional<std::string> host = std::nullopt) {
+        socket.write("GET " + target + " HTTP/1.1\r\nHost: " + host.value_or(own_host()) +
                      "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
                      (origin.empty() ? std::string() : "Origin: " + origin + "\r\n") + "\r\n");
         return socket.read_until([](const std::string& bytes) { return bytes.find("\r\n\r\n") != std::string::npos; });
     }
+    // An accepted WebSocket, its connection taken.
+    std::unique_ptr<Socket> open_page() {
+        auto socket = std::make_unique<Socket>(server.port());
+        EXPECT_EQ(upgrade(*socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
+        return socket;
+    }
+    // What comes from the pages until `done` says it is enough (at most 5 s).
+    template <typename Done>
+    std::vector<LiveServer::Incoming> take_until(Done done) {
+        std::vector<LiveServer::Incoming> taken;
+        const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done(taken) && std::chrono::steady_clock::now() < ceiling)
+            for (auto& incoming : server.take(std::chrono::milliseconds(50))) taken.push_back(std::move(incoming));
+        return taken;
+    }
 };
 
-// A masked text frame, as a page sends it.
-std::string frame(const std::string& text) {
+// The header of a masked frame announcing `length` bytes.
+std::string frame_header(int opcode, std::uint64_t length) {
     std::string bytes;
-    bytes.push_back(static_cast<char>(0x81));
-    const unsigned char mask[4] = {0x12, 0x34, 0x56, 0x78};
-    if (text.size() < 126) {
-        bytes.push_back(static_cast<char>(0x80 | text.size()));
-    } else {
+    bytes.push_back(static_cast<char>(0x80 | opcode));
+    if (length < 126) {
+        bytes.push_back(static_cast<char>(0x80 | length));
+    } else if (length <= 0xFFFF) {
         bytes.push_back(static_cast<char>(0x80 | 126));
-        bytes.push_back(static_cast<char>(text.size() >> 8));
-        bytes.push_back(static_cast<char>(text.size() & 0xFF));
+        bytes.push_back(static_cast<char>(length >> 8));
+        bytes.push_back(static_cast<char>(length & 0xFF));
+    } else {
+        bytes.push_back(static_cast<char>(0x80 | 127));
+        for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((length >> shift) & 0xFF));
     }
-    bytes.append(reinterpret_cast<const char*>(mask), 4);
-    for (std::size_t i = 0; i < text.size(); ++i) bytes.push_back(static_cast<char>(text[i] ^ mask[i % 4]));
+    bytes.append("\x12\x34\x56\x78", 4);
     return bytes;
 }
 
-// The first text frame's payload in what the server sent (frames unmasked).
-std::optional<std::string> first_text(const std::string& bytes) {
+// A whole masked frame, as a page sends it.
+std::string frame(int opcode, const std::string& payload) {
+    std::string bytes = frame_header(opcode, payload.size());
+    const unsigned char mask[4] = {0x12, 0x34, 0x56, 0x78};
+    for (std::size_t i = 0; i < payload.size(); ++i) bytes.push_back(static_cast<char>(payload[i] ^ mask[i % 4]));
+    return bytes;
+}
+
+// This process's resident memory in KiB.
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// The first frame's payload of `wanted` opcode in what the server sent
+// (frames unmasked).
+std::optional<std::string> first_frame(const std::string& bytes, int wanted) {
     std::size_t at = 0;
     while (at + 2 <= bytes.size()) {
         const int opcode = bytes[at] & 0x0F;
@@ -138,11 +195,12 @@ std::optional<std::string> first_text(const std::string& bytes) {
             header = 10;
         }
         if (at + header + length > bytes.size()) return std::nullopt;
-        if (opcode == 1) return bytes.substr(at + header, length);
+        if (opcode == wanted) return bytes.substr(at + header, length);
         at += header + length;
     }
     return std::nullopt;
 }
+std::optional<std::string> first_text(const std::string& bytes) { return first_frame(bytes, 1); }
 
 TEST_F(Server, ServesOnlyItsOwnPagesToRequestsNamingItWithTheToken) {
     const std::string token = "?token=" + server.token();
@@ -177,25 +235,60 @@ TEST_F(Server, ServesOnlyItsOwnPagesToRequestsNamingItWithTheToken) {
 
 TEST_F(Server, TheSocketIsTakenOnlyFromItsOwnPageWithTheToken) {
     const std::string target = "/live?token=" + server.token();
-    {
+    const std::string port = std::to_string(server.port());
+    struct Case {
+        std::string what, target, origin, host, reason;
+    };
+    const Case refused[] = {
+        {"a foreign Origin", target, "http://evil.example", own_host(), "own page"},
+        {"no Origin", target, "", own_host(), "own page"},
+        {"an Origin of another port", target, "http://127.0.0.1:1", own_host(), "own page"},
+        {"no token", "/live", "http://" + own_host(), own_host(), "access token"},
+        {"another token", "/live?token=0123456789abcdef0123456789abcdee", "http://" + own_host(), own_host(),
+         "access token"},
+        {"a rebound name", target, "http://kestrel.example:" + port, "kestrel.example:" + port, "Host header"},
+        {"a Host of another port", target, "http://" + own_host(), "127.0.0.1:1", "Host header"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
         Socket socket(server.port());
-        EXPECT_EQ(upgrade(socket, target, "http://evil.example").rfind("HTTP/1.1 101", 0), std::string::npos);
-    }
-    {
-        Socket socket(server.port());
-        EXPECT_EQ(upgrade(socket, target, "").rfind("HTTP/1.1 101", 0), std::string::npos);
-    }
-    {
-        Socket socket(server.port());
-        EXPECT_EQ(upgrade(socket, "/live", "http://" + own_host()).rfind("HTTP/1.1 101", 0), std::string::npos);
+        const std::string head = upgrade(socket, c.target, c.origin, c.host);
+        const Answer answer = parse_answer(head + socket.read_all());
+        EXPECT_EQ(answer.status, 403);
+        EXPECT_NE(answer.body.find("Refused"), std::string::npos) << answer.body;
+        EXPECT_NE(answer.body.find(c.reason), std::string::npos) << answer.body;
     }
     EXPECT_EQ(server.pages(), 0u);
     Socket socket(server.port());
-    EXPECT_EQ(upgrade(socket, target, "http://localhost:" + std::to_string(server.port())).rfind("HTTP/1.1 101", 0),
-              0u);
+    EXPECT_EQ(upgrade(socket, target, "http://localhost:" + port).rfind("HTTP/1.1 101", 0), 0u);
     auto taken = server.take(std::chrono::milliseconds(2000));
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].kind, LiveServer::Incoming::Kind::connected);
+}
+
+// Past max_pages the next page is told why it is not served, and a page that
+// closes makes room.
+TEST_F(Server, SixteenPagesAreServedAndTheNextIsToldWhyNot) {
+    std::vector<std::unique_ptr<Socket>> pages;
+    for (int i = 0; i < 16; ++i) pages.push_back(open_page());
+    take_until([](const auto& taken) { return taken.size() >= 16; });
+    EXPECT_EQ(server.pages(), 16u);
+    {
+        Socket socket(server.port());
+        const std::string head = upgrade(socket, "/live?token=" + server.token(), "http://" + own_host());
+        const Answer answer = parse_answer(head + socket.read_all());
+        EXPECT_EQ(answer.status, 503);
+        EXPECT_NE(answer.body.find("open in 16 pages already"), std::string::npos) << answer.body;
+    }
+    const Answer page = get("/?token=" + server.token(), own_host());
+    EXPECT_EQ(page.status, 503);
+    EXPECT_NE(page.body.find("open in 16 pages already"), std::string::npos) << page.body;
+    EXPECT_EQ(get("/live.js?token=" + server.token(), own_host()).status, 200);
+
+    pages.pop_back();
+    take_until([&](const auto&) { return server.pages() == 15; });
+    ASSERT_EQ(server.pages(), 15u);
+    pages.push_back(open_page());
 }
 
 // The session behind the real server: a page's bad message is answered with
@@ -211,17 +304,18 @@ TEST_F(Server, ABadMessageOverTheSocketIsAnsweredWithAnError) {
     Socket socket(server.port());
     ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
     const double airspeed = session.host().variables().get(61);
-    const std::string messages[] = {
-        R"({"type": "set", "token": 61, "value": "fast"})",
-        std::string(max_message_bytes + 10, '{'),
+    const std::string frames[] = {
+        frame(1, R"({"type": "set", "token": 61, "value": "fast"})"),
+        frame(1, std::string(16 * 1024, '{')),  // as long as a message may be, and not JSON
+        frame(2, R"({"type": "set", "token": 61, "value": 300})"),  // binary
     };
-    for (const std::string& message : messages) {
-        socket.write(frame(message));
-        std::vector<LiveServer::Incoming> taken;
-        for (int i = 0; i < 50 && taken.empty(); ++i) {
-            for (auto& incoming : server.take(std::chrono::milliseconds(100)))
-                if (incoming.kind == LiveServer::Incoming::Kind::message) taken.push_back(std::move(incoming));
-        }
+    for (const std::string& bytes : frames) {
+        socket.write(bytes);
+        auto taken = take_until([](const auto& taken) {
+            return std::any_of(taken.begin(), taken.end(),
+                               [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::message; });
+        });
+        std::erase_if(taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::message; });
         ASSERT_EQ(taken.size(), 1u);
         server.send(session.handle(taken[0].page, taken[0].text));
         const std::string reply = socket.read_until([](const std::string& bytes) { return first_text(bytes).has_value(); });
@@ -233,18 +327,160 @@ TEST_F(Server, ABadMessageOverTheSocketIsAnsweredWithAnError) {
     std::filesystem::remove_all(folder);
 }
 
-// A page that never reads does not hold up the caller: sending returns while
-// its queue stays bounded.
-TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
-    Socket socket(server.port());
-    ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
-    auto taken = server.take(std::chrono::milliseconds(2000));
+// A frame is judged by the length its header announces: past 16 KiB the
+// connection is closed (1009, too big) before any of it is read, and nothing
+// is kept for it.
+TEST_F(Server, AFrameAnnouncingMoreThanSixteenKiBClosesItsSocketFromTheHeader) {
+    const std::uint64_t announced[] = {16 * 1024 + 1, 1024 * 1024, 256ull * 1024 * 1024};
+    for (const std::uint64_t length : announced) {
+        SCOPED_TRACE(length);
+        auto page = open_page();
+        take_until([](const auto& taken) { return !taken.empty(); });
+        const long before = resident_kib();
+        page->write(frame_header(1, length) + "{\"type\":");  // the header and a little of the payload
+        const std::string bytes = page->read_until([](const std::string& bytes) { return first_frame(bytes, 8).has_value(); });
+        const auto close = first_frame(bytes, 8);
+        ASSERT_TRUE(close);
+        page->finish();
+        page->read_all();
+        EXPECT_TRUE(page->peer_closed()) << "the connection is still open";
+        ASSERT_GE(close->size(), 2u);
+        EXPECT_EQ((static_cast<unsigned char>((*close)[0]) << 8) | static_cast<unsigned char>((*close)[1]), 1009);
+        EXPECT_LT(resident_kib() - before, 16 * 1024) << "KiB grown";
+        auto taken = take_until([](const auto& taken) {
+            return std::any_of(taken.begin(), taken.end(),
+                               [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::closed; });
+        });
+        for (const auto& in : taken) EXPECT_NE(in.kind, LiveServer::Incoming::Kind::message);
+    }
+    // A message of exactly 16 KiB is taken.
+    auto page = open_page();
+    const std::string largest(16 * 1024, 'x');
+    page->write(frame(1, largest));
+    auto taken = take_until([](const auto& taken) {
+        return std::any_of(taken.begin(), taken.end(),
+                           [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::message; });
+    });
+    std::erase_if(taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::message; });
     ASSERT_EQ(taken.size(), 1u);
-    server.send({{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});  // its welcome
+    EXPECT_EQ(taken[0].text, largest);
+}
+
+// A request must be whole within the deadline, however steadily its bytes
+// come; connections that never finish one do not keep the owner out.
+TEST_F(Server, ARequestTricklingInIsClosedAndSlowConnectionsDoNotKeepTheOwnerOut) {
+    {
+        Socket trickling(server.port());
+        const std::string request = "GET /?token=" + server.token() + " HTTP/1.1\r\nHost: " + own_host() +
+                                    "\r\nX-Padding: " + std::string(4000, 'a');
+        const auto start = std::chrono::steady_clock::now();
+        bool closed = false;
+        for (std::size_t i = 0; i < request.size() && !closed; ++i) {
+            trickling.write(request.substr(i, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            closed = trickling.closed_now();
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(15)) break;  // a ceiling
+        }
+        EXPECT_TRUE(closed) << "a request trickling in a byte every 50 ms was never cut off";
+    }
+    const std::size_t crowds[] = {64, max_waiting_requests + 64};
+    for (const std::size_t crowd : crowds) {
+        SCOPED_TRACE(crowd);
+        std::vector<std::unique_ptr<Socket>> slow;
+        const auto first = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < crowd; ++i) {
+            slow.push_back(std::make_unique<Socket>(server.port()));
+            ASSERT_TRUE(slow.back()->connected());
+            slow.back()->write("GET /?tok");
+        }
+        const Answer page = get("/?token=" + server.token(), own_host());
+        EXPECT_EQ(page.status, 200);
+        auto socket = open_page();
+        if (crowd > max_waiting_requests) {
+            // The oldest were closed for the newest, before their deadline.
+            while (!slow.front()->closed_now() && std::chrono::steady_clock::now() - first < std::chrono::seconds(10))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_LT(std::chrono::steady_clock::now() - first, request_deadline);
+        }
+    }
+}
+
+// Listening on another address takes that address, and on every address any
+// of the interfaces' addresses, always as an IP literal.
+TEST(ServerAddress, TheHostHeaderMayNameTheAddressListenedOnByNumberOnly) {
+    struct Case {
+        std::string address;
+        std::vector<std::pair<std::string, int>> hosts;  // without the port
+    };
+    std::vector<std::pair<std::string, int>> interfaces;
+    ifaddrs* list = nullptr;
+    ASSERT_EQ(getifaddrs(&list), 0);
+    for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET && (entry->ifa_flags & IFF_UP)) {
+            char text[INET_ADDRSTRLEN];
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text);
+            interfaces.push_back({text, 200});
+        }
+    freeifaddrs(list);
+    ASSERT_FALSE(interfaces.empty());
+    std::vector<std::pair<std::string, int>> every = interfaces;
+    every.insert(every.end(), {{"localhost", 200}, {"0.0.0.0", 403}, {"192.0.2.1", 403}, {"kestrel.example", 403},
+                               {"2130706433", 403}, {"127.1", 403}, {"[::1]", 403}});
+    const Case cases[] = {
+        {"127.0.0.2", {{"127.0.0.2", 200}, {"127.0.0.1", 200}, {"localhost", 200}, {"127.0.0.3", 403},
+                       {"kestrel.example", 403}}},
+        {"0.0.0.0", every},
+    };
+    for (const Case& c : cases) {
+        LiveServer server({.address = c.address, .port = 0, .token = "0123456789abcdef0123456789abcdef"},
+                          {"<html>page %TOKEN%</html>", "body{}", "'use strict';"});
+        for (const auto& [host, status] : c.hosts) {
+            SCOPED_TRACE(c.address + " Host: " + host);
+            Socket socket(server.port(), c.address == "0.0.0.0" ? "127.0.0.1" : c.address.c_str());
+            socket.write("GET /?token=" + server.token() + " HTTP/1.1\r\nHost: " + host + ":" +
+                         std::to_string(server.port()) + "\r\nConnection: close\r\n\r\n");
+            EXPECT_EQ(parse_answer(socket.read_all()).status, status);
+        }
+    }
+    EXPECT_THROW(LiveServer({.address = "localhost", .port = 0, .token = ""}, {}), kestrel::host::HostError);
+}
+
+// A page that never reads does not hold up the caller: sending returns while
+// its queue stays bounded, by kind of message.
+TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
+    struct Case {
+        const char* what;
+        Outgoing message;
+        int count;
+        std::size_t bound;  // bytes
+    };
     const std::string second(22050 * 4, 'A');  // far more than the socket's buffers hold
-    // 35 MB offered: a send that waited for the page would never return.
-    for (int i = 0; i < 400; ++i) server.send({{.kind = Outgoing::Kind::audio, .data = second}});
-    EXPECT_EQ(server.pages(), 1u);
+    const std::string text(1000, 'T');
+    const std::string picture(100000, 'P');
+    // 35 MB offered each time: a send that waited for the page would never
+    // return, and a queue that kept it all would hold it.
+    const Case cases[] = {
+        {"audio, a second of it kept", {.kind = Outgoing::Kind::audio, .data = second}, 400, 20 * second.size()},
+        {"texts, the last 256 kept", {.kind = Outgoing::Kind::text, .data = text}, 35000, 258 * text.size()},
+        {"one gauge's pictures, the newest kept",
+         {.kind = Outgoing::Kind::picture, .data = picture, .gauge = 3}, 350, 2 * picture.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Socket socket(server.port());
+        ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
+        auto taken = take_until([](const auto& taken) {
+            return std::any_of(taken.begin(), taken.end(),
+                               [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::connected; });
+        });
+        std::erase_if(taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::connected; });
+        ASSERT_EQ(taken.size(), 1u);
+        server.send({{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});  // its welcome
+        for (int i = 0; i < c.count; ++i) server.send({c.message});
+        EXPECT_EQ(server.pages(), 1u);
+        EXPECT_LE(server.queued_bytes(), c.bound);
+        EXPECT_GT(server.queued_bytes(), 0u);
+    }
 }
 
 }  // namespace
