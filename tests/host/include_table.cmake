@@ -19,8 +19,10 @@ set(rows
     "sheet: core panel scenario render"
     "demo: core scenario render"
     "cli: core panel aircraft scenario render live sheet demo")
-# Headers of outside libraries that only some files may include.
-set(library_rows "civetweb.h: live/server")
+# Headers of outside libraries that only some files may include, by the
+# start of their path: the HTTP library (Boost.Beast over Asio) is the live
+# panel's server's alone.
+set(library_rows "boost/: live/server")
 set(module_folders "module|platform|gauges|sound|params")
 
 set(allowed_folders "")
@@ -69,7 +71,7 @@ foreach(source ${sources})
             set(header ${CMAKE_MATCH_1})
             set(owners ${CMAKE_MATCH_2})
             string(REPLACE "." "\\." header_pattern "${header}")
-            if(line MATCHES "[\"<]${header_pattern}[\">]" AND NOT stem IN_LIST owners)
+            if(line MATCHES "[\"<]${header_pattern}" AND NOT stem IN_LIST owners)
                 list(APPEND found "host/${source}: ${line} (only ${owners} may include ${header})")
             endif()
         endforeach()
