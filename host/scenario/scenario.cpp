@@ -120,7 +120,8 @@ private:
     void run_updates(int cycles) {
         AudioCapture* audio = host_.audio();
         const std::size_t per_update = std::max<std::size_t>(host_.audio_frames_per_update(), 1);
-        const int run = audio ? static_cast<int>(AudioCapture::kept_frames / per_update / 2) : cycles;
+        const int run =
+            audio ? static_cast<int>(AudioCapture::kept_frames / per_update / 2) : cycles;
         while (cycles > 0) {
             const int now = std::min(cycles, std::max(run, 1));
             host_.update(now);
@@ -157,7 +158,8 @@ private:
             if (keyword != "params")
                 fail("expected 'params' after the gauge name, not '" + keyword + "'");
             // Scenario files are UTF-8; the module reads Windows-1252.
-            parameters = utf8_to_windows1252(arguments.take("the parameter text after 'params'").text);
+            parameters =
+                utf8_to_windows1252(arguments.take("the parameter text after 'params'").text);
         }
         arguments.finish();
         if (host_.module().find(name) == nullptr)
@@ -200,8 +202,8 @@ private:
     void update(Arguments& arguments) {
         int cycles = 1;
         if (!arguments.empty())
-            cycles = static_cast<int>(read_whole(arguments.take_bare("a count"), "update count", 1,
-                                                 max_update_cycles));
+            cycles = static_cast<int>(
+                read_whole(arguments.take_bare("a count"), "update count", 1, max_update_cycles));
         arguments.finish();
         act(action::Update{.cycles = cycles});
     }
@@ -251,7 +253,8 @@ private:
             arguments.take_bare("a count of update cycles"), "hold count", 1, max_hold_cycles));
         const std::uint32_t pressed = button(arguments);
         find_instance(name);
-        if (!act(action::Hold{.instance = name, .at = at, .cycles = cycles, .button = pressed}).taken)
+        if (!act(action::Hold{.instance = name, .at = at, .cycles = cycles, .button = pressed})
+                 .taken)
             no_area(at, name, pressed);
     }
 
@@ -262,8 +265,9 @@ private:
             points.push_back(read_position(arguments.take_bare("a position X,Y")));
         }
         if (points.size() < 2)
-            fail("'drag' needs at least two positions X,Y: where the press begins and where "
-                 "the pointer moves to");
+            fail(
+                "'drag' needs at least two positions X,Y: where the press begins and where "
+                "the pointer moves to");
         GaugeInstance& instance = find_instance(name);
         const Point first = points[0];
         const AreaNode* node = child_at(instance.areas, first.x, first.y, ClickFlag::left);
@@ -532,8 +536,8 @@ bool run_scenario(std::istream& script, const std::string& file_name, Host& host
     std::string line;
     int line_number = 0;
     auto report = [&](const std::string& message) {
-        errors << shown_text(file_name) << ':' << line_number << ": " << shown_text(one_line(message))
-               << '\n';
+        errors << shown_text(file_name) << ':' << line_number << ": "
+               << shown_text(one_line(message)) << '\n';
         errors.flush();
         return false;
     };
