@@ -1,7 +1,6 @@
 // kestrel-host render: arguments, then place, set, update, draw, write.
 #include "host/cli/render_command.h"
 
-#include <charconv>
 #include <cstdint>
 #include <iostream>
 #include <ostream>
@@ -10,44 +9,31 @@
 #include "host/cli/commands.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
-#include "host/panel/panel_placing.h"
-#include "host/render/panel_drawing.h"
-#include "host/render/png_file.h"
 #include "host/core/text_file.h"
 #include "host/core/variables.h"
 #include "host/core/vocabulary_names.h"
+#include "host/panel/panel_placing.h"
+#include "host/render/panel_drawing.h"
+#include "host/render/png_file.h"
+#include "host/scenario/actions.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::render {
 namespace {
 
-// A whole number (decimal, or hexadecimal after 0x) or a decimal fraction.
-std::optional<double> number(std::string_view text) {
-    const char* end = text.data() + text.size();
-    bool negative = text.starts_with('-');
-    std::string_view digits = negative ? text.substr(1) : text;
-    if (digits.starts_with("0x") || digits.starts_with("0X")) {
-        std::uint64_t whole = 0;
-        auto [stop, error] = std::from_chars(digits.data() + 2, end, whole, 16);
-        if (digits.size() == 2 || error != std::errc() || stop != end) return std::nullopt;
-        return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+// The target of a --set, read as scenarios read variables (actions.h).
+std::variant<Variable, std::string> setting_target(const std::string& setting,
+                                                   const std::string& target) {
+    try {
+        return read_variable(target);
+    } catch (const LineFailure& failure) {
+        std::string_view digits = target;
+        if (digits.starts_with('-') || digits.starts_with('+')) digits.remove_prefix(1);
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
+            return "the token of '--set " + setting + "' is out of range (" +
+                   std::to_string(min_token) + " to " + std::to_string(max_token) + ")";
+        return "'--set " + setting + "': " + failure.message;
     }
-    double value = 0;
-    auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
-    return value;
-}
-
-// A token by its number or by its name in the host's vocabulary; none for a
-// NAME:INDEX, which names a simulation value.
-std::optional<std::int32_t> token_number(std::string_view text) {
-    if (const VocabularyEntry* entry = find_entry(token_entries, text))
-        return static_cast<std::int32_t>(entry->number);
-    std::int32_t token = 0;
-    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), token);
-    if (text.empty() || error != std::errc() || stop != text.data() + text.size())
-        return std::nullopt;
-    return token;
 }
 
 // Whether every gauge lies in a hidden window or wholly outside its window.
@@ -83,17 +69,11 @@ std::variant<RenderRequest, std::string> render_request(const command_line::Argu
         if (equals == std::string::npos || equals == 0)
             return "'--set " + setting + "' is not TOKEN=VALUE";
         std::string target = setting.substr(0, equals);
-        std::optional<double> value = number(std::string_view(setting).substr(equals + 1));
+        std::optional<double> value = parse_number(std::string_view(setting).substr(equals + 1));
         if (!value) return "the value of '--set " + setting + "' is not a number";
-        VariableSetting parsed{.token = token_number(target), .name = target, .value = *value};
-        if (!parsed.token && target.find_first_not_of("0123456789-") == std::string::npos)
-            return "the token of '--set " + setting + "' is out of range (-2147483648 to "
-                   "2147483647)";
-        // A simulation value is NAME:INDEX (or has blanks, as "GENERAL ENG RPM:1"); a
-        // bare word is a token's name, and one the vocabulary lacks is a mistake.
-        if (!parsed.token && is_name(target) &&
-            target.find_first_of(": ") == std::string::npos)
-            return "'--set " + setting + "': " + unknown_name_message(token_list, target);
+        auto variable = setting_target(setting, target);
+        if (auto* problem = std::get_if<std::string>(&variable)) return *problem;
+        VariableSetting parsed{std::get<Variable>(std::move(variable)), *value};
         request.settings.push_back(std::move(parsed));
     }
     return request;
@@ -101,7 +81,8 @@ std::variant<RenderRequest, std::string> render_request(const command_line::Argu
 
 std::variant<RenderRequest, std::string> parse_render_arguments(
     const std::vector<std::string>& arguments) {
-    command_line::Reading reading = command_line::read_arguments(command_line::render_command, arguments);
+    command_line::Reading reading =
+        command_line::read_arguments(command_line::render_command, arguments);
     if (auto* problem = std::get_if<command_line::Problem>(&reading)) return problem->text;
     if (std::holds_alternative<command_line::HelpAsked>(reading))
         return std::string("'--help' asks for the usage, not a picture");
@@ -114,21 +95,19 @@ int run_render(const RenderRequest& request, std::ostream& out, std::ostream& er
     host.capture_audio();
     PanelLayout panel = load_panel(read_panel_file(request.panel), host);
     for (const PanelDiagnostic& diagnostic : panel.diagnostics) errors << diagnostic.text() << '\n';
-    for (const VariableSetting& setting : request.settings) {
-        if (setting.token)
-            host.variables().set(*setting.token, setting.value);
-        else
-            host.variables().set_named(setting.name, setting.value);
-    }
+    ActionContext context;
+    for (const VariableSetting& setting : request.settings)
+        apply(host, action::Set{.variable = setting, .value = setting.value}, context);
     // What the placed gauges read in their update, to tell a --set that moves
     // nothing.
     std::set<std::int32_t> tokens_read;
     std::set<std::string> values_read;
     host.observe_reads({.variable = [&](std::int32_t token) { tokens_read.insert(token); },
-                        .calculator_code = [&](std::string_view code) {
-                            if (auto name = calculator_code_value_name(code))
-                                values_read.insert(std::string(*name));
-                        }});
+                        .calculator_code =
+                            [&](std::string_view code) {
+                                if (auto name = calculator_code_value_name(code))
+                                    values_read.insert(std::string(*name));
+                            }});
     host.update();
     host.observe_reads({});
     for (const VariableSetting& setting : request.settings) {
@@ -169,8 +148,7 @@ namespace kestrel::host::command_line {
 int run_render(const Arguments& arguments) {
     auto request = render::render_request(arguments);
     if (auto* problem = std::get_if<std::string>(&request)) throw UsageError(*problem);
-    return render::run_render(std::get<render::RenderRequest>(request),
-                                             std::cout, std::cerr);
+    return render::run_render(std::get<render::RenderRequest>(request), std::cout, std::cerr);
 }
 
 }  // namespace kestrel::host::command_line

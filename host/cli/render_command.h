@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "host/cli/reader.h"
+#include "host/scenario/actions.h"
 
 namespace kestrel::host::render {
 
-struct VariableSetting {
-    std::optional<std::int32_t> token;  // a token by number or vocabulary name, else `name`
-    std::string name;                   // NAME:INDEX
+using kestrel::host::Variable;
+
+// A --set: TOKEN=VALUE, the token and the value read as scenarios read them
+// (host/scenario/actions.h): a token by number or vocabulary name, or a
+// NAME:INDEX (a text with ':' or a blank).
+struct VariableSetting : Variable {
     double value = 0;
 };
 

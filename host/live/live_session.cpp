@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
 #include "host/render/png_file.h"
+#include "host/scenario/actions.h"
 #include "host/scenario/scenario_recorder.h"
 #include "host/panel/panel_reload.h"
 #include "host/core/vocabulary_names.h"
@@ -236,7 +238,9 @@ std::string LiveSession::error(std::string_view message) const {
 void LiveSession::flush_waits() {
     if (!recording_) return;
     const std::uint64_t waited = cycles_run_ - recording_->waited_from;
-    if (waited > 0) recording_->recorder.update(static_cast<int>(std::min<std::uint64_t>(waited, 100000)));
+    if (waited > 0)
+        recording_->recorder.record(
+            action::Update{.cycles = static_cast<int>(std::min<std::uint64_t>(waited, INT32_MAX))});
     recording_->waited_from = cycles_run_;
 }
 
@@ -255,221 +259,265 @@ std::vector<Outgoing> LiveSession::welcome(int page) {
     return out;
 }
 
-std::vector<Outgoing> LiveSession::handle(int page, std::string_view message) {
-    std::vector<Outgoing> out;
-    auto refuse = [&](std::string_view why) {
-        out.push_back({.kind = Outgoing::Kind::text, .data = error(why), .gauge = -1, .page = page});
-        return out;
-    };
-    if (message.size() > max_message_bytes)
-        return refuse("a message of " + std::to_string(message.size()) + " bytes is past the limit of " +
-                      std::to_string(max_message_bytes));
-    json parsed = json::parse(message, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return refuse("a message is not a JSON object");
-    auto type_field = parsed.find("type");
-    if (type_field == parsed.end() || !type_field->is_string()) return refuse("a message has no type");
-    const std::string type = type_field->get<std::string>();
-    auto flag = [&](bool& target) -> bool {
-        auto on = parsed.find("on");
-        if (on == parsed.end() || !on->is_boolean()) return false;
-        target = on->get<bool>();
-        state_due_ = true;
-        return true;
-    };
+// A parsed message: its fields and its type.
+struct LiveSession::Message {
+    const json& fields;
+    const std::string& type;
 
-    if (type == "press") return on_press(page, &parsed);
-    if (type == "move") {
-        auto x = number_field(parsed, "x"), y = number_field(parsed, "y");
-        if (!x || !y) return refuse("'move' needs numbers x and y");
-        if (!press_ || press_->page != page || !press_->drags) return out;
-        const Point to = local_point(press_->index, *x, *y);
-        if (!press_->points.empty() && press_->points.back().x == to.x && press_->points.back().y == to.y)
-            return out;
-        host_->drag_to(press_->instance, press_->start, to);
-        press_->points.push_back(to);
-        return out;
+    std::optional<double> number(const char* name) const { return number_field(fields, name); }
+    // The boolean "on", or none.
+    std::optional<bool> on() const {
+        auto found = fields.find("on");
+        if (found == fields.end() || !found->is_boolean()) return std::nullopt;
+        return found->get<bool>();
     }
-    if (type == "release") {
-        end_press(page);
-        return out;
-    }
-    if (type == "hover") {
-        auto x = number_field(parsed, "x"), y = number_field(parsed, "y");
-        if (!x || !y) return refuse("'hover' needs numbers x and y");
-        auto hit = gauge_at(*x, *y);
-        if (!hit) {
-            hovers_.erase(page);
-            out.push_back(text({{"type", "hover"}, {"tooltip", nullptr}, {"cursor", Cursor::none}}, page));
-            return out;
-        }
-        Hover& hover = hovers_[page];
-        if (hover.instance != hit->instance || hover.local.x != hit->local.x || hover.local.y != hit->local.y) {
-            hover = {hit->instance, hit->local, std::nullopt, -2};
-        }
-        // The cursor and tooltip go out with the next look, at once for a new point.
-        std::optional<std::string> tip = host_->tooltip(hover.instance, hover.local.x, hover.local.y);
-        const GaugeInstance& gauge = host_->instance(hover.instance);
-        const AreaNode* node = child_at(gauge.areas, hover.local.x, hover.local.y, ClickFlag::left);
-        if (!node) node = child_at(gauge.areas, hover.local.x, hover.local.y, ClickFlag::right);
-        const int cursor = node ? node->area->cursor : Cursor::none;
-        if (tip != hover.shown || cursor != hover.cursor) {
-            hover.shown = tip;
-            hover.cursor = cursor;
-            out.push_back(text({{"type", "hover"},
-                                {"gauge", hover.instance},
-                                {"tooltip", tip ? json(*tip) : json(nullptr)},
-                                {"cursor", cursor}},
-                               page));
-        }
-        return out;
-    }
-    if (type == "leave") {
-        hovers_.erase(page);
-        return out;
-    }
-    if (type == "set") {
-        auto token_field = parsed.find("token");
-        auto value = number_field(parsed, "value");
-        if (!value) return refuse("'set' needs a value that is a finite number");
-        if (token_field == parsed.end()) return refuse("'set' needs a token");
-        if (token_field->is_number_integer()) {
-            const auto token = token_field->get<std::int64_t>();
-            if (token <= 0 || token > 0x7FFFFFFF) return refuse("'set' needs a token from 1 up");
-            host_->variables().set(static_cast<std::int32_t>(token), *value);
-            if (recording_) {
-                flush_waits();
-                recording_->recorder.set(static_cast<std::int32_t>(token), *value);
-            }
-        } else if (token_field->is_string()) {
-            const std::string name = token_field->get<std::string>();
-            if (name.size() > 64) return refuse("'set' names a token of more than 64 characters");
-            if (name.find(':') != std::string::npos) {
-                host_->variables().set_named(name, *value);
-            } else if (const VocabularyEntry* entry = find_entry(token_entries, std::string_view(name))) {
-                host_->variables().set(static_cast<std::int32_t>(entry->number), *value);
-                if (recording_) {
-                    flush_waits();
-                    recording_->recorder.set(static_cast<std::int32_t>(entry->number), *value);
-                }
-            } else {
-                return refuse(unknown_name_message(token_list, name));
-            }
-        } else {
-            return refuse("'set' needs a token by number or name");
-        }
-        return out;
-    }
-    if (type == "fail") {
-        auto key = parsed.find("key");
-        auto on = parsed.find("on");
-        if (key == parsed.end() || !key->is_number_integer() || on == parsed.end() || !on->is_boolean())
-            return refuse("'fail' needs a key number and on: true or false");
-        const auto number = key->get<std::int64_t>();
-        if (!failure_keys_.contains(static_cast<std::int32_t>(number)) || number <= 0)
-            return refuse("no gauge of the panel lists failure key " + std::to_string(number));
-        host_->set_failure(static_cast<std::int32_t>(number), on->get<bool>());
-        if (recording_) {
-            flush_waits();
-            recording_->recorder.fail(static_cast<std::int32_t>(number), on->get<bool>());
-        }
-        failures_due_ = true;
-        return out;
-    }
-    if (type == "night" || type == "areas" || type == "audio" || type == "simulate") {
-        bool value = false;
-        if (!flag(value)) return refuse("'" + type + "' needs on: true or false");
-        if (type == "night") {
-            night_ = value;
-        } else if (type == "areas") {
-            areas_ = value;
-        } else if (type == "audio") {
-            audio_wanted_ = value && host_->audio();
-            if (host_->audio()) audio_sent_ = host_->audio()->frames();
-        } else if (value != simulate_) {
-            simulate_ = value;
-            if (value) {
-                aircraft_->attach(*host_);
-                host_->set_simulation(aircraft_.get());
-            } else {
-                host_->set_simulation(nullptr);
-                aircraft_->detach();
-            }
-            if (recording_) {
-                flush_waits();
-                recording_->recorder.simulate(value);
-            }
-        }
-        return out;
-    }
-    if (type == "pause" || type == "resume") {
-        paused_ = type == "pause";
-        state_due_ = true;
-        return out;
-    }
-    if (type == "step") {
-        if (!paused_) return refuse("'step' runs one update cycle while paused: pause first");
-        ++steps_due_;
-        return out;
-    }
-    if (type == "record") {
-        auto on = parsed.find("on");
-        if (on == parsed.end() || !on->is_boolean()) return refuse("'record' needs on: true or false");
-        if (on->get<bool>()) {
-            // A recording starts from the cockpit as the panel file places it
-            // on a freshly loaded module, as its replay will.
-            const bool simulate = simulate_;
-            stop();
-            start(simulate);
-            recording_ = std::make_unique<Recording>();
-            recording_->waited_from = cycles_run_;
-            recording_->recorder.panel(std::filesystem::absolute(panel_path_).lexically_normal().string());
-            if (simulate_) recording_->recorder.simulate(true);
-            recording_->recorder.update(1);  // the first update, run by start()
-        } else {
-            if (!recording_) return refuse("nothing is being recorded");
-            flush_waits();
-            std::string scenario = recording_->recorder.finish(*host_);
-            recording_.reset();
-            out.push_back(text({{"type", "recording"}, {"scenario", scenario}}, page));
-        }
-        state_due_ = true;
-        return out;
-    }
-    return refuse("unknown message type '" + type.substr(0, 40) + "'");
+};
+
+// What a handler made of a message: an action for the host (applied and
+// recorded by handle()), what goes back to the page, and what the session
+// notes once the action is applied.
+struct LiveSession::Handled {
+    std::optional<Action> action{};
+    std::vector<Outgoing> out{};
+    std::function<void(const Applied&)> then{};
+};
+
+const std::map<std::string_view, LiveSession::Handler>& LiveSession::handlers() {
+    static const std::map<std::string_view, Handler> table = {
+        {"press", &LiveSession::on_press},   {"move", &LiveSession::on_move},
+        {"release", &LiveSession::on_release}, {"hover", &LiveSession::on_hover},
+        {"leave", &LiveSession::on_leave},   {"set", &LiveSession::on_set},
+        {"fail", &LiveSession::on_fail},     {"night", &LiveSession::on_switch},
+        {"areas", &LiveSession::on_switch},  {"audio", &LiveSession::on_switch},
+        {"simulate", &LiveSession::on_switch}, {"pause", &LiveSession::on_pause},
+        {"resume", &LiveSession::on_pause},  {"step", &LiveSession::on_step},
+        {"record", &LiveSession::on_record},
+    };
+    return table;
 }
 
-std::vector<Outgoing> LiveSession::on_press(int page, const void* parsed_message) {
-    const json& message = *static_cast<const json*>(parsed_message);
-    std::vector<Outgoing> out;
-    auto refuse = [&](std::string_view why) {
-        out.push_back({.kind = Outgoing::Kind::text, .data = error(why), .gauge = -1, .page = page});
-        return out;
-    };
-    auto x = number_field(message, "x"), y = number_field(message, "y");
-    if (!x || !y) return refuse("'press' needs numbers x and y");
-    auto button = button_flag(message);
-    if (!button) return refuse("'press' takes button \"left\" or \"right\"");
-    if (!geometry_known_) return refuse("the panel is not drawn yet");
+LiveSession::Handled LiveSession::refusal(int page, std::string_view why) const {
+    Handled handled;
+    handled.out.push_back({.kind = Outgoing::Kind::text, .data = error(why), .gauge = -1, .page = page});
+    return handled;
+}
+
+Applied LiveSession::take(const Action& action) {
+    ActionContext context{.aircraft = aircraft_.get()};
+    const Applied applied = apply(*host_, action, context);
+    if (recording_) {
+        flush_waits();
+        recording_->recorder.record(action, applied);
+    }
+    return applied;
+}
+
+std::vector<Outgoing> LiveSession::handle(int page, std::string_view message) {
+    if (message.size() > max_message_bytes)
+        return refusal(page, "a message of " + std::to_string(message.size()) + " bytes is past the limit of " +
+                                 std::to_string(max_message_bytes))
+            .out;
+    json parsed = json::parse(message, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return refusal(page, "a message is not a JSON object").out;
+    auto type_field = parsed.find("type");
+    if (type_field == parsed.end() || !type_field->is_string()) return refusal(page, "a message has no type").out;
+    const std::string type = type_field->get<std::string>();
+    auto handler = handlers().find(type);
+    if (handler == handlers().end()) return refusal(page, "unknown message type '" + type.substr(0, 40) + "'").out;
+    Handled handled = (this->*handler->second)(page, Message{parsed, type});
+    if (handled.action) {
+        const Applied applied = take(*handled.action);
+        if (handled.then) handled.then(applied);
+    }
+    return std::move(handled.out);
+}
+
+LiveSession::Handled LiveSession::on_move(int page, const Message& message) {
+    auto x = message.number("x"), y = message.number("y");
+    if (!x || !y) return refusal(page, "'move' needs numbers x and y");
+    if (!press_ || press_->page != page || !press_->drags) return {};
+    const Point to = local_point(press_->index, *x, *y);
+    if (!press_->points.empty() && press_->points.back().x == to.x && press_->points.back().y == to.y)
+        return {};
+    press_->points.push_back(to);
+    return {.action = action::Move{.instance = press_->instance, .from = press_->start, .to = to}};
+}
+
+LiveSession::Handled LiveSession::on_release(int page, const Message&) {
+    end_press(page);
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_hover(int page, const Message& message) {
+    Handled handled;
+    std::vector<Outgoing>& out = handled.out;
+    auto x = message.number("x"), y = message.number("y");
+    if (!x || !y) return refusal(page, "'hover' needs numbers x and y");
+    auto hit = gauge_at(*x, *y);
+    if (!hit) {
+        hovers_.erase(page);
+        out.push_back(text({{"type", "hover"}, {"tooltip", nullptr}, {"cursor", Cursor::none}}, page));
+        return handled;
+    }
+    Hover& hover = hovers_[page];
+    if (hover.instance != hit->instance || hover.local.x != hit->local.x || hover.local.y != hit->local.y) {
+        hover = {hit->instance, hit->local, std::nullopt, -2};
+    }
+    // The cursor and tooltip go out with the next look, at once for a new point.
+    std::optional<std::string> tip = host_->tooltip(hover.instance, hover.local.x, hover.local.y);
+    const GaugeInstance& gauge = host_->instance(hover.instance);
+    const AreaNode* node = child_at(gauge.areas, hover.local.x, hover.local.y, ClickFlag::left);
+    if (!node) node = child_at(gauge.areas, hover.local.x, hover.local.y, ClickFlag::right);
+    const int cursor = node ? node->area->cursor : Cursor::none;
+    if (tip != hover.shown || cursor != hover.cursor) {
+        hover.shown = tip;
+        hover.cursor = cursor;
+        out.push_back(text({{"type", "hover"},
+                            {"gauge", hover.instance},
+                            {"tooltip", tip ? json(*tip) : json(nullptr)},
+                            {"cursor", cursor}},
+                           page));
+    }
+    return handled;
+}
+
+LiveSession::Handled LiveSession::on_leave(int page, const Message&) {
+    hovers_.erase(page);
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_set(int page, const Message& message) {
+    auto token_field = message.fields.find("token");
+    auto value = message.number("value");
+    if (!value) return refusal(page, "'set' needs a value that is a finite number");
+    if (token_field == message.fields.end()) return refusal(page, "'set' needs a token");
+    Variable variable;
+    if (token_field->is_number_integer()) {
+        const auto token = token_field->get<std::int64_t>();
+        if (token < min_token || token > max_token) return refusal(page, "'set' needs a token from 1 up");
+        variable = Variable(static_cast<std::int32_t>(token));
+    } else if (token_field->is_string()) {
+        const std::string name = token_field->get<std::string>();
+        if (name.size() > max_value_name_bytes)
+            return refusal(page, "'set' names a token of more than " + std::to_string(max_value_name_bytes) +
+                                     " characters");
+        try {
+            variable = read_variable(name);
+        } catch (const LineFailure& failure) {
+            return refusal(page, failure.message);
+        }
+    } else {
+        return refusal(page, "'set' needs a token by number or name");
+    }
+    return {.action = action::Set{.variable = std::move(variable), .value = *value}};
+}
+
+LiveSession::Handled LiveSession::on_fail(int page, const Message& message) {
+    auto key = message.fields.find("key");
+    auto on = message.on();
+    if (key == message.fields.end() || !(key->is_number_integer() || key->is_string()) || !on)
+        return refusal(page, "'fail' needs a key number and on: true or false");
+    std::int64_t number = 0;
+    if (key->is_string()) {
+        const std::string word = key->get<std::string>().substr(0, max_value_name_bytes + 1);
+        try {
+            number = read_failure_key(word);
+        } catch (const LineFailure& failure) {
+            return refusal(page, failure.message);
+        }
+    } else {
+        number = key->get<std::int64_t>();
+    }
+    if (number < min_token || number > max_token || !failure_keys_.contains(static_cast<std::int32_t>(number)))
+        return refusal(page, "no gauge of the panel lists failure key " + std::to_string(number));
+    failures_due_ = true;
+    return {.action = action::Fail{.key = static_cast<std::int32_t>(number), .on = *on}};
+}
+
+LiveSession::Handled LiveSession::on_switch(int page, const Message& message) {
+    auto on = message.on();
+    if (!on) return refusal(page, "'" + message.type + "' needs on: true or false");
+    const bool value = *on;
+    state_due_ = true;
+    if (message.type == "night") {
+        night_ = value;
+    } else if (message.type == "areas") {
+        areas_ = value;
+    } else if (message.type == "audio") {
+        audio_wanted_ = value && host_->audio();
+        if (host_->audio()) audio_sent_ = host_->audio()->frames();
+    } else if (value != simulate_) {
+        simulate_ = value;
+        return {.action = action::Simulate{.on = value}};
+    }
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_pause(int, const Message& message) {
+    paused_ = message.type == "pause";
+    state_due_ = true;
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_step(int page, const Message&) {
+    if (!paused_) return refusal(page, "'step' runs one update cycle while paused: pause first");
+    ++steps_due_;
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_record(int page, const Message& message) {
+    auto on = message.on();
+    if (!on) return refusal(page, "'record' needs on: true or false");
+    Handled handled;
+    if (*on) {
+        // A recording starts from the cockpit as the panel file places it
+        // on a freshly loaded module, as its replay will.
+        const bool simulate = simulate_;
+        stop();
+        start(simulate);
+        recording_ = std::make_unique<Recording>();
+        recording_->waited_from = cycles_run_;
+        ScenarioRecorder& recorder = recording_->recorder;
+        recorder.record(action::Panel{std::filesystem::absolute(panel_path_).lexically_normal().string()});
+        if (simulate_) recorder.record(action::Simulate{.on = true});
+        recorder.record(action::Update{.cycles = 1});  // the first update, run by start()
+    } else {
+        if (!recording_) return refusal(page, "nothing is being recorded");
+        flush_waits();
+        std::string scenario = recording_->recorder.finish(*host_);
+        recording_.reset();
+        handled.out.push_back(text({{"type", "recording"}, {"scenario", scenario}}, page));
+    }
+    state_due_ = true;
+    return handled;
+}
+
+LiveSession::Handled LiveSession::on_press(int page, const Message& message) {
+    auto x = message.number("x"), y = message.number("y");
+    if (!x || !y) return refusal(page, "'press' needs numbers x and y");
+    auto button = button_flag(message.fields);
+    if (!button) return refusal(page, "'press' takes button \"left\" or \"right\"");
+    if (!geometry_known_) return refusal(page, "the panel is not drawn yet");
     GaugeHit hit;
-    if (auto gauge = message.find("gauge"); gauge != message.end()) {
-        if (!gauge->is_string()) return refuse("'press' names its gauge by its instance name");
+    if (auto gauge = message.fields.find("gauge"); gauge != message.fields.end()) {
+        if (!gauge->is_string()) return refusal(page, "'press' names its gauge by its instance name");
         const std::string name = gauge->get<std::string>();
         auto placed = std::find_if(layout_.gauges.begin(), layout_.gauges.end(),
                                    [&](const PlacedGauge& g) { return g.instance == name; });
         if (placed == layout_.gauges.end())
-            return refuse("the panel has no gauge '" + name.substr(0, 64) + "'");
+            return refusal(page, "the panel has no gauge '" + name.substr(0, 64) + "'");
         hit.instance = name;
         hit.index = static_cast<std::size_t>(placed - layout_.gauges.begin());
         const render::PictureSize& size = geometry_.pictures[hit.index];
         if (*x < 0 || *y < 0 || *x >= size.width || *y >= size.height)
-            return refuse("the point lies outside gauge '" + name + "'");
+            return refusal(page, "the point lies outside gauge '" + name + "'");
         hit.local = {static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y)};
     } else {
         if (*x < 0 || *y < 0 || *x >= geometry_.width || *y >= geometry_.height)
-            return refuse("the point lies outside the panel (" + std::to_string(geometry_.width) + " x " +
-                          std::to_string(geometry_.height) + " pixels)");
+            return refusal(page, "the point lies outside the panel (" + std::to_string(geometry_.width) + " x " +
+                                     std::to_string(geometry_.height) + " pixels)");
         auto found = gauge_at(*x, *y);
-        if (!found) return refuse("no gauge lies at that point of the panel");
+        if (!found) return refusal(page, "no gauge lies at that point of the panel");
         hit = *found;
     }
     end_press(page);
@@ -480,40 +528,17 @@ std::vector<Outgoing> LiveSession::on_press(int page, const void* parsed_message
     press_->start = hit.local;
     press_->button = *button;
     press_->pressed_at = cycles_run_;
-    const GaugeInstance& gauge = host_->instance(hit.instance);
-    const AreaNode* node = child_at(gauge.areas, hit.local.x, hit.local.y, *button);
-    flush_waits();
-    if (node && *button == ClickFlag::left && (node->area->click_flags & ClickFlag::drag)) {
-        press_->drags = true;
-        press_->points.push_back(hit.local);
-        host_->drag(hit.instance, std::span<const Point>(press_->points));
-    } else {
-        press_->holds = node && (node->area->click_flags & ClickFlag::repeat);
-        host_->press(hit.instance, hit.local.x, hit.local.y, *button);
-        // A click where no area takes it is not one a scenario can replay.
-        if (!press_->holds && recording_ && node)
-            recording_->recorder.click(hit.instance, hit.local.x, hit.local.y, *button);
-    }
-    return out;
+    return {.action = action::Press{.instance = hit.instance, .at = hit.local, .button = *button},
+            .then = [this](const Applied& applied) {
+                press_->drags = applied.drags;
+                press_->holds = applied.holds;
+                if (applied.drags) press_->points.push_back(press_->start);
+            }};
 }
 
 void LiveSession::end_press(int page) {
     if (!press_ || press_->page != page) return;
-    if (press_->holds) {
-        host_->release();
-        if (recording_) {
-            const auto held = static_cast<int>(std::clamp<std::uint64_t>(cycles_run_ - press_->pressed_at, 0, 100000));
-            if (held == 0)
-                recording_->recorder.click(press_->instance, press_->start.x, press_->start.y, press_->button);
-            else
-                recording_->recorder.hold(press_->instance, press_->start.x, press_->start.y, held,
-                                          press_->button);
-            recording_->waited_from = cycles_run_;
-        }
-    } else if (press_->drags && recording_) {
-        // The cycles the drag took follow it as waits.
-        recording_->recorder.drag(press_->instance, press_->points);
-    }
+    take(action::Release{});
     press_.reset();
 }
 

@@ -13,9 +13,13 @@
 //   move {x, y}          the pointer moved with the button down
 //   release              the button came up
 //   hover {x, y} | leave the pointer is over the panel there, or has left it
-//   set {token, value}   a host variable (token by number or vocabulary name, or
-//                        "NAME:INDEX"), value a finite number
-//   fail {key, on}       a failure key on or off
+//   set {token, value}   a host variable (token by number, from 1, or by its
+//                        number or vocabulary name in a string, or "NAME:INDEX"),
+//                        value a finite number
+//   fail {key, on}       a failure key (by number, or by number or vocabulary name
+//                        in a string) on or off
+// Each message that acts on the cockpit becomes one action (host/scenario/
+// actions.h), applied to the host and, while recording, recorded.
 //   night {on} | areas {on} | simulate {on} | audio {on}
 //   pause | resume | step
 //   record {on}          starts recording; off answers with the scenario recorded
@@ -50,6 +54,7 @@
 #include "host/render/fonts.h"
 #include "host/render/panel_drawing.h"
 #include "host/render/panel_renderer.h"
+#include "host/scenario/actions.h"
 
 namespace kestrel::host::live {
 
@@ -113,7 +118,26 @@ private:
     };
     std::optional<GaugeHit> gauge_at(double x, double y) const;
     Point local_point(std::size_t index, double x, double y) const;
-    std::vector<Outgoing> on_press(int page, const void* message);
+    // The page's messages: a handler a type, each turning its message into
+    // an action or a change of the session's own state (handlers()).
+    struct Message;
+    struct Handled;
+    using Handler = Handled (LiveSession::*)(int page, const Message& message);
+    static const std::map<std::string_view, Handler>& handlers();
+    Handled refusal(int page, std::string_view why) const;
+    Handled on_press(int page, const Message& message);
+    Handled on_move(int page, const Message& message);
+    Handled on_release(int page, const Message& message);
+    Handled on_hover(int page, const Message& message);
+    Handled on_leave(int page, const Message& message);
+    Handled on_set(int page, const Message& message);
+    Handled on_fail(int page, const Message& message);
+    Handled on_switch(int page, const Message& message);
+    Handled on_pause(int page, const Message& message);
+    Handled on_step(int page, const Message& message);
+    Handled on_record(int page, const Message& message);
+    // Applies an action to the host and records it while recording.
+    Applied take(const Action& action);
     void end_press(int page);
     void run_update();
     // A freshly loaded module with the panel placed; stop() undoes it.

@@ -15,63 +15,11 @@
 namespace kestrel::host {
 namespace {
 
-std::string number_text(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string number_text(double value) { return format_number(value); }
 
-// Whether a byte of valid UTF-8 text may stand in a scenario line.
 bool control(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte < 0x20 && byte != '\t') || byte == 0x7F;
-}
-
-// `text` with every control byte and every byte outside valid UTF-8 as '?'.
-std::string line_safe(std::string_view text) {
-    std::string safe;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = utf8_length(text, i);
-        if (length == 0 || control(text[i])) {
-            safe += '?';
-            i += length == 0 ? 1 : length;
-            continue;
-        }
-        safe.append(text.substr(i, length));
-        i += length;
-    }
-    return safe;
-}
-
-// A text in quotes, with \" and \\.
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
-    for (char c : line_safe(text)) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
-// A word of a line: bare where a scenario reads it back whole, else quoted.
-std::string word(std::string_view text) {
-    const std::string safe = line_safe(text);
-    const bool bare = !safe.empty() && safe.front() != '#' &&
-                      safe.find_first_of(" \t\"") == std::string::npos;
-    return bare ? safe : quoted(safe);
-}
-
-std::string named(std::span<const VocabularyEntry> entries, std::int32_t number) {
-    if (number >= 0)
-        for (const VocabularyEntry& entry : entries)
-            if (entry.number == static_cast<std::uint32_t>(number)) return std::string(entry.name);
-    return std::to_string(number);
-}
-
-std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
-
-std::string button_word(std::uint32_t button) {
-    return button == ClickFlag::right ? " right" : "";
 }
 
 // "between A B" around `value`, `band` either side; a value that is not
@@ -106,7 +54,7 @@ void expect_element(const std::string& gauge, std::size_t number, const ElementD
     case ElementKind::string: {
         const std::string text = windows1252_to_utf8(shown.text);
         if (std::any_of(text.begin(), text.end(), control)) return;
-        out += start + "text " + quoted(text) + "\n";
+        out += start + "text " + line_quoted(text) + "\n";
         return;
     }
     case ElementKind::slider:
@@ -118,8 +66,8 @@ void expect_element(const std::string& gauge, std::size_t number, const ElementD
         for (std::size_t i = 0; i < count; ++i) {
             const AxisDisplay& axis = *axes[i].second;
             if (!axis.driven) continue;
-            out += start + "value " + axes[i].first + " " + around(axis.value, value_band(axis.value)) +
-                   "\n";
+            out += start + "value " + axes[i].first + " " +
+                   around(axis.value, value_band(axis.value)) + "\n";
         }
         return;
     }
@@ -128,80 +76,92 @@ void expect_element(const std::string& gauge, std::size_t number, const ElementD
 
 }  // namespace
 
-void ScenarioRecorder::line(std::string text) {
+void ScenarioRecorder::keep(Action action) {
     flush_updates();
-    lines_.push_back(std::move(text));
+    if (const auto* set = std::get_if<action::Set>(&action); set && set->variable.token) {
+        const std::int32_t token = *set->variable.token;
+        if (std::find(tokens_set_.begin(), tokens_set_.end(), token) == tokens_set_.end())
+            tokens_set_.push_back(token);
+    }
+    actions_.push_back(std::move(action));
 }
 
 void ScenarioRecorder::flush_updates() {
-    while (pending_updates_ > 0) {
-        const long long now = std::min<long long>(pending_updates_, max_update_cycles);
-        lines_.push_back("update " + std::to_string(now));
-        pending_updates_ -= now;
+    for (; pending_updates_ > 0; pending_updates_ -= max_update_cycles)
+        actions_.push_back(action::Update{
+            static_cast<int>(std::min<long long>(pending_updates_, max_update_cycles))});
+    pending_updates_ = 0;
+}
+
+void ScenarioRecorder::record(const Action& action, const Applied& applied) {
+    if (const auto* update = std::get_if<action::Update>(&action)) {
+        if (update->cycles <= 0) return;
+        if (pressed_ && pressed_->applied.holds)
+            pressed_->hold.cycles += update->cycles;
+        else if (pressed_)
+            pressed_->updates += update->cycles;
+        else
+            pending_updates_ += update->cycles;
+        return;
     }
-}
-
-void ScenarioRecorder::panel(std::string_view path) { line("panel " + word(path)); }
-
-void ScenarioRecorder::simulate(bool on) { line(on ? "simulate on" : "simulate off"); }
-
-void ScenarioRecorder::set(std::int32_t token, double value) {
-    line("set " + named(token_entries, token) + " " + number_text(value));
-    if (std::find(tokens_set_.begin(), tokens_set_.end(), token) == tokens_set_.end())
-        tokens_set_.push_back(token);
-}
-
-void ScenarioRecorder::fail(std::int32_t key, bool active) {
-    line("fail " + named(failure_key_entries, key) + (active ? " on" : " off"));
-}
-
-void ScenarioRecorder::click(std::string_view instance, int x, int y, std::uint32_t button) {
-    line("click " + word(instance) + " " + at(x, y) + button_word(button));
-}
-
-void ScenarioRecorder::hold(std::string_view instance, int x, int y, int cycles,
-                            std::uint32_t button) {
-    if (cycles < 1) return click(instance, x, y, button);
-    const int held = std::min(cycles, max_hold_cycles);
-    line("hold " + word(instance) + " " + at(x, y) + " " + std::to_string(held) +
-         button_word(button));
-    if (cycles > held) update(cycles - held);
-}
-
-void ScenarioRecorder::drag(std::string_view instance, std::span<const Point> points) {
-    if (points.empty()) return;
-    if (points.size() == 1) return click(instance, points[0].x, points[0].y);
-    std::string text = "drag " + word(instance);
-    const std::size_t kept = std::min(points.size(), max_drag_points);
-    for (std::size_t i = 0; i < kept; ++i) {
-        // Evenly spread over the points, the first and the last included.
-        const std::size_t from = kept == points.size() ? i : i * (points.size() - 1) / (kept - 1);
-        text += " " + at(points[from].x, points[from].y);
+    if (const auto* press = std::get_if<action::Press>(&action)) {
+        if (!applied.taken) return;  // not one a scenario can replay
+        if (!applied.drags && !applied.holds) {
+            keep(action::Click{press->instance, press->at, press->button});
+            return;
+        }
+        pressed_ = Pressed{.applied = applied,
+                           .hold = {press->instance, press->at, 0, press->button},
+                           .drag = {press->instance, {press->at}}};
+        return;
     }
-    line(std::move(text));
-}
-
-void ScenarioRecorder::update(int cycles) {
-    if (cycles > 0) pending_updates_ += cycles;
+    if (const auto* move = std::get_if<action::Move>(&action)) {
+        if (pressed_ && pressed_->applied.drags) pressed_->drag.points.push_back(move->to);
+        return;
+    }
+    if (std::holds_alternative<action::Release>(action)) {
+        if (!pressed_) return;
+        Pressed done = std::move(*pressed_);
+        pressed_.reset();
+        if (done.applied.drags)
+            keep(std::move(done.drag));
+        else
+            record(done.hold);
+        pending_updates_ += done.updates;
+        return;
+    }
+    if (const auto* hold = std::get_if<action::Hold>(&action);
+        hold && hold->cycles > max_hold_cycles) {
+        // The rest of a long hold as updates, run on with those that follow.
+        action::Hold held = *hold;
+        held.cycles = max_hold_cycles;
+        keep(std::move(held));
+        pending_updates_ += hold->cycles - max_hold_cycles;
+        return;
+    }
+    keep(action);
 }
 
 std::string ScenarioRecorder::finish(Host& host) const {
     std::string out =
         "# A session recorded on the live panel: what was done, in order, then\n"
         "# what the gauges showed when it ended.\n";
-    for (const std::string& text : lines_) out += text + "\n";
+    std::vector<std::string> lines;
+    for (const Action& action : actions_) write_action(action, lines);
     for (long long left = pending_updates_; left > 0; left -= max_update_cycles)
-        out += "update " + std::to_string(std::min<long long>(left, max_update_cycles)) + "\n";
+        write_action(action::Update{static_cast<int>(std::min<long long>(left, max_update_cycles))},
+                     lines);
+    for (const std::string& text : lines) out += text + "\n";
     if (!tokens_set_.empty()) out += "\n# The variables set\n";
     for (std::int32_t token : tokens_set_) {
         const double value = host.variables().get(token);
-        out += "expect var " + named(token_entries, token) + " " + around(value, value_band(value)) +
-               "\n";
+        out += "expect var " + line_variable(Variable(token)) + " " +
+               around(value, value_band(value)) + "\n";
     }
     for (const auto& gauge : host.instances()) {
         std::string lines;
         for (std::size_t i = 0; i < gauge->elements.size(); ++i)
-            expect_element(word(gauge->name), i + 1, gauge->elements[i], lines);
+            expect_element(line_word(gauge->name), i + 1, gauge->elements[i], lines);
         if (!lines.empty()) out += "\n# " + line_safe(gauge->name) + "\n" + lines;
     }
     return out;

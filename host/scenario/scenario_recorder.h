@@ -1,15 +1,16 @@
 // Recording what a panel author does on a live panel as a scenario
 // (host/scenario/scenario.h), so that a session becomes a test: the recorder is told
-// of each action as the host takes it, writes the line that does the same,
-// and at the end adds the expectations that the state the session ended in
-// holds again.
+// of each action (host/scenario/actions.h) as the host takes it, keeps it, and
+// at the end writes each as the line that does the same (write_action), then
+// the expectations that the state the session ended in holds again.
 //
 // Each call writes one line, in the order of the calls:
 //
 //   panel(FILE)              panel FILE            (FILE as the run will find it:
 //                                                   absolute, or beside the scenario)
 //   simulate(on)             simulate on|off
-//   set(TOKEN, V)            set TOKEN V           by vocabulary name where the token has one
+//   set(TOKEN, V)            set TOKEN V           by vocabulary name where the token has one;
+//                                                   a named value: set "NAME:INDEX" V
 //   fail(KEY, on)            fail KEY on|off       likewise
 //   click(NAME, X, Y, B)     click NAME X,Y [right]
 //   hold(NAME, X, Y, N, B)   hold NAME X,Y N [right]   the N update cycles of the hold are
@@ -40,45 +41,69 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/core/host.h"
+#include "host/scenario/actions.h"
 #include "kestrel/gauge_interface.h"
 
 namespace kestrel::host {
 
 class ScenarioRecorder {
 public:
-    static constexpr int max_hold_cycles = 100'000;
-    static constexpr int max_update_cycles = 1'000'000;
-    static constexpr std::size_t max_drag_points = 4000;
+    static constexpr int max_hold_cycles = kestrel::host::max_hold_cycles;
+    static constexpr int max_update_cycles = kestrel::host::max_update_cycles;
+    static constexpr std::size_t max_drag_points = kestrel::host::max_drag_points;
 
-    void panel(std::string_view path);
-    void simulate(bool on);
-    void set(std::int32_t token, double value);
-    void fail(std::int32_t key, bool active);
-    void click(std::string_view instance, int x, int y, std::uint32_t button = ClickFlag::left);
+    // An action as the host took it, with what applying it found. A Press,
+    // the Moves after it and its Release make one line: a click where the
+    // area neither repeats nor follows drags (none where no area took it), a
+    // hold of the Updates between press and release where it repeats, a drag
+    // of the points where it follows drags (the Updates during the drag
+    // follow it).
+    void record(const Action& action, const Applied& applied = {});
+
+    void panel(std::string_view path) { record(action::Panel{std::string(path)}); }
+    void simulate(bool on) { record(action::Simulate{on}); }
+    void set(std::int32_t token, double value) { record(action::Set{token, value}); }
+    void fail(std::int32_t key, bool active) { record(action::Fail{key, active}); }
+    void click(std::string_view instance, int x, int y, std::uint32_t button = ClickFlag::left) {
+        record(action::Click{std::string(instance), {x, y}, button});
+    }
     void hold(std::string_view instance, int x, int y, int cycles,
-              std::uint32_t button = ClickFlag::left);
-    void drag(std::string_view instance, std::span<const Point> points);
-    void update(int cycles = 1);
+              std::uint32_t button = ClickFlag::left) {
+        record(action::Hold{std::string(instance), {x, y}, cycles, button});
+    }
+    void drag(std::string_view instance, std::span<const Point> points) {
+        record(action::Drag{std::string(instance), {points.begin(), points.end()}});
+    }
+    void update(int cycles = 1) { record(action::Update{cycles}); }
 
     // The scenario so far, then the expectations of `host` as it is now.
     std::string finish(Host& host) const;
 
     // Whether nothing has been recorded yet.
-    bool empty() const { return lines_.empty() && pending_updates_ == 0; }
+    bool empty() const { return actions_.empty() && pending_updates_ == 0; }
 
 private:
-    void line(std::string text);
+    void keep(Action action);
     void flush_updates();
 
-    std::vector<std::string> lines_;
+    std::vector<Action> actions_;
     long long pending_updates_ = 0;
     std::vector<std::int32_t> tokens_set_;  // in the order first set
+    // A Press not yet released: the click, hold or drag it becomes.
+    struct Pressed {
+        Applied applied;
+        action::Hold hold;
+        action::Drag drag;
+        long long updates = 0;  // during it
+    };
+    std::optional<Pressed> pressed_;
 };
 
 }  // namespace kestrel::host

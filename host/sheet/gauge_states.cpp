@@ -1,6 +1,5 @@
 #include "host/sheet/gauge_states.h"
 
-#include <cstdio>
 #include <map>
 
 #include "host/core/host_error.h"
@@ -297,29 +296,16 @@ const Checks& checks_table() {
     return checks;
 }
 
-std::string number(double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 // The steps of one state, without the one it comes after.
-void own_steps(const State& state, const std::string& instance, std::vector<std::string>& lines) {
-    for (const Set& s : state.set) {
-        const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(s.token));
-        lines.push_back("set " + (entry ? std::string(entry->name) : std::to_string(s.token)) + " " +
-                        number(s.value));
-    }
-    for (const Named& n : state.named)
-        lines.push_back("set \"" + std::string(n.name) + "\" " + number(n.value));
-    lines.push_back("update");
+void own_steps(const State& state, const std::string& instance, std::vector<Action>& steps) {
+    steps.insert(steps.end(), state.set.begin(), state.set.end());
+    steps.insert(steps.end(), state.named.begin(), state.named.end());
+    steps.push_back(action::Update{});
     for (const Click& click : state.clicks) {
-        lines.push_back("click " + instance + " " + std::to_string(click.x) + "," +
-                        std::to_string(click.y) +
-                        (click.button == ClickFlag::right ? " right" : ""));
-        lines.push_back("update");
+        steps.push_back(action::Click{.instance = instance, .at = {click.x, click.y}, .button = click.button});
+        steps.push_back(action::Update{});
     }
-    lines.push_back("update " + std::to_string(state.updates));
+    steps.push_back(action::Update{.cycles = state.updates});
 }
 
 const State* find_state(const std::vector<State>& states, const std::string& label) {
@@ -342,8 +328,8 @@ std::vector<std::string> gauges_with_states() {
     return names;
 }
 
-std::vector<std::string> state_script(const std::string& gauge, const State& state,
-                                      const std::string& instance) {
+std::vector<Action> state_actions(const std::string& gauge, const State& state,
+                                  const std::string& instance) {
     std::vector<const State*> chain{&state};
     while (chain.back()->after) {
         const State* before = find_state(gauge_states(gauge), chain.back()->after);
@@ -352,9 +338,16 @@ std::vector<std::string> state_script(const std::string& gauge, const State& sta
                             "\" comes after a state the gauge lacks");
         chain.push_back(before);
     }
+    std::vector<Action> steps;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) own_steps(**it, instance, steps);
+    return steps;
+}
+
+std::vector<std::string> state_script(const std::string& gauge, const State& state,
+                                      const std::string& instance) {
     std::vector<std::string> lines;
     if (state.beside) lines.push_back(std::string("place ") + state.beside);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) own_steps(**it, instance, lines);
+    for (const Action& step : state_actions(gauge, state, instance)) write_action(step, lines);
     return lines;
 }
 

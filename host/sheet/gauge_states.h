@@ -12,19 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "host/scenario/actions.h"
 #include "kestrel/gauge_interface.h"
 
 namespace kestrel::host::sheet {
 
-struct Set {
-    std::int32_t token;
-    double value;
-};
-
-struct Named {
-    const char* name;  // NAME:INDEX, as calculator code reads it
-    double value;
-};
+// A host value set: a token, or a NAME:INDEX as calculator code reads it.
+using Set = action::Set;
 
 struct Click {
     int x, y;  // in the gauge's background picture
@@ -34,7 +28,7 @@ struct Click {
 struct State {
     const char* label;
     std::vector<Set> set{};
-    std::vector<Named> named{};
+    std::vector<Set> named{};  // the NAME:INDEX values, set after the tokens
     std::vector<Click> clicks{};
     int updates = 1;
     const char* after = nullptr;  // the label of the state taken first
@@ -47,8 +41,14 @@ struct State {
 // gauge the table does not list.
 const std::vector<State>& gauge_states(const std::string& gauge);
 
-// The steps of a state as scenario lines (host/scenario/scenario.h), `instance` named
-// where a line needs the gauge: the steps of the state it comes after first.
+// The steps of a state as actions (host/scenario/actions.h), `instance` named
+// where an action needs the gauge: the steps of the state it comes after
+// first. A gauge placed beside is not among them (state_script places it).
+std::vector<Action> state_actions(const std::string& gauge, const State& state,
+                                  const std::string& instance);
+
+// The steps of a state as scenario lines (host/scenario/scenario.h): the
+// 'place' of the gauge beside, then the actions as write_action writes them.
 std::vector<std::string> state_script(const std::string& gauge, const State& state,
                                       const std::string& instance);
 

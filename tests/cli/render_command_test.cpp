@@ -26,7 +26,7 @@ using kestrel::test::count_pixels;
 TEST(RenderArguments, SayWhatIsWrongWithThem) {
     struct ArgumentCase {
         std::vector<std::string> arguments;
-        const char* problem;
+        std::string problem;
     };
     const ArgumentCase cases[] = {
         {{}, "'render' needs a panel file"},
@@ -46,7 +46,21 @@ TEST(RenderArguments, SayWhatIsWrongWithThem) {
         {{"panel.cfg", "-o", "a.png", "--show-areas", "--show-areas"},
          "'--show-areas' is given twice"},
         {{"panel.cfg", "-o", "a.png", "--set", "99999999999=1"},
-         "the token of '--set 99999999999=1' is out of range (-2147483648 to 2147483647)"},
+         "the token of '--set 99999999999=1' is out of range (1 to 2147483647)"},
+        // Tokens run from 1, and are whole numbers, as in scenarios.
+        {{"panel.cfg", "-o", "a.png", "--set", "0=1"},
+         "the token of '--set 0=1' is out of range (1 to 2147483647)"},
+        {{"panel.cfg", "-o", "a.png", "--set", "-3=1"},
+         "the token of '--set -3=1' is out of range (1 to 2147483647)"},
+        {{"panel.cfg", "-o", "a.png", "--set", "1.5=1"},
+         "'--set 1.5=1': token '1.5' is not a whole number"},
+        {{"panel.cfg", "-o", "a.png", "--set", "nan=1"},
+         "'--set nan=1': token 'nan' is not a whole number"},
+        {{"panel.cfg", "-o", "a.png", "--set", "23=nan(1)"},
+         "the value of '--set 23=nan(1)' is not a number"},
+        {{"panel.cfg", "-o", "a.png", "--set", std::string(70, 'A') + ":1=1"},
+         "'--set " + std::string(70, 'A') +
+             ":1=1': the name of a simulation value is longer than 64 bytes"},
     };
     for (const ArgumentCase& bad : cases) {
         auto parsed = parse_render_arguments(bad.arguments);
@@ -75,6 +89,19 @@ TEST(RenderArguments, ReadEveryOption) {
     EXPECT_TRUE(request.night);
     EXPECT_TRUE(request.show_areas);
     EXPECT_EQ(request.module, "other.gau");
+}
+
+// A token in hexadecimal and numbers with a leading '+' read as in scenarios.
+TEST(RenderArguments, ReadTokensAndNumbersAsScenariosDo) {
+    auto parsed = parse_render_arguments(
+        {"panel.cfg", "-o", "out.png", "--set", "0x3D=+120", "--set", "+390=1800"});
+    ASSERT_TRUE(std::holds_alternative<RenderRequest>(parsed)) << std::get<std::string>(parsed);
+    const RenderRequest& request = std::get<RenderRequest>(parsed);
+    ASSERT_EQ(request.settings.size(), 2u);
+    EXPECT_EQ(request.settings[0].token, kestrel::token::indicated_airspeed_knots);
+    EXPECT_EQ(request.settings[0].value, 120);
+    EXPECT_EQ(request.settings[1].token, kestrel::token::engine_rpm);
+    EXPECT_EQ(request.settings[1].value, 1800);
 }
 
 class RenderCommand : public testing::Test {

@@ -269,6 +269,55 @@ TEST_F(Session, BadMessagesAreAnsweredWithAnErrorAndChangeNothing) {
     EXPECT_TRUE(pictures(out).empty());
 }
 
+// A token and a failure key are read as a scenario reads them: by number or
+// by name, a number also in a string, a token from 1 up.
+TEST_F(Session, TokensAndFailureKeysAreReadAsScenariosReadThem) {
+    const json failures = texts(session->welcome(1), "failures").at(0)["list"];
+    ASSERT_FALSE(failures.empty());
+    const std::string key_name = failures[0]["name"];
+    const std::int32_t key = failures[0]["key"];
+    struct Case {
+        json message;
+        const char* error;  // the error answered; null for none
+    };
+    const Case cases[] = {
+        {{{"type", "set"}, {"token", "61"}, {"value", 7}}, nullptr},
+        {{{"type", "set"}, {"token", "+0x3D"}, {"value", 8}}, nullptr},
+        {{{"type", "set"}, {"token", "0"}, {"value", 9}}, "token '0' is out of range (1 to 2147483647)"},
+        {{{"type", "set"}, {"token", "GENERAL ENG RPM"}, {"value", 2400}}, nullptr},
+        {{{"type", "fail"}, {"key", key_name}, {"on", true}}, nullptr},
+        {{{"type", "fail"}, {"key", std::to_string(key)}, {"on", false}}, nullptr},
+        {{{"type", "fail"}, {"key", key_name + "x"}, {"on", true}}, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.message.dump());
+        auto replies = texts(send(test.message), "error");
+        if (!test.error) {
+            EXPECT_TRUE(replies.empty()) << replies.at(0).dump();
+            continue;
+        }
+        ASSERT_EQ(replies.size(), 1u);
+        if (*test.error) {
+            EXPECT_EQ(replies[0]["message"], test.error);
+        }
+    }
+    EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 8);
+    EXPECT_EQ(session->host().variables().get_named("GENERAL ENG RPM"), 2400);
+    EXPECT_FALSE(session->host().failure_active(key));
+    send({{"type", "fail"}, {"key", key_name}, {"on", true}});
+    EXPECT_TRUE(session->host().failure_active(key));
+}
+
+// A named simulation value set on the page is recorded as any token is.
+TEST_F(Session, ANamedValueSetIsRecorded) {
+    send({{"type", "record"}, {"on", true}});
+    send({{"type", "set"}, {"token", "GENERAL ENG RPM:1"}, {"value", 2400}});
+    auto replies = texts(send({{"type", "record"}, {"on", false}}), "recording");
+    ASSERT_EQ(replies.size(), 1u);
+    const std::string scenario = replies[0]["scenario"];
+    EXPECT_NE(scenario.find("\nset \"GENERAL ENG RPM:1\" 2400\n"), std::string::npos) << scenario;
+}
+
 TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
     send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 99}});
     std::string moved = small_panel;

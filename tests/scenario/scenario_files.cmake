@@ -103,7 +103,11 @@ kestrel_must_fail(bad_number 2 [[value '4x2' is not a number]])
 kestrel_must_fail(bad_hex_number 2 [[failure key '0x' is not a number]])
 kestrel_must_fail(not_whole_number 3 [[update count '1.5' is not a whole number]])
 kestrel_must_fail(out_of_range_number 2
-    [[token '4294967296' is out of range (-2147483648 to 2147483647)]])
+    [[token '4294967296' is out of range (1 to 2147483647)]])
+kestrel_must_fail(token_below_one 3 [[token '-1' is out of range (1 to 2147483647)]])
+kestrel_must_fail(failure_key_below_one 2 [[failure key '0' is out of range (1 to 2147483647)]])
+kestrel_must_fail(overlong_value_name 3
+    [[the name of a simulation value is longer than 64 bytes]])
 kestrel_must_fail(bare_name_as_token 2
     [[no token is named 'GENERAL_ENG_RPM:1' (did you mean 'engine_rpm'? A named simulation value goes in quotes: "GENERAL_ENG_RPM:1")]])
 kestrel_must_fail(element_zero 4 [[element number '0' is out of range (1 to 2147483647)]])
