@@ -4,6 +4,7 @@
 #include "host/live/live_session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,8 +34,8 @@ constexpr const char* small_panel =
 class Session : public testing::Test {
 protected:
     std::filesystem::path folder =
-        std::filesystem::temp_directory_path() /
-        ("kestrel-live-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::path(testing::TempDir()) /
+        ("kestrel-live-" + std::to_string(getpid()) + "-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::path panel = folder / "panel.cfg";
     std::unique_ptr<LiveSession> session;
     json shown_layout;  // as a page was welcomed with

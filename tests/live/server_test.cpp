@@ -294,7 +294,7 @@ TEST_F(Server, SixteenPagesAreServedAndTheNextIsToldWhyNot) {
 // The session behind the real server: a page's bad message is answered with
 // an error, and changes nothing.
 TEST_F(Server, ABadMessageOverTheSocketIsAnsweredWithAnError) {
-    const auto folder = std::filesystem::temp_directory_path() / "kestrel-live-server-test";
+    const auto folder = std::filesystem::path(testing::TempDir()) / ("kestrel-live-server-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     {
         std::ofstream panel(folder / "panel.cfg");

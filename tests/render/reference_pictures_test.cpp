@@ -8,6 +8,7 @@
 // reference (a pixel whose 3 x 3 neighbourhood varies by more than 14 levels
 // in a channel; see edge_levels).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -179,7 +180,9 @@ TEST(ReferenceComparison, TellsRoundingAndEdgesFromAWrongPicture) {
 TEST(ReferencePictures, TheRendererDrawsTheReferencePicturesAgain) {
     namespace fs = std::filesystem;
     const fs::path reference = fs::path(KESTREL_SOURCE_DIR) / "tests/render/reference";
-    const fs::path drawn = fs::path(testing::TempDir()) / "kestrel_reference_pictures";
+    // One folder a process: another build tree may run the same test at once.
+    const fs::path drawn = fs::path(testing::TempDir()) /
+                           ("kestrel_reference_pictures_" + std::to_string(getpid()));
     fs::remove_all(drawn);
     const std::vector<std::string> files =
         test::draw_reference_pictures(drawn.string(), KESTREL_MODULE, KESTREL_COCKPIT_PANEL);

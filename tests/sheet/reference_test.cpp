@@ -5,6 +5,7 @@
 // (every gauge callback is wrapped for the run), or to the gauge a click,
 // drag or tooltip line names while that line runs.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -121,7 +122,7 @@ std::map<std::string, Seen> run_watched(const fs::path& scenario) {
     std::istream script(&feed);
     host::ScenarioServices services;
     services.render = host::render_service();
-    services.output_folder = (fs::temp_directory_path() / "kestrel_sheet_scenarios").string();
+    services.output_folder = (fs::path(testing::TempDir()) / ("kestrel_sheet_scenarios_" + std::to_string(getpid()))).string();
     std::ostringstream errors;
     const bool passed = run_scenario(script, scenario.string(), host, errors, services);
     take_events();
@@ -216,7 +217,8 @@ TEST(GaugeReference, StatesAreCheckedAndPagesStayInTheirFolder) {
     ASSERT_FALSE(facts.plots.empty());
     EXPECT_EQ(facts.plots[0].what, "needle");
 
-    const fs::path folder = fs::temp_directory_path() / "kestrel_sheet_page_test";
+    const fs::path folder = fs::path(testing::TempDir()) /
+                            ("kestrel_sheet_page_test_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string page = read_all(folder / host::sheet::write_gauge_page(facts, folder));
