@@ -94,7 +94,8 @@ bool Aircraft::apply(const SentEvent& event, VariableStore& variables) {
     const EventRow* found = find_event(event.id);
     if (!found) {
         // The latest ignored events only, so that hours of flying keep memory flat.
-        if (ignored_.size() == ignored_kept) ignored_.erase(ignored_.begin(), ignored_.begin() + ignored_kept / 2);
+        if (ignored_.size() == ignored_kept)
+            ignored_.erase(ignored_.begin(), ignored_.begin() + ignored_kept / 2);
         ignored_.push_back(event);
         return false;
     }

@@ -64,7 +64,7 @@ private:
 
     Host* host_ = nullptr;
     std::uint64_t applied_ = 0;  // the number of the host's first event not yet applied
-    bool started_ = false;     // the start values have been written on a host
+    bool started_ = false;       // the start values have been written on a host
     SystemsState systems_;
     std::vector<SentEvent> ignored_;
 };

@@ -12,47 +12,68 @@ constexpr OptionSpec module_option{
     .help = "the gauge module to load (default: the one built beside kestrel-host)"};
 
 constexpr OptionSpec demo_options[] = {
-    {.name = "--out", .value = "DIR", .needs = "a folder",
+    {.name = "--out",
+     .value = "DIR",
+     .needs = "a folder",
      .help = "the folder written (default: kestrel-demo)"},
     module_option,
 };
 
 constexpr OptionSpec run_options[] = {
     module_option,
-    {.name = "--audio", .value = "FILE.wav", .needs = "a file to write",
+    {.name = "--audio",
+     .value = "FILE.wav",
+     .needs = "a file to write",
      .help = "writes the cockpit audio of the last file run as a WAVE file",
-     .extension = ".wav", .written_as = "the audio is written as WAVE"},
-    {.name = "--out", .value = "DIR", .needs = "a folder",
+     .extension = ".wav",
+     .written_as = "the audio is written as WAVE"},
+    {.name = "--out",
+     .value = "DIR",
+     .needs = "a folder",
      .help = "the folder of the pictures of the scenarios' relative 'render' lines"},
 };
 
 constexpr OptionSpec render_options[] = {
-    {.name = "-o", .alias = "--output", .value = "FILE.png", .needs = "the PNG file to write",
-     .help = "the picture written", .required = true, .extension = ".png",
+    {.name = "-o",
+     .alias = "--output",
+     .value = "FILE.png",
+     .needs = "the PNG file to write",
+     .help = "the picture written",
+     .required = true,
+     .extension = ".png",
      .written_as = "the picture is written as PNG"},
-    {.name = "--set", .value = "TOKEN=VALUE", .needs = "TOKEN=VALUE",
+    {.name = "--set",
+     .value = "TOKEN=VALUE",
+     .needs = "TOKEN=VALUE",
      .help = "sets a host variable before the update (TOKEN a number, a vocabulary name "
              "or NAME:INDEX)",
      .repeats = true},
     {.name = "--night", .help = "draws night lighting"},
-    {.name = "--show-areas", .help = "outlines every click area with its cursor number and every "
-                                     "tooltip group"},
+    {.name = "--show-areas",
+     .help = "outlines every click area with its cursor number and every "
+             "tooltip group"},
     module_option,
 };
 
 constexpr OptionSpec sheet_options[] = {
-    {.name = "--out", .value = "DIR", .needs = "a folder",
+    {.name = "--out",
+     .value = "DIR",
+     .needs = "a folder",
      .help = "the folder written (default: kestrel-sheet)"},
     {.name = "--night", .help = "draws the gauges by night"},
     module_option,
 };
 
 constexpr OptionSpec serve_options[] = {
-    {.name = "--port", .value = "N", .needs = "a number",
+    {.name = "--port",
+     .value = "N",
+     .needs = "a number",
      .help = "the port listened on (default 8018; 0 lets the system pick one)"},
     {.name = "--simulate", .help = "flies the simulated aircraft"},
     {.name = "--open", .help = "starts the browser on the page (xdg-open)"},
-    {.name = "--address", .value = "ADDR", .needs = "an address",
+    {.name = "--address",
+     .value = "ADDR",
+     .needs = "an address",
      .help = "listens on ADDR instead of 127.0.0.1 (with a warning)"},
     module_option,
 };
@@ -63,18 +84,20 @@ constexpr OptionSpec version_options[] = {module_option};
 
 const CommandSpec demo_command{
     .name = "demo",
-    .summary = "Flies the whole cockpit through examples/demo.scenario (carried inside\n"
-               "the program), checking every caption on the gauges, and writes each\n"
-               "scene's pictures, the cockpit audio, the event log and index.html into\n"
-               "DIR (kestrel-demo). Exit status 1 when a caption does not hold.\n",
+    .summary =
+        "Flies the whole cockpit through examples/demo.scenario (carried inside\n"
+        "the program), checking every caption on the gauges, and writes each\n"
+        "scene's pictures, the cockpit audio, the event log and index.html into\n"
+        "DIR (kestrel-demo). Exit status 1 when a caption does not hold.\n",
     .options = demo_options,
 };
 
 const CommandSpec list_command{
     .name = "list",
     .operands = "[MODULE]",
-    .summary = "Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
-               "the gauge has a gauge callback (yes or no).\n",
+    .summary =
+        "Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
+        "the gauge has a gauge callback (yes or no).\n",
     .most_operands = 1,
     .extra_operand = "'list' takes at most one module",
 };
@@ -82,13 +105,14 @@ const CommandSpec list_command{
 const CommandSpec run_command{
     .name = "run",
     .operands = "FILE...",
-    .summary = "Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
-               "Tokens, events and failure keys go by number or by vocabulary name.\n"
-               "Stops at the first failing file with 'FILE:LINE: what failed'.\n"
-               "The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
-               "that of the last file run as a WAVE file. A 'render FILE' line in a\n"
-               "scenario draws the gauges it placed into the PNG file FILE, a relative\n"
-               "FILE inside DIR when --out is given.\n",
+    .summary =
+        "Runs each scenario file on a freshly loaded module and prints 'FILE: ok'.\n"
+        "Tokens, events and failure keys go by number or by vocabulary name.\n"
+        "Stops at the first failing file with 'FILE:LINE: what failed'.\n"
+        "The cockpit audio is mixed at 18 update cycles a second; --audio writes\n"
+        "that of the last file run as a WAVE file. A 'render FILE' line in a\n"
+        "scenario draws the gauges it placed into the PNG file FILE, a relative\n"
+        "FILE inside DIR when --out is given.\n",
     .options = run_options,
     .least_operands = 1,
     .most_operands = static_cast<std::size_t>(-1),
@@ -98,10 +122,11 @@ const CommandSpec run_command{
 const CommandSpec render_command{
     .name = "render",
     .operands = "PANEL",
-    .summary = "Draws one frame of a panel file: places its gauges, sets the values,\n"
-               "runs one update and draws every visible window onto one picture.\n"
-               "A malformed panel line is reported as 'FILE:LINE: what is wrong'; the\n"
-               "picture is still written, with exit status 1.\n",
+    .summary =
+        "Draws one frame of a panel file: places its gauges, sets the values,\n"
+        "runs one update and draws every visible window onto one picture.\n"
+        "A malformed panel line is reported as 'FILE:LINE: what is wrong'; the\n"
+        "picture is still written, with exit status 1.\n",
     .options = render_options,
     .least_operands = 1,
     .most_operands = 1,
@@ -111,20 +136,22 @@ const CommandSpec render_command{
 
 const CommandSpec sheet_command{
     .name = "sheet",
-    .summary = "Writes the gauge reference into DIR (kestrel-sheet): DIR/index.html\n"
-               "lists every gauge of the catalogue, and a page a gauge shows its\n"
-               "states by day and night, what it reads and sends, its click areas,\n"
-               "tooltips, failure keys and scales. Each state's caption is checked\n"
-               "against what the gauge shows: exit status 1 when one does not hold.\n",
+    .summary =
+        "Writes the gauge reference into DIR (kestrel-sheet): DIR/index.html\n"
+        "lists every gauge of the catalogue, and a page a gauge shows its\n"
+        "states by day and night, what it reads and sends, its click areas,\n"
+        "tooltips, failure keys and scales. Each state's caption is checked\n"
+        "against what the gauge shows: exit status 1 when one does not hold.\n",
     .options = sheet_options,
 };
 
 const CommandSpec serve_command{
     .name = "serve",
     .operands = "PANEL",
-    .summary = "The panel live in a browser: prints the page's address (on 127.0.0.1)\n"
-               "with its access token and flies the panel at 18 update cycles a second\n"
-               "until interrupted; the page reloads the panel when its file changes.\n",
+    .summary =
+        "The panel live in a browser: prints the page's address (on 127.0.0.1)\n"
+        "with its access token and flies the panel at 18 update cycles a second\n"
+        "until interrupted; the page reloads the panel when its file changes.\n",
     .options = serve_options,
     .least_operands = 1,
     .most_operands = 1,
@@ -134,8 +161,9 @@ const CommandSpec serve_command{
 
 const CommandSpec version_command{
     .name = "version",
-    .summary = "Shows the version of kestrel-host and the version resource of the\n"
-               "module (its FILEVERSION and ProductVersion).\n",
+    .summary =
+        "Shows the version of kestrel-host and the version resource of the\n"
+        "module (its FILEVERSION and ProductVersion).\n",
     .options = version_options,
     .as_option = "--version",
     .as_short_option = "-V",

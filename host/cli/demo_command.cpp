@@ -1,8 +1,7 @@
 // kestrel-host demo: the demonstration flight over the cockpit panel.
-#include "host/cli/commands.h"
-
 #include <iostream>
 
+#include "host/cli/commands.h"
 #include "host/demo/demo.h"
 
 namespace kestrel::host::command_line {

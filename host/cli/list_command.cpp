@@ -1,8 +1,7 @@
 // kestrel-host list: the gauges of a module, one line each.
-#include "host/cli/commands.h"
-
 #include <iostream>
 
+#include "host/cli/commands.h"
 #include "host/core/host.h"
 #include "host/core/module_file.h"
 

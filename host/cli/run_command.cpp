@@ -1,11 +1,10 @@
 // kestrel-host run: scenario files, each on a freshly loaded module.
-#include "host/cli/commands.h"
-
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/cli/commands.h"
 #include "host/core/host.h"
 #include "host/core/module_file.h"
 #include "host/scenario/scenario.h"

@@ -20,9 +20,9 @@
 
 #include "host/cli/commands.h"
 #include "host/core/host_error.h"
-#include "host/live/server.h"
 #include "host/core/module_file.h"
 #include "host/core/text_file.h"
+#include "host/live/server.h"
 
 extern char** environ;
 
@@ -51,8 +51,10 @@ public:
         std::string folder = private_runtime_folder();
         if (folder.empty()) {
             const char* temporary = std::getenv("TMPDIR");
-            std::string name = std::string(temporary && *temporary ? temporary : "/tmp") + "/kestrel-live-XXXXXX";
-            if (!mkdtemp(name.data())) throw HostError("cannot make a private folder for the opening page: " + error());
+            std::string name =
+                std::string(temporary && *temporary ? temporary : "/tmp") + "/kestrel-live-XXXXXX";
+            if (!mkdtemp(name.data()))
+                throw HostError("cannot make a private folder for the opening page: " + error());
             own_folder_ = name;  // made 0700 by mkdtemp
             folder = name;
         }
@@ -67,12 +69,18 @@ public:
         const std::string page =
             "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
             "<meta name=\"referrer\" content=\"no-referrer\">"
-            "<meta http-equiv=\"refresh\" content=\"0; url=" + address + "\">"
+            "<meta http-equiv=\"refresh\" content=\"0; url=" +
+            address +
+            "\">"
             "<title>Kestrel live panel</title>"
-            "<script>location.replace(\"" + address + "\");</script></head>"
-            "<body><p><a href=\"" + address + "\">Open the live panel</a></p></body></html>\n";
-        const bool written = fchmod(file, S_IRUSR | S_IWUSR) == 0 &&
-                             ::write(file, page.data(), page.size()) == static_cast<ssize_t>(page.size());
+            "<script>location.replace(\"" +
+            address +
+            "\");</script></head>"
+            "<body><p><a href=\"" +
+            address + "\">Open the live panel</a></p></body></html>\n";
+        const bool written =
+            fchmod(file, S_IRUSR | S_IWUSR) == 0 &&
+            ::write(file, page.data(), page.size()) == static_cast<ssize_t>(page.size());
         ::close(file);
         if (!written) {
             const std::string reason = error();
@@ -143,9 +151,10 @@ void reap_opener(std::optional<pid_t>& opener) {
 }  // namespace
 
 int run_serve(const ServeRequest& request) {
-    SessionOptions session_options{.module = request.module ? *request.module : default_module_path(),
-                                   .panel = request.panel,
-                                   .simulate = request.simulate};
+    SessionOptions session_options{
+        .module = request.module ? *request.module : default_module_path(),
+        .panel = request.panel,
+        .simulate = request.simulate};
     LiveSession session(session_options);
     for (const PanelDiagnostic& diagnostic : session.layout().diagnostics)
         std::cerr << diagnostic.text() << '\n';
@@ -190,26 +199,27 @@ int run_serve(const ServeRequest& request) {
             continue;
         }
         const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now);
-        for (LiveServer::Incoming& incoming : server.take(std::max(wait, std::chrono::milliseconds(1)))) {
+        for (LiveServer::Incoming& incoming :
+             server.take(std::max(wait, std::chrono::milliseconds(1)))) {
             switch (incoming.kind) {
-                case LiveServer::Incoming::Kind::connected:
-                    opening.reset();  // a page has the token: the opening page has done its work
-                    server.send(session.welcome(incoming.page));
-                    break;
-                case LiveServer::Incoming::Kind::message:
-                    try {
-                        server.send(session.handle(incoming.page, incoming.text));
-                    } catch (const HostError& problem) {
-                        server.send({{.kind = Outgoing::Kind::text,
-                                      .data = std::string("{\"type\":\"error\",\"message\":\"") +
-                                              "the host refused that\"}",
-                                      .page = incoming.page}});
-                        std::cerr << problem.what() << '\n';
-                    }
-                    break;
-                case LiveServer::Incoming::Kind::closed:
-                    session.leave(incoming.page);
-                    break;
+            case LiveServer::Incoming::Kind::connected:
+                opening.reset();  // a page has the token: the opening page has done its work
+                server.send(session.welcome(incoming.page));
+                break;
+            case LiveServer::Incoming::Kind::message:
+                try {
+                    server.send(session.handle(incoming.page, incoming.text));
+                } catch (const HostError& problem) {
+                    server.send({{.kind = Outgoing::Kind::text,
+                                  .data = std::string("{\"type\":\"error\",\"message\":\"") +
+                                          "the host refused that\"}",
+                                  .page = incoming.page}});
+                    std::cerr << problem.what() << '\n';
+                }
+                break;
+            case LiveServer::Incoming::Kind::closed:
+                session.leave(incoming.page);
+                break;
             }
         }
     }

@@ -1,8 +1,7 @@
 // kestrel-host sheet: the gauge reference.
-#include "host/cli/commands.h"
-
 #include <iostream>
 
+#include "host/cli/commands.h"
 #include "host/sheet/contact_sheet.h"
 
 namespace kestrel::host::command_line {

@@ -35,9 +35,11 @@ bool find_loopback() {
 // The 44-byte header of a 16-bit stereo PCM WAVE file of `frames` frames.
 void wave_header(unsigned char (&header)[44], std::uint64_t frames) {
     const std::uint64_t bytes = frames * AudioCapture::channels * 2;
-    const auto data_bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu - 36));
+    const auto data_bytes =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, 0xFFFFFFFFu - 36));
     auto put = [&](int at, std::uint32_t value, int width) {
-        for (int i = 0; i < width; ++i) header[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        for (int i = 0; i < width; ++i)
+            header[at + i] = static_cast<unsigned char>(value >> (8 * i));
     };
     std::memcpy(header, "RIFF\0\0\0\0WAVEfmt ", 16);
     put(4, 36 + data_bytes, 4);
@@ -91,9 +93,12 @@ AudioCapture::AudioCapture() {
     if (!find_loopback()) throw HostError("audio capture: OpenAL has no loopback device");
     ALCdevice* device = open_loopback(nullptr);
     if (!device) throw HostError("audio capture: the OpenAL loopback device cannot be opened");
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY,            sample_rate,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 sample_rate,
                                  0};
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
@@ -178,7 +183,8 @@ void AudioCapture::finish_stream() {
                    std::fflush(stream_) == 0;
     written = std::fclose(stream_) == 0 && written;
     stream_ = nullptr;
-    if (!written) throw HostError(stream_path_ + ": cannot be written (" + std::strerror(errno) + ")");
+    if (!written)
+        throw HostError(stream_path_ + ": cannot be written (" + std::strerror(errno) + ")");
 }
 
 void AudioCapture::write_wave(const std::string& path) const {

@@ -1,8 +1,8 @@
 #include "host/core/bitmap.h"
 
-#include "host/core/byte_reader.h"
-
 #include <limits>
+
+#include "host/core/byte_reader.h"
 
 namespace kestrel::host {
 namespace {
@@ -66,14 +66,16 @@ std::optional<Bitmap> decode_bitmap(platform::ResourceBytes resource) {
     const std::uint8_t* palette = resource.data() + layout->palette_at;
     for (std::size_t row = 0; row < height; ++row) {
         std::size_t source_row = layout->bottom_up ? height - 1 - row : row;
-        const std::uint8_t* line = resource.data() + layout->pixels_at + source_row * layout->row_bytes;
+        const std::uint8_t* line =
+            resource.data() + layout->pixels_at + source_row * layout->row_bytes;
         for (std::size_t x = 0; x < width; ++x) {
             std::uint32_t colour = 0;
             if (layout->info.bits_per_pixel == 8) {
                 std::size_t index = line[x];
                 if (index < layout->palette_entries) {
                     const std::uint8_t* entry = palette + index * 4;  // blue, green, red, 0
-                    colour = std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 | entry[0];
+                    colour =
+                        std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 | entry[0];
                 }
             } else {
                 const std::uint8_t* pixel = line + x * 3;

@@ -67,10 +67,14 @@ void collect_elements(Element* element, int depth, std::vector<ElementDisplay>& 
 // freeze, then nothing. A code the host does not know ranks with nothing.
 int failure_strength(std::int32_t action) {
     switch (action) {
-    case FailureAction::hide: return 3;
-    case FailureAction::zero: return 2;
-    case FailureAction::freeze: return 1;
-    default: return 0;
+    case FailureAction::hide:
+        return 3;
+    case FailureAction::zero:
+        return 2;
+    case FailureAction::freeze:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -122,7 +126,8 @@ void show(AxisDisplay& shown, AxisDisplay value, bool& changed) {
 // The element's sources in the order of its record.
 int element_sources(Element* element, HostVariable* (&sources)[3]) {
     switch (element->kind) {
-    case ElementKind::static_image: return 0;
+    case ElementKind::static_image:
+        return 0;
     case ElementKind::needle:
         sources[0] = &reinterpret_cast<NeedleElement*>(element)->source;
         return 1;
@@ -221,10 +226,11 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
     for (ElementDisplay& display : gauge->elements) {
         if (display.element->kind != ElementKind::string) continue;
         auto* string = reinterpret_cast<StringElement*>(display.element);
-        std::size_t count = string->char_count > 0
-                                ? std::min<std::size_t>(static_cast<std::size_t>(string->char_count),
-                                                        max_string_characters)
-                                : 0;
+        std::size_t count =
+            string->char_count > 0
+                ? std::min<std::size_t>(static_cast<std::size_t>(string->char_count),
+                                        max_string_characters)
+                : 0;
         gauge->text_buffers[string].assign(count + 1, '\0');
     }
     for (auto& [string, buffer] : gauge->text_buffers)
@@ -235,8 +241,7 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
         ElementPlan& plan = gauge->plans[i];
         HostVariable* sources[3]{};
         const int count = element_sources(element, sources);
-        for (int k = 0; k < count; ++k)
-            plan.sources[k] = &variables_.slot(sources[k]->token);
+        for (int k = 0; k < count; ++k) plan.sources[k] = &variables_.slot(sources[k]->token);
         if (element->kind == ElementKind::string)
             plan.text = &gauge->text_buffers[reinterpret_cast<StringElement*>(element)];
         if (element->kind == ElementKind::needle) {
@@ -321,20 +326,24 @@ void Host::update(int cycles) {
 
 AudioCapture& Host::capture_audio(double updates_per_second) {
     if (!audio_) audio_ = std::make_unique<AudioCapture>();
-    double frames = AudioCapture::sample_rate / (updates_per_second > 0 ? updates_per_second : 18.0);
+    double frames =
+        AudioCapture::sample_rate / (updates_per_second > 0 ? updates_per_second : 18.0);
     audio_frames_per_update_ = frames >= 1 ? static_cast<std::size_t>(frames) : 1;
     return *audio_;
 }
 
-[[gnu::always_inline]] inline void Host::refresh(HostVariable& variable, ElementPlan::Source& source) {
+[[gnu::always_inline]] inline void Host::refresh(HostVariable& variable,
+                                                 ElementPlan::Source& source) {
     if (!source || source->token != variable.token) source = &variables_.slot(variable.token);
     if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
     variable.previous_value = variable.current_value;
     variable.current_value = source->value;
 }
 
-[[gnu::always_inline]] inline AxisDisplay Host::refresh_axis(HostVariable& source, ElementPlan::Source& slot,
-                               UpdateCallback callback, Element* element) {
+[[gnu::always_inline]] inline AxisDisplay Host::refresh_axis(HostVariable& source,
+                                                             ElementPlan::Source& slot,
+                                                             UpdateCallback callback,
+                                                             Element* element) {
     refresh(source, slot);
     const bool is_driven = driven(source, callback);
     return {.driven = is_driven, .value = callback ? callback(element) : source.current_value};
@@ -502,7 +511,8 @@ bool Host::drag_to(std::string_view instance_name, Point from, Point to) {
     return true;
 }
 
-void Host::call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags) {
+void Host::call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y,
+                     std::uint32_t flags) {
     MouseArea* area = node.area;
     if (area->routine.click) {
         bind(gauge);
@@ -512,8 +522,10 @@ void Host::call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y, s
             return static_cast<std::int32_t>(
                 std::clamp<std::int64_t>(offset, INT32_MIN, INT32_MAX));
         };
-        ClickRecord record{.x = relative(x, node.box.x), .y = relative(y, node.box.y),
-                           .gauge = gauge.header, .area = area};
+        ClickRecord record{.x = relative(x, node.box.x),
+                           .y = relative(y, node.box.y),
+                           .gauge = gauge.header,
+                           .area = area};
         CallScope scope(*this);
         area->routine.click(&record, flags);
     } else if (area->event != 0) {
@@ -531,7 +543,8 @@ std::optional<std::string> Host::tooltip(std::string_view instance_name, int x, 
     if (!entry->routine.format) return windows1252_to_utf8(host_text(entry->text_id));
     bind(gauge);
     CallScope scope(*this);
-    return windows1252_to_utf8(format_tooltip(entry->routine.format, entry->event, entry->arguments));
+    return windows1252_to_utf8(
+        format_tooltip(entry->routine.format, entry->event, entry->arguments));
 }
 
 void Host::set_failure(std::int32_t key, bool active) {
@@ -543,7 +556,8 @@ void Host::set_failure(std::int32_t key, bool active) {
 
 std::vector<SentEvent> Host::take_events() {
     const std::uint64_t from = std::max(events_taken_, forgotten_events_) - forgotten_events_;
-    std::vector<SentEvent> since(events_.begin() + static_cast<std::ptrdiff_t>(from), events_.end());
+    std::vector<SentEvent> since(events_.begin() + static_cast<std::ptrdiff_t>(from),
+                                 events_.end());
     events_taken_ = event_count();
     return since;
 }

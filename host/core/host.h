@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
-#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,10 +53,10 @@ struct ElementDisplay {
     bool computed = false;  // at least one update has run
     double value = 0;       // needle, icon, string: the displayed value
     AxisDisplay x{}, y{}, rotation{};
-    double angle = 0;    // needle: degrees clockwise from three o'clock; sprite: rotation degrees
-    int image = -1;      // icon: the image index shown, -1 for none
-    bool hidden = false; // nothing of the element is drawn
-    std::string text{};  // string: the text written, Windows-1252
+    double angle = 0;     // needle: degrees clockwise from three o'clock; sprite: rotation degrees
+    int image = -1;       // icon: the image index shown, -1 for none
+    bool hidden = false;  // nothing of the element is drawn
+    std::string text{};   // string: the text written, Windows-1252
     std::uint32_t flags = 0;  // image flags after the update
     int failure_action = FailureAction::none;
 };
@@ -204,7 +204,9 @@ public:
     // lives; events() holds those from number forgotten_events() on.
     std::uint64_t event_count() const { return forgotten_events_ + events_.size(); }
     std::uint64_t forgotten_events() const { return forgotten_events_; }
-    const SentEvent& event(std::uint64_t number) const { return events_[number - forgotten_events_]; }
+    const SentEvent& event(std::uint64_t number) const {
+        return events_[number - forgotten_events_];
+    }
     // Drops the events kept so far (their numbers stay used), so that a host
     // that runs for hours keeps memory flat. Call it only when every reader
     // of the events (the simulation, the panel's window events, take_events)
@@ -235,8 +237,8 @@ private:
     // An element source's refresh through its slot (resolved again first if
     // the module changed its token), as on_lookup_var refreshes it.
     void refresh(HostVariable& variable, ElementPlan::Source& source);
-    AxisDisplay refresh_axis(HostVariable& source, ElementPlan::Source& slot, UpdateCallback callback,
-                             Element* element);
+    AxisDisplay refresh_axis(HostVariable& source, ElementPlan::Source& slot,
+                             UpdateCallback callback, Element* element);
     // Calls the area's routine with the point relative to its box, or sends
     // the event it names when it has no routine; then tells the simulation.
     void call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y, std::uint32_t flags);

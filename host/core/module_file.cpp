@@ -49,8 +49,7 @@ std::vector<std::uint8_t> read_module(const std::string& path) {
     if (error) throw HostError(path + ": cannot be read (" + error.message() + ")");
     if (size > max_module_bytes)
         throw HostError(path + ": not a gauge module: " + std::to_string(size) +
-                        " bytes, more than any module (" + std::to_string(max_module_bytes) +
-                        ")");
+                        " bytes, more than any module (" + std::to_string(max_module_bytes) + ")");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw HostError(path + ": cannot be read (" + std::strerror(errno) + ")");
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
@@ -89,11 +88,13 @@ PrivateCopy make_private_copy(const std::vector<std::uint8_t>& bytes, const std:
     if (GetTempPathA(sizeof folder, folder) == 0 || GetTempFileNameA(folder, "kgm", 0, name) == 0)
         throw HostError(shown + ": cannot make a private copy to load (" + last_error_text() + ")");
     std::ofstream copy(name, std::ios::binary);
-    copy.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    copy.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     copy.close();
     if (!copy) {
         DeleteFileA(name);
-        throw HostError(shown + ": cannot make a private copy to load (the temporary folder is full?)");
+        throw HostError(shown +
+                        ": cannot make a private copy to load (the temporary folder is full?)");
     }
     return {.path = name, .owned = true};
 }
@@ -143,7 +144,8 @@ struct PrivateCopy {
 PrivateCopy make_private_copy(const std::vector<std::uint8_t>& bytes, const std::string& shown) {
     const int descriptor = memfd_create("kestrel-module", MFD_CLOEXEC);
     if (descriptor < 0)
-        throw HostError(shown + ": cannot make a private copy to load (" + std::strerror(errno) + ")");
+        throw HostError(shown + ": cannot make a private copy to load (" + std::strerror(errno) +
+                        ")");
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t now = write(descriptor, bytes.data() + written, bytes.size() - written);

@@ -1,10 +1,10 @@
 #include "host/core/module_image.h"
 
-#include "host/core/byte_reader.h"
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
+
+#include "host/core/byte_reader.h"
 
 namespace kestrel::host {
 namespace {
@@ -17,7 +17,7 @@ struct Machine {
     const char* name;
 };
 constexpr Machine machines[] = {
-    {.elf = 62, .pe = 0x8664, .name = "x86-64"},  {.elf = 3, .pe = 0x14C, .name = "x86 (32-bit)"},
+    {.elf = 62, .pe = 0x8664, .name = "x86-64"},   {.elf = 3, .pe = 0x14C, .name = "x86 (32-bit)"},
     {.elf = 183, .pe = 0xAA64, .name = "aarch64"}, {.elf = 40, .pe = 0x1C4, .name = "arm"},
     {.elf = 243, .pe = 0, .name = "riscv"},        {.elf = 8, .pe = 0, .name = "mips"},
     {.elf = 20, .pe = 0, .name = "powerpc"},       {.elf = 21, .pe = 0, .name = "powerpc64"},
@@ -66,12 +66,15 @@ std::string truncated(const char* what, std::uint64_t end, std::size_t size) {
     if (wide != host_64)
         return std::string("a ") + (wide ? "64" : "32") + "-bit ELF file, this host is " +
                (host_64 ? "64" : "32") + "-bit";
-    if (type != 3) return "an ELF file that is not a shared library (type " + std::to_string(type) + ")";
+    if (type != 3)
+        return "an ELF file that is not a shared library (type " + std::to_string(type) + ")";
     const int word = wide ? 8 : 4;
     const std::uint64_t phoff = *in.read(wide ? 32 : 28, word);
     const std::uint64_t shoff = *in.read(wide ? 40 : 32, word);
-    const std::uint64_t phentsize = *in.read(wide ? 54 : 42, 2), phnum = *in.read(wide ? 56 : 44, 2);
-    const std::uint64_t shentsize = *in.read(wide ? 58 : 46, 2), shnum = *in.read(wide ? 60 : 48, 2);
+    const std::uint64_t phentsize = *in.read(wide ? 54 : 42, 2),
+                        phnum = *in.read(wide ? 56 : 44, 2);
+    const std::uint64_t shentsize = *in.read(wide ? 58 : 46, 2),
+                        shnum = *in.read(wide ? 60 : 48, 2);
     const std::uint64_t wanted_ph = wide ? 56 : 32, wanted_sh = wide ? 64 : 40;
     if (phnum == 0) return "an ELF shared library without program headers";
     if (phentsize != wanted_ph || (shnum != 0 && shentsize != wanted_sh))
@@ -120,7 +123,8 @@ std::string truncated(const char* what, std::uint64_t end, std::size_t size) {
     const std::uint64_t optional_size = *in.read(file_header + 16, 2);
     const std::uint64_t characteristics = *in.read(file_header + 18, 2);
     if (machine != host_pe)
-        return "built for " + machine_name(machine, false) + ", this host is " + host_machine_name();
+        return "built for " + machine_name(machine, false) + ", this host is " +
+               host_machine_name();
     if (!(characteristics & 0x2000)) return "a Windows program, not a library (DLL)";
     const std::uint64_t section_table = file_header + 20 + optional_size;
     if (!in.has(section_table, sections * 40))
@@ -148,11 +152,17 @@ std::string module_image_problem(std::span<const std::uint8_t> image) {
     if (image.empty()) return "an empty file";
 #if defined(_WIN32)
     if (image.size() >= 2 && image[0] == 'M' && image[1] == 'Z') return pe_problem(in);
-    if (image.size() >= 4 && std::memcmp(image.data(), "\x7F" "ELF", 4) == 0)
+    if (image.size() >= 4 && std::memcmp(image.data(),
+                                         "\x7F"
+                                         "ELF",
+                                         4) == 0)
         return "a Linux (ELF) library, this host loads Windows libraries (DLL)";
     return "not a Windows library (no MZ header)";
 #else
-    if (image.size() >= 4 && std::memcmp(image.data(), "\x7F" "ELF", 4) == 0) {
+    if (image.size() >= 4 && std::memcmp(image.data(),
+                                         "\x7F"
+                                         "ELF",
+                                         4) == 0) {
         if (image.size() < 16) return truncated("ELF header would", 16, image.size());
         return elf_problem(in);
     }

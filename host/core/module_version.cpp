@@ -1,7 +1,6 @@
 #include "host/core/module_version.h"
 
 #include "host/core/byte_reader.h"
-
 #include "kestrel/resources.h"
 
 namespace kestrel::host {

@@ -10,7 +10,9 @@ bool wins_over(const AreaNode& a, const AreaNode& b) {
 
 Box inside(const Box& enclosing, const MouseArea& entry) {
     if (entry.x == 0 && entry.y == 0 && entry.width == 0 && entry.height == 0) return enclosing;
-    return {.x = enclosing.x + entry.x, .y = enclosing.y + entry.y, .width = entry.width,
+    return {.x = enclosing.x + entry.x,
+            .y = enclosing.y + entry.y,
+            .width = entry.width,
             .height = entry.height};
 }
 
@@ -38,8 +40,11 @@ AreaTree read_areas(MouseArea* list, std::size_t max_entries) {
         if (entry.kind == AreaKind::end) break;
         switch (entry.kind) {
         case AreaKind::parent:
-            tree.groups.push_back({.area = &entry, .box = inside(enclosing, entry), .depth = depth + 1,
-                                   .order = order, .parent = open.empty() ? -1 : open.back()});
+            tree.groups.push_back({.area = &entry,
+                                   .box = inside(enclosing, entry),
+                                   .depth = depth + 1,
+                                   .order = order,
+                                   .parent = open.empty() ? -1 : open.back()});
             open.push_back(static_cast<int>(tree.groups.size()) - 1);
             break;
         case AreaKind::child:
@@ -47,8 +52,11 @@ AreaTree read_areas(MouseArea* list, std::size_t max_entries) {
                 tree.problem = "a click area lies outside every group";
                 break;
             }
-            tree.children.push_back({.area = &entry, .box = inside(enclosing, entry),
-                                     .depth = depth + 1, .order = order, .parent = open.back()});
+            tree.children.push_back({.area = &entry,
+                                     .box = inside(enclosing, entry),
+                                     .depth = depth + 1,
+                                     .order = order,
+                                     .parent = open.back()});
             break;
         case AreaKind::close:
             if (open.empty()) {
@@ -65,8 +73,8 @@ AreaTree read_areas(MouseArea* list, std::size_t max_entries) {
             if (!tree.groups[open.back()].tooltip) tree.groups[open.back()].tooltip = &entry;
             break;
         default:
-            tree.problem = "unknown mouse-area kind " +
-                           std::to_string(static_cast<std::int32_t>(entry.kind));
+            tree.problem =
+                "unknown mouse-area kind " + std::to_string(static_cast<std::int32_t>(entry.kind));
             return tree;
         }
     }

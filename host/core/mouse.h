@@ -25,11 +25,11 @@ struct Box {
 };
 
 struct AreaNode {
-    MouseArea* area = nullptr;  // the entry in the module's list
-    Box box{};                  // absolute, in background pixels
-    int depth = 0;              // 1 for the whole-gauge group
-    int order = 0;              // position in the list
-    int parent = -1;            // index of the enclosing group, -1 at the top
+    MouseArea* area = nullptr;     // the entry in the module's list
+    Box box{};                     // absolute, in background pixels
+    int depth = 0;                 // 1 for the whole-gauge group
+    int order = 0;                 // position in the list
+    int parent = -1;               // index of the enclosing group, -1 at the top
     MouseArea* tooltip = nullptr;  // groups: their first tooltip entry
 };
 

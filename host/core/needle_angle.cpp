@@ -34,7 +34,8 @@ bool scale_runs_clockwise(Point pivot, const NonlinearityEntry* table, int entri
     double clockwise_sweep = 0, anticlockwise_sweep = 0;
     for (int i = 0; i + 1 < entries; ++i) {
         double from = point_angle(pivot, table[i]), to = point_angle(pivot, table[i + 1]);
-        clockwise_sweep += std::fabs(scale_turn(from, to, table[i].value, table[i + 1].value, true));
+        clockwise_sweep +=
+            std::fabs(scale_turn(from, to, table[i].value, table[i + 1].value, true));
         anticlockwise_sweep +=
             std::fabs(scale_turn(from, to, table[i].value, table[i + 1].value, false));
     }
@@ -82,7 +83,8 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
     double second_angle = first_angle;
     for (int i = 0; i < last; ++i) {
         double raw_b = point_angle(pivot, table[i + 1]);
-        double angle_b = angle_a + scale_turn(raw_a, raw_b, table[i].value, table[i + 1].value, clockwise);
+        double angle_b =
+            angle_a + scale_turn(raw_a, raw_b, table[i].value, table[i + 1].value, clockwise);
         if (i == 0) second_angle = angle_b;
         double low = std::fmin(table[i].value, table[i + 1].value);
         double high = std::fmax(table[i].value, table[i + 1].value);
@@ -91,10 +93,10 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
         if (i + 1 == last) {
             // Beyond the table: on at the rate of the two nearest entries.
             if (std::isinf(value)) return before_first ? first_angle : angle_b;
-            double beyond = before_first
-                                ? along(value, table[0].value, first_angle, table[1].value,
-                                        second_angle)
-                                : along(value, table[last].value, angle_b, table[i].value, angle_a);
+            double beyond =
+                before_first
+                    ? along(value, table[0].value, first_angle, table[1].value, second_angle)
+                    : along(value, table[last].value, angle_b, table[i].value, angle_a);
             return std::isfinite(beyond) ? beyond : (before_first ? first_angle : angle_b);
         }
         angle_a = angle_b;
@@ -147,10 +149,9 @@ double NeedleScale::angle(double value) const {
     const bool before_first = rising ? value < mark[0].value : value > mark[0].value;
     if (std::isinf(value)) return before_first ? mark[0].angle : mark[last].angle;
     const double beyond =
-        before_first
-            ? along(value, mark[0].value, mark[0].angle, mark[1].value, mark[1].angle)
-            : along(value, mark[last].value, mark[last].angle, mark[last - 1].value,
-                    mark[last - 1].angle);
+        before_first ? along(value, mark[0].value, mark[0].angle, mark[1].value, mark[1].angle)
+                     : along(value, mark[last].value, mark[last].angle, mark[last - 1].value,
+                             mark[last - 1].angle);
     return std::isfinite(beyond) ? beyond : (before_first ? mark[0].angle : mark[last].angle);
 }
 

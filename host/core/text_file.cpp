@@ -18,12 +18,12 @@ namespace kestrel::host {
 
 std::size_t utf8_length(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t length = byte < 0x80                   ? 1
-                               : byte > 0xF4                 ? 0
-                               : byte >= 0xF0                ? 4
-                               : byte >= 0xE0                ? 3
-                               : byte >= 0xC2                ? 2
-                                                             : 0;
+    const std::size_t length = byte < 0x80    ? 1
+                               : byte > 0xF4  ? 0
+                               : byte >= 0xF0 ? 4
+                               : byte >= 0xE0 ? 3
+                               : byte >= 0xC2 ? 2
+                                              : 0;
     if (length == 0 || at + length > text.size()) return 0;
     std::uint32_t code = byte & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -32,12 +32,11 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
         code = (code << 6) | (next & 0x3F);
     }
     constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (length > 1 && (code < smallest[length] || code > 0x10FFFF ||
-                       (code >= 0xD800 && code <= 0xDFFF)))
+    if (length > 1 &&
+        (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
         return 0;
     return length;
 }
-
 
 namespace {
 
@@ -45,12 +44,17 @@ namespace {
 const char* kind_of_special_file(const std::filesystem::file_status& status) {
     using std::filesystem::file_type;
     switch (status.type()) {
-    case file_type::directory: return "a folder";
-    case file_type::fifo: return "a named pipe";
-    case file_type::socket: return "a socket";
+    case file_type::directory:
+        return "a folder";
+    case file_type::fifo:
+        return "a named pipe";
+    case file_type::socket:
+        return "a socket";
     case file_type::block:
-    case file_type::character: return "a device";
-    default: return "no regular file";
+    case file_type::character:
+        return "a device";
+    default:
+        return "no regular file";
     }
 }
 
@@ -104,14 +108,14 @@ std::string read_text_file(const std::string& path, std::string_view kind) {
         throw HostError(path + ": cannot read the " + what + " file (" + std::strerror(errno) +
                         ")");
     if (!S_ISREG(status.st_mode)) {
-        const auto type = S_ISDIR(status.st_mode)   ? std::filesystem::file_type::directory
+        const auto type = S_ISDIR(status.st_mode)    ? std::filesystem::file_type::directory
                           : S_ISFIFO(status.st_mode) ? std::filesystem::file_type::fifo
                           : S_ISSOCK(status.st_mode) ? std::filesystem::file_type::socket
                           : S_ISCHR(status.st_mode)  ? std::filesystem::file_type::character
                           : S_ISBLK(status.st_mode)  ? std::filesystem::file_type::block
                                                      : std::filesystem::file_type::unknown;
-        throw HostError(refusal(path, kind_of_special_file(std::filesystem::file_status(type)),
-                                what));
+        throw HostError(
+            refusal(path, kind_of_special_file(std::filesystem::file_status(type)), what));
     }
     std::string text;
     char block[65536];
@@ -152,11 +156,20 @@ std::string html_escaped(std::string_view text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        default: escaped += c;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
         }
     }
     return escaped;

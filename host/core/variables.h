@@ -72,8 +72,8 @@ private:
     // Tokens below this are indexed directly (the host's own run to about 900).
     static constexpr std::int32_t small_token_limit = 1 << 16;
 
-    std::deque<Slot> slots_;                // never moved: the index points into it
-    std::vector<Slot*> small_index_;        // by token; null for a token without a slot
+    std::deque<Slot> slots_;          // never moved: the index points into it
+    std::vector<Slot*> small_index_;  // by token; null for a token without a slot
     std::unordered_map<std::int32_t, Slot*> large_index_;  // the other tokens
     std::vector<std::pair<std::string, double>> named_;    // by key, sorted
 };

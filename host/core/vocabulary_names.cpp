@@ -1,11 +1,11 @@
 #include "host/core/vocabulary_names.h"
 
-#include "host/core/nearest_name.h"
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
+
+#include "host/core/nearest_name.h"
 
 namespace kestrel::host {
 namespace {

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "host/demo/demo_report.h"
+#include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
-#include "host/core/host.h"
+#include "host/demo/demo_report.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_render.h"
 
@@ -26,9 +26,8 @@ int run_demo(const DemoRequest& request, std::ostream& out, std::ostream& errors
     host.capture_audio();
 
     std::vector<Scene> scenes(1);
-    ScenarioServices services{.output = &out,
-                              .render = render_service(),
-                              .output_folder = folder.string()};
+    ScenarioServices services{
+        .output = &out, .render = render_service(), .output_folder = folder.string()};
     services.built_in_files[cockpit_panel_name] = cockpit_panel;
     services.on_scene = [&](const SceneTitle& scene) {
         scenes.push_back({.title = scene.title, .shots = {}});
@@ -60,8 +59,7 @@ int run_demo(const DemoRequest& request, std::ostream& out, std::ostream& errors
         << "      events:  " << (folder / "events.txt").string() << " (" << host.events().size()
         << " events, each with its name)\n"
         << "Done: every caption held; " << pictures << " pictures in " << folder.string()
-        << ", shown with the audio and the events in " << (folder / "index.html").string()
-        << "\n";
+        << ", shown with the audio and the events in " << (folder / "index.html").string() << "\n";
     return 0;
 }
 

@@ -61,9 +61,9 @@ void write_index(const std::vector<Scene>& scenes, const std::vector<SentEvent>&
     for (std::size_t n = 0; n < scenes.size(); ++n) {
         const Scene& scene = scenes[n];
         if (scene.shots.empty() && scene.title.empty()) continue;
-        page << "<h2>" << (scene.title.empty() ? std::string("Before the flight")
-                                               : std::to_string(n) + ". " +
-                                                     html_escaped(scene.title))
+        page << "<h2>"
+             << (scene.title.empty() ? std::string("Before the flight")
+                                     : std::to_string(n) + ". " + html_escaped(scene.title))
              << "</h2>\n";
         for (const RenderShot& shot : scene.shots)
             page << "<figure><a href=\"" << html_escaped(shot.file) << "\"><img src=\""

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "host/core/host_error.h"
+#include "host/core/vocabulary_names.h"
+#include "host/panel/panel_reload.h"
 #include "host/render/png_file.h"
 #include "host/scenario/actions.h"
 #include "host/scenario/scenario_recorder.h"
-#include "host/panel/panel_reload.h"
-#include "host/core/vocabulary_names.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::live {
@@ -22,19 +22,22 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int values_every_ticks = 3;     // variable values and tooltips: 6 a second
-constexpr int panel_check_ticks = 9;      // the panel file looked at twice a second
+constexpr int values_every_ticks = 3;  // variable values and tooltips: 6 a second
+constexpr int panel_check_ticks = 9;   // the panel file looked at twice a second
 constexpr std::size_t events_per_message = 200;
 constexpr std::size_t events_kept = 4096;  // the host's event log is forgotten past this
 
 void put_int(std::string& bytes, std::int32_t value) {
     const auto word = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<char>((word >> shift) & 0xFF));
 }
 
 Outgoing text(json message, int page = -1) {
-    return {.kind = Outgoing::Kind::text, .data = message.dump(-1, ' ', false, json::error_handler_t::replace),
-            .gauge = -1, .page = page};
+    return {.kind = Outgoing::Kind::text,
+            .data = message.dump(-1, ' ', false, json::error_handler_t::replace),
+            .gauge = -1,
+            .page = page};
 }
 
 Outgoing picture(const render::Image& canvas, render::CanvasRect rect, int gauge) {
@@ -66,9 +69,9 @@ std::string unit_of(std::int32_t token) {
 
 // A slider's range for a token: the span of the tables of the needles that
 // show it, else one from its unit, else one about its value.
-std::pair<double, double> slider_range(double value,
-                                       const std::map<std::int32_t, std::pair<double, double>>& ranges,
-                                       std::int32_t token) {
+std::pair<double, double> slider_range(
+    double value, const std::map<std::int32_t, std::pair<double, double>>& ranges,
+    std::int32_t token) {
     if (auto found = ranges.find(token); found != ranges.end()) return found->second;
     const std::string name = unit_of(token);
     if (name == "switch" || name == "fraction") return {0, 1};
@@ -89,7 +92,6 @@ std::optional<std::uint32_t> button_flag(const json& message) {
     if (button == "right") return ClickFlag::right;
     return std::nullopt;
 }
-
 
 std::optional<double> number_field(const json& message, const char* name) {
     auto found = message.find(name);
@@ -136,16 +138,18 @@ void LiveSession::start(bool simulate) {
                                                        host_->module().path());
     fonts_ = std::make_unique<render::FontLibrary>();
     renderer_ = std::make_unique<render::PanelRenderer>(*bitmaps_, *fonts_);
-    host_->observe_reads({.variable = [this](std::int32_t token) {
-                              if (tokens_read_.insert(token).second) variables_due_ = true;
-                          },
-                          .calculator_code = [this](std::string_view code) {
-                              auto name = calculator_code_value_name(code);
-                              if (name && !values_read_.contains(*name)) {
-                                  values_read_.emplace(*name);
-                                  variables_due_ = true;
-                              }
-                          }});
+    host_->observe_reads({.variable =
+                              [this](std::int32_t token) {
+                                  if (tokens_read_.insert(token).second) variables_due_ = true;
+                              },
+                          .calculator_code =
+                              [this](std::string_view code) {
+                                  auto name = calculator_code_value_name(code);
+                                  if (name && !values_read_.contains(*name)) {
+                                      values_read_.emplace(*name);
+                                      variables_due_ = true;
+                                  }
+                              }});
     aircraft_ = std::make_unique<aircraft::Aircraft>();
     simulate_ = simulate;
     if (simulate) {
@@ -198,7 +202,8 @@ void LiveSession::learn_panel() {
             if (!(low < high)) continue;
             auto [range, fresh] = token_ranges_.try_emplace(needle->source.token, low, high);
             if (!fresh)
-                range->second = {std::min(range->second.first, low), std::max(range->second.second, high)};
+                range->second = {std::min(range->second.first, low),
+                                 std::max(range->second.second, high)};
         }
     }
     failures_due_ = true;
@@ -210,9 +215,11 @@ std::optional<LiveSession::GaugeHit> LiveSession::gauge_at(double x, double y) c
     for (std::size_t i = layout_.gauges.size(); i-- > 0;) {
         if (i >= geometry_.gauges.size()) continue;
         const PlacedGauge& placed = layout_.gauges[i];
-        if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window]) continue;
+        if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window])
+            continue;
         const render::CanvasRect& rect = geometry_.gauges[i];
-        if (x < rect.x || y < rect.y || x >= rect.x + rect.width || y >= rect.y + rect.height) continue;
+        if (x < rect.x || y < rect.y || x >= rect.x + rect.width || y >= rect.y + rect.height)
+            continue;
         return GaugeHit{placed.instance, i, local_point(i, x, y)};
     }
     return std::nullopt;
@@ -227,7 +234,8 @@ Point LiveSession::local_point(std::size_t index, double x, double y) const {
         const double value = placed > 0 ? std::floor(offset * drawn / placed) : 0.0;
         return static_cast<std::int32_t>(std::clamp(value, -1.0e6, 1.0e6));
     };
-    return {scale(x - rect.x, rect.width, picture.width), scale(y - rect.y, rect.height, picture.height)};
+    return {scale(x - rect.x, rect.width, picture.width),
+            scale(y - rect.y, rect.height, picture.height)};
 }
 
 std::string LiveSession::error(std::string_view message) const {
@@ -284,13 +292,13 @@ struct LiveSession::Handled {
 
 const std::map<std::string_view, LiveSession::Handler>& LiveSession::handlers() {
     static const std::map<std::string_view, Handler> table = {
-        {"press", &LiveSession::on_press},   {"move", &LiveSession::on_move},
+        {"press", &LiveSession::on_press},     {"move", &LiveSession::on_move},
         {"release", &LiveSession::on_release}, {"hover", &LiveSession::on_hover},
-        {"leave", &LiveSession::on_leave},   {"set", &LiveSession::on_set},
-        {"fail", &LiveSession::on_fail},     {"night", &LiveSession::on_switch},
-        {"areas", &LiveSession::on_switch},  {"audio", &LiveSession::on_switch},
+        {"leave", &LiveSession::on_leave},     {"set", &LiveSession::on_set},
+        {"fail", &LiveSession::on_fail},       {"night", &LiveSession::on_switch},
+        {"areas", &LiveSession::on_switch},    {"audio", &LiveSession::on_switch},
         {"simulate", &LiveSession::on_switch}, {"pause", &LiveSession::on_pause},
-        {"resume", &LiveSession::on_pause},  {"step", &LiveSession::on_step},
+        {"resume", &LiveSession::on_pause},    {"step", &LiveSession::on_step},
         {"record", &LiveSession::on_record},
     };
     return table;
@@ -298,7 +306,8 @@ const std::map<std::string_view, LiveSession::Handler>& LiveSession::handlers() 
 
 LiveSession::Handled LiveSession::refusal(int page, std::string_view why) const {
     Handled handled;
-    handled.out.push_back({.kind = Outgoing::Kind::text, .data = error(why), .gauge = -1, .page = page});
+    handled.out.push_back(
+        {.kind = Outgoing::Kind::text, .data = error(why), .gauge = -1, .page = page});
     return handled;
 }
 
@@ -314,16 +323,19 @@ Applied LiveSession::take(const Action& action) {
 
 std::vector<Outgoing> LiveSession::handle(int page, std::string_view message) {
     if (message.size() > max_message_bytes)
-        return refusal(page, "a message of " + std::to_string(message.size()) + " bytes is past the limit of " +
-                                 std::to_string(max_message_bytes))
+        return refusal(page, "a message of " + std::to_string(message.size()) +
+                                 " bytes is past the limit of " + std::to_string(max_message_bytes))
             .out;
     json parsed = json::parse(message, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return refusal(page, "a message is not a JSON object").out;
+    if (parsed.is_discarded() || !parsed.is_object())
+        return refusal(page, "a message is not a JSON object").out;
     auto type_field = parsed.find("type");
-    if (type_field == parsed.end() || !type_field->is_string()) return refusal(page, "a message has no type").out;
+    if (type_field == parsed.end() || !type_field->is_string())
+        return refusal(page, "a message has no type").out;
     const std::string type = type_field->get<std::string>();
     auto handler = handlers().find(type);
-    if (handler == handlers().end()) return refusal(page, "unknown message type '" + type.substr(0, 40) + "'").out;
+    if (handler == handlers().end())
+        return refusal(page, "unknown message type '" + type.substr(0, 40) + "'").out;
     Handled handled = (this->*handler->second)(page, Message{parsed, type});
     if (handled.action) {
         const Applied applied = take(*handled.action);
@@ -337,7 +349,8 @@ LiveSession::Handled LiveSession::on_move(int page, const Message& message) {
     if (!x || !y) return refusal(page, "'move' needs numbers x and y");
     if (!press_ || press_->page != page || !press_->drags) return {};
     const Point to = local_point(press_->index, *x, *y);
-    if (!press_->points.empty() && press_->points.back().x == to.x && press_->points.back().y == to.y)
+    if (!press_->points.empty() && press_->points.back().x == to.x &&
+        press_->points.back().y == to.y)
         return {};
     press_->points.push_back(to);
     return {.action = action::Move{.instance = press_->instance, .from = press_->start, .to = to}};
@@ -356,11 +369,13 @@ LiveSession::Handled LiveSession::on_hover(int page, const Message& message) {
     auto hit = gauge_at(*x, *y);
     if (!hit) {
         hovers_.erase(page);
-        out.push_back(text({{"type", "hover"}, {"tooltip", nullptr}, {"cursor", Cursor::none}}, page));
+        out.push_back(
+            text({{"type", "hover"}, {"tooltip", nullptr}, {"cursor", Cursor::none}}, page));
         return handled;
     }
     Hover& hover = hovers_[page];
-    if (hover.instance != hit->instance || hover.local.x != hit->local.x || hover.local.y != hit->local.y) {
+    if (hover.instance != hit->instance || hover.local.x != hit->local.x ||
+        hover.local.y != hit->local.y) {
         hover = {hit->instance, hit->local, std::nullopt, -2};
     }
     // The cursor and tooltip go out with the next look, at once for a new point.
@@ -394,13 +409,14 @@ LiveSession::Handled LiveSession::on_set(int page, const Message& message) {
     Variable variable;
     if (token_field->is_number_integer()) {
         const auto token = token_field->get<std::int64_t>();
-        if (token < min_token || token > max_token) return refusal(page, "'set' needs a token from 1 up");
+        if (token < min_token || token > max_token)
+            return refusal(page, "'set' needs a token from 1 up");
         variable = Variable(static_cast<std::int32_t>(token));
     } else if (token_field->is_string()) {
         const std::string name = token_field->get<std::string>();
         if (name.size() > max_value_name_bytes)
-            return refusal(page, "'set' names a token of more than " + std::to_string(max_value_name_bytes) +
-                                     " characters");
+            return refusal(page, "'set' names a token of more than " +
+                                     std::to_string(max_value_name_bytes) + " characters");
         try {
             variable = read_variable(name);
         } catch (const LineFailure& failure) {
@@ -428,7 +444,8 @@ LiveSession::Handled LiveSession::on_fail(int page, const Message& message) {
     } else {
         number = key->get<std::int64_t>();
     }
-    if (number < min_token || number > max_token || !failure_keys_.contains(static_cast<std::int32_t>(number)))
+    if (number < min_token || number > max_token ||
+        !failure_keys_.contains(static_cast<std::int32_t>(number)))
         return refusal(page, "no gauge of the panel lists failure key " + std::to_string(number));
     failures_due_ = true;
     return {.action = action::Fail{.key = static_cast<std::int32_t>(number), .on = *on}};
@@ -478,7 +495,8 @@ LiveSession::Handled LiveSession::on_record(int page, const Message& message) {
         recording_ = std::make_unique<Recording>();
         recording_->waited_from = cycles_run_;
         ScenarioRecorder& recorder = recording_->recorder;
-        recorder.record(action::Panel{std::filesystem::absolute(panel_path_).lexically_normal().string()});
+        recorder.record(
+            action::Panel{std::filesystem::absolute(panel_path_).lexically_normal().string()});
         if (simulate_) recorder.record(action::Simulate{.on = true});
         recorder.record(action::Update{.cycles = 1});  // the first update, run by start()
     } else {
@@ -500,7 +518,8 @@ LiveSession::Handled LiveSession::on_press(int page, const Message& message) {
     if (!geometry_known_) return refusal(page, "the panel is not drawn yet");
     GaugeHit hit;
     if (auto gauge = message.fields.find("gauge"); gauge != message.fields.end()) {
-        if (!gauge->is_string()) return refusal(page, "'press' names its gauge by its instance name");
+        if (!gauge->is_string())
+            return refusal(page, "'press' names its gauge by its instance name");
         const std::string name = gauge->get<std::string>();
         auto placed = std::find_if(layout_.gauges.begin(), layout_.gauges.end(),
                                    [&](const PlacedGauge& g) { return g.instance == name; });
@@ -514,7 +533,8 @@ LiveSession::Handled LiveSession::on_press(int page, const Message& message) {
         hit.local = {static_cast<std::int32_t>(*x), static_cast<std::int32_t>(*y)};
     } else {
         if (*x < 0 || *y < 0 || *x >= geometry_.width || *y >= geometry_.height)
-            return refusal(page, "the point lies outside the panel (" + std::to_string(geometry_.width) + " x " +
+            return refusal(page, "the point lies outside the panel (" +
+                                     std::to_string(geometry_.width) + " x " +
                                      std::to_string(geometry_.height) + " pixels)");
         auto found = gauge_at(*x, *y);
         if (!found) return refusal(page, "no gauge lies at that point of the panel");
@@ -575,7 +595,8 @@ void LiveSession::reload() {
         // A scenario places its panel once: what was recorded no longer replays.
         recording_.reset();
         state_due_ = true;
-        reload_notes_.push_back("the recording stopped, as a scenario places its panel once: record again");
+        reload_notes_.push_back(
+            "the recording stopped, as a scenario places its panel once: record again");
     }
     PanelReload result = reload_panel(config, std::move(layout_), *host_);
     layout_ = std::move(result.layout);
@@ -587,7 +608,8 @@ void LiveSession::reload() {
     layout_due_ = true;
     learn_panel();
     reload_notes_.push_back("kept " + std::to_string(result.kept) + ", placed " +
-                            std::to_string(result.placed) + ", removed " + std::to_string(result.removed));
+                            std::to_string(result.placed) + ", removed " +
+                            std::to_string(result.removed));
 }
 
 std::vector<Outgoing> LiveSession::cycle() {
@@ -629,8 +651,10 @@ std::vector<Outgoing> LiveSession::cycle() {
     }
     if (!reload_notes_.empty()) {
         json diagnostics = json::array();
-        for (const PanelDiagnostic& diagnostic : layout_.diagnostics) diagnostics.push_back(diagnostic.text());
-        out.push_back(text({{"type", "reloaded"}, {"notes", reload_notes_}, {"diagnostics", diagnostics}}));
+        for (const PanelDiagnostic& diagnostic : layout_.diagnostics)
+            diagnostics.push_back(diagnostic.text());
+        out.push_back(
+            text({{"type", "reloaded"}, {"notes", reload_notes_}, {"diagnostics", diagnostics}}));
         reload_notes_.clear();
     }
     if (whole_due_) {
@@ -645,7 +669,8 @@ std::vector<Outgoing> LiveSession::cycle() {
             std::uint64_t& drawn = drawn_changes_[placed.instance];
             if (drawn == changes) continue;
             drawn = changes;
-            if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window]) continue;
+            if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window])
+                continue;
             out.push_back(picture(*canvas, geometry_.gauges[i], static_cast<int>(i)));
         }
     }
@@ -672,8 +697,9 @@ std::vector<Outgoing> LiveSession::cycle() {
     // The events sent since the last cycle, newest last.
     const std::uint64_t count = host_->event_count();
     if (count > events_sent_) {
-        const std::uint64_t from = std::max({events_sent_, host_->forgotten_events(),
-                                             count - std::min<std::uint64_t>(count, events_per_message)});
+        const std::uint64_t from =
+            std::max({events_sent_, host_->forgotten_events(),
+                      count - std::min<std::uint64_t>(count, events_per_message)});
         json list = json::array();
         for (std::uint64_t number = from; number < count; ++number) {
             const SentEvent& event = host_->event(number);
@@ -708,7 +734,9 @@ std::vector<Outgoing> LiveSession::cycle() {
         for (std::int32_t token : tokens_read_) {
             const double value = host_->variables().get(token);
             auto [sent, fresh] = values_sent_.try_emplace(token, value);
-            if (!fresh && (sent->second == value || (std::isnan(value) && std::isnan(sent->second)))) continue;
+            if (!fresh &&
+                (sent->second == value || (std::isnan(value) && std::isnan(sent->second))))
+                continue;
             sent->second = value;
             values[std::to_string(token)] = std::isfinite(value) ? json(value) : json(nullptr);
         }
@@ -752,7 +780,8 @@ std::string LiveSession::layout_message() const {
                       {"window", placed.window}};
         if (geometry_known_ && i < geometry_.gauges.size()) {
             const render::CanvasRect& rect = geometry_.gauges[i];
-            const bool shown = placed.window < geometry_.windows.size() && geometry_.windows[placed.window];
+            const bool shown =
+                placed.window < geometry_.windows.size() && geometry_.windows[placed.window];
             entry["rect"] = {rect.x, rect.y, rect.width, rect.height};
             entry["picture"] = {geometry_.pictures[i].width, geometry_.pictures[i].height};
             entry["shown"] = shown;
@@ -763,7 +792,8 @@ std::string LiveSession::layout_message() const {
     for (const PanelWindowConfig& window : layout_.windows)
         windows.push_back({{"section", window.section}, {"title", window.title}});
     json diagnostics = json::array();
-    for (const PanelDiagnostic& diagnostic : layout_.diagnostics) diagnostics.push_back(diagnostic.text());
+    for (const PanelDiagnostic& diagnostic : layout_.diagnostics)
+        diagnostics.push_back(diagnostic.text());
     return json{{"type", "layout"},
                 {"file", panel_path_.filename().string()},
                 {"width", geometry_known_ ? geometry_.width : 0},
@@ -803,21 +833,24 @@ std::string LiveSession::variables_message() const {
     }
     for (const std::string& name : values_read_) {
         const double value = host_->variables().get_named(name);
-        list.push_back({{"token", name},
-                        {"name", name},
-                        {"unit", ""},
-                        {"meaning", "simulation value read through calculator code"},
-                        {"min", 0},
-                        {"max", std::max(100.0, std::isfinite(value) ? std::abs(value) * 2 : 100.0)},
-                        {"value", std::isfinite(value) ? json(value) : json(nullptr)}});
+        list.push_back(
+            {{"token", name},
+             {"name", name},
+             {"unit", ""},
+             {"meaning", "simulation value read through calculator code"},
+             {"min", 0},
+             {"max", std::max(100.0, std::isfinite(value) ? std::abs(value) * 2 : 100.0)},
+             {"value", std::isfinite(value) ? json(value) : json(nullptr)}});
     }
-    return json{{"type", "variables"}, {"list", list}}.dump(-1, ' ', false, json::error_handler_t::replace);
+    return json{{"type", "variables"}, {"list", list}}.dump(-1, ' ', false,
+                                                            json::error_handler_t::replace);
 }
 
 std::string LiveSession::failures_message() const {
     json list = json::array();
     for (std::int32_t key : failure_keys_) {
-        const VocabularyEntry* entry = find_entry(failure_key_entries, static_cast<std::uint32_t>(key));
+        const VocabularyEntry* entry =
+            find_entry(failure_key_entries, static_cast<std::uint32_t>(key));
         list.push_back({{"key", key},
                         {"name", entry ? std::string(entry->name) : std::to_string(key)},
                         {"on", host_->failure_active(key)}});

@@ -48,8 +48,8 @@
 #include <vector>
 
 #include "host/aircraft/aircraft.h"
-#include "host/panel/panel_placing.h"
 #include "host/core/host.h"
+#include "host/panel/panel_placing.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/panel_drawing.h"
@@ -65,7 +65,7 @@ struct SessionOptions {
     std::string module;  // the module file
     std::string panel;   // the panel file
     bool simulate = false;
-    bool audio = true;   // mix the cockpit audio (tests of pictures may go without)
+    bool audio = true;  // mix the cockpit audio (tests of pictures may go without)
 };
 
 struct Outgoing {

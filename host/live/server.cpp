@@ -13,7 +13,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -105,7 +104,8 @@ std::string random_token() {
     while (got < sizeof bytes) {
         const ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw HostError(std::string("cannot draw a random token: ") + std::strerror(errno));
+        if (n <= 0)
+            throw HostError(std::string("cannot draw a random token: ") + std::strerror(errno));
         got += static_cast<std::size_t>(n);
     }
     static constexpr char digits[] = "0123456789abcdef";
@@ -134,8 +134,9 @@ struct LiveServer::State {
     std::vector<std::string> hosts;  // the Host headers taken by their name
 
     // The io thread's own.
-    std::list<std::weak_ptr<Request>> waiting;  // connections with no complete request yet, oldest first
-    std::size_t sockets = 0;                    // WebSockets taken and not yet ended
+    std::list<std::weak_ptr<Request>>
+        waiting;              // connections with no complete request yet, oldest first
+    std::size_t sockets = 0;  // WebSockets taken and not yet ended
     std::optional<asio::steady_timer> retry;
 
     mutable std::mutex mutex;
@@ -160,13 +161,16 @@ struct LiveServer::State {
         if (!address.is_unspecified()) return false;
         // Listening on every address: an IP literal of one of the interfaces.
         const auto colon = host.rfind(':');
-        if (colon == std::string_view::npos || host.substr(colon + 1) != std::to_string(port)) return false;
+        if (colon == std::string_view::npos || host.substr(colon + 1) != std::to_string(port))
+            return false;
         std::string_view name = host.substr(0, colon);
         const bool bracketed = name.size() > 2 && name.front() == '[' && name.back() == ']';
         if (bracketed) name = name.substr(1, name.size() - 2);
         boost::system::error_code bad;
         const auto given = asio::ip::make_address(std::string(name), bad);
-        if (bad || given.is_unspecified() || given.is_v6() != bracketed || given.to_string() != name) return false;
+        if (bad || given.is_unspecified() || given.is_v6() != bracketed ||
+            given.to_string() != name)
+            return false;
         if (address.is_v4() && !given.is_v4()) return false;  // 0.0.0.0 listens on IPv4 alone
         for (const auto& own : interface_addresses())
             if (own == given) return true;
@@ -174,7 +178,8 @@ struct LiveServer::State {
     }
     bool origin_is_ours(std::string_view origin) const {
         constexpr std::string_view scheme = "http://";
-        return origin.substr(0, scheme.size()) == scheme && host_is_ours(origin.substr(scheme.size()));
+        return origin.substr(0, scheme.size()) == scheme &&
+               host_is_ours(origin.substr(scheme.size()));
     }
     bool token_given(std::string_view query) const {
         auto given = query_value(query, "token");
@@ -194,7 +199,8 @@ std::string at_cap_text() {
 // One page's WebSocket and its queue.
 class Page : public std::enable_shared_from_this<Page> {
 public:
-    Page(LiveServer::State& state, beast::tcp_stream stream) : state_(state), socket_(std::move(stream)) {}
+    Page(LiveServer::State& state, beast::tcp_stream stream)
+        : state_(state), socket_(std::move(stream)) {}
 
     int page() const { return page_; }
     bool welcomed = false;  // the caller's own: set by the first message meant for this page alone
@@ -219,22 +225,22 @@ public:
         std::lock_guard lock(mutex_);
         if (ended_) return;
         switch (message.kind) {
-            case Outgoing::Kind::text:
-                texts_.push_back(message.data);
-                while (texts_.size() > max_queued_texts) texts_.pop_front();
-                break;
-            case Outgoing::Kind::picture:
-                if (message.gauge < 0) {
-                    pictures_.clear();
-                    whole_ = message.data;
-                } else {
-                    pictures_[message.gauge] = message.data;
-                }
-                break;
-            case Outgoing::Kind::audio:
-                audio_.push_back(message.data);
-                while (audio_.size() > max_queued_audio) audio_.pop_front();
-                break;
+        case Outgoing::Kind::text:
+            texts_.push_back(message.data);
+            while (texts_.size() > max_queued_texts) texts_.pop_front();
+            break;
+        case Outgoing::Kind::picture:
+            if (message.gauge < 0) {
+                pictures_.clear();
+                whole_ = message.data;
+            } else {
+                pictures_[message.gauge] = message.data;
+            }
+            break;
+        case Outgoing::Kind::audio:
+            audio_.push_back(message.data);
+            while (audio_.size() > max_queued_audio) audio_.pop_front();
+            break;
         }
         if (!writing_) {
             writing_ = true;
@@ -266,16 +272,18 @@ private:
     }
 
     void read() {
-        socket_.async_read(received_, [self = shared_from_this()](beast::error_code failed, std::size_t) {
-            self->on_read(failed);
-        });
+        socket_.async_read(received_,
+                           [self = shared_from_this()](beast::error_code failed, std::size_t) {
+                               self->on_read(failed);
+                           });
     }
 
     void on_read(beast::error_code failed) {
         if (failed) return end();  // closed, broken, or a frame announcing too much
         // The session answers a message it cannot take; a binary one is
         // passed on as what it is not, a JSON object.
-        std::string text = socket_.got_text() ? beast::buffers_to_string(received_.data()) : "binary";
+        std::string text =
+            socket_.got_text() ? beast::buffers_to_string(received_.data()) : "binary";
         received_.consume(received_.size());
         state_.arrive({LiveServer::Incoming::Kind::message, page_, std::move(text)});
         read();
@@ -306,10 +314,11 @@ private:
             }
         }
         socket_.text(current_text_);
-        socket_.async_write(asio::buffer(current_), [self = shared_from_this()](beast::error_code failed, std::size_t) {
-            if (failed) return self->end();
-            self->write_next();
-        });
+        socket_.async_write(asio::buffer(current_),
+                            [self = shared_from_this()](beast::error_code failed, std::size_t) {
+                                if (failed) return self->end();
+                                self->write_next();
+                            });
     }
 
     void end() {
@@ -349,7 +358,8 @@ private:
 // A connection until its one request is answered or taken as a WebSocket.
 class Request : public std::enable_shared_from_this<Request> {
 public:
-    Request(LiveServer::State& state, tcp::socket socket) : state_(state), stream_(std::move(socket)) {}
+    Request(LiveServer::State& state, tcp::socket socket)
+        : state_(state), stream_(std::move(socket)) {}
 
     void start() {
         state_.waiting.push_back(weak_from_this());
@@ -358,9 +368,10 @@ public:
         parser_.header_limit(static_cast<std::uint32_t>(max_request_head_bytes));
         parser_.body_limit(max_request_body_bytes);
         stream_.expires_after(request_deadline);
-        http::async_read(stream_, buffer_, parser_, [self = shared_from_this()](beast::error_code failed, std::size_t) {
-            self->on_read(failed);
-        });
+        http::async_read(stream_, buffer_, parser_,
+                         [self = shared_from_this()](beast::error_code failed, std::size_t) {
+                             self->on_read(failed);
+                         });
     }
 
     // Closes a connection whose request is not complete, for a newer one.
@@ -389,37 +400,44 @@ private:
         const std::string_view target(request.target().data(), request.target().size());
         const auto question = target.find('?');
         const std::string_view path = target.substr(0, question);
-        const std::string_view query = question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
+        const std::string_view query =
+            question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
         const auto header = [&](http::field field) {
             const auto value = request[field];
             return std::string_view(value.data(), value.size());
         };
         constexpr const char* plain = "text/plain; charset=utf-8";
-        if (request.count(http::field::host) != 1 || !state_.host_is_ours(header(http::field::host)))
+        if (request.count(http::field::host) != 1 ||
+            !state_.host_is_ours(header(http::field::host)))
             return answer(http::status::forbidden, plain,
                           "Refused: the request names another server in its Host header.\n", head);
         if (websocket::is_upgrade(request)) {
-            if (path != "/live") return answer(http::status::not_found, plain, "Not here.\n", false);
+            if (path != "/live")
+                return answer(http::status::not_found, plain, "Not here.\n", false);
             if (!state_.origin_is_ours(header(http::field::origin)))
                 return answer(http::status::forbidden, plain,
-                              "Refused: the socket is taken only from the panel's own page.\n", false);
-            if (!state_.token_given(query))
-                return answer(http::status::forbidden, plain, "Refused: the socket needs the access token.\n",
+                              "Refused: the socket is taken only from the panel's own page.\n",
                               false);
+            if (!state_.token_given(query))
+                return answer(http::status::forbidden, plain,
+                              "Refused: the socket needs the access token.\n", false);
             if (state_.sockets >= max_pages)
-                return answer(http::status::service_unavailable, plain, at_cap_text() + "\n", false);
+                return answer(http::status::service_unavailable, plain, at_cap_text() + "\n",
+                              false);
             ++state_.sockets;
             std::make_shared<Page>(state_, std::move(stream_))->start(std::move(request));
             return;
         }
         if (request.method() != http::verb::get && !head)
-            return answer(http::status::method_not_allowed, plain, "Only GET is served here.\n", false);
+            return answer(http::status::method_not_allowed, plain, "Only GET is served here.\n",
+                          false);
         const std::string* body = nullptr;
         const char* type = plain;
         std::string page;
         if (path == "/" || path == "/index.html") {
             page = state_.assets.index_html;
-            for (std::size_t at = page.find("%TOKEN%"); at != std::string::npos; at = page.find("%TOKEN%", at))
+            for (std::size_t at = page.find("%TOKEN%"); at != std::string::npos;
+                 at = page.find("%TOKEN%", at))
                 page.replace(at, 7, state_.options.token);
             body = &page;
             type = "text/html; charset=utf-8";
@@ -431,11 +449,14 @@ private:
             type = "text/javascript; charset=utf-8";
         }
         if (!body) return answer(http::status::not_found, plain, "Not here.\n", head);
-        if (!state_.token_given(query)) return answer(http::status::forbidden, "text/html; charset=utf-8", refused_page, head);
+        if (!state_.token_given(query))
+            return answer(http::status::forbidden, "text/html; charset=utf-8", refused_page, head);
         if (body == &page && state_.sockets >= max_pages)
             return answer(http::status::service_unavailable, "text/html; charset=utf-8",
-                          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Kestrel live panel</title>"
-                          "</head><body><h1>Kestrel live panel</h1><p>" + at_cap_text() + "</p></body></html>\n",
+                          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Kestrel live "
+                          "panel</title>"
+                          "</head><body><h1>Kestrel live panel</h1><p>" +
+                              at_cap_text() + "</p></body></html>\n",
                           head);
         answer(http::status::ok, type, *body, head);
     }
@@ -449,15 +470,17 @@ private:
         response_.set("X-Frame-Options", "DENY");
         response_.set("Referrer-Policy", "no-referrer");
         response_.set("Content-Security-Policy",
-                      "default-src 'self'; img-src 'self' blob: data:; connect-src 'self'; frame-ancestors 'none'");
+                      "default-src 'self'; img-src 'self' blob: data:; connect-src 'self'; "
+                      "frame-ancestors 'none'");
         response_.keep_alive(false);
         if (!head_only) response_.body() = body;
         response_.content_length(body.size());
         stream_.expires_after(answer_deadline);
-        http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code, std::size_t) {
-            beast::error_code ignored;
-            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        });
+        http::async_write(stream_, response_,
+                          [self = shared_from_this()](beast::error_code, std::size_t) {
+                              beast::error_code ignored;
+                              self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                          });
     }
 
     LiveServer::State& state_;
@@ -482,8 +505,10 @@ void LiveServer::State::accept() {
             return;
         }
         while (waiting.size() >= max_waiting_requests) {
-            if (auto oldest = waiting.front().lock()) oldest->drop();
-            else waiting.pop_front();
+            if (auto oldest = waiting.front().lock())
+                oldest->drop();
+            else
+                waiting.pop_front();
         }
         std::make_shared<Request>(*this, std::move(socket))->start();
         accept();
@@ -496,11 +521,13 @@ LiveServer::LiveServer(const ServerOptions& options, PageAssets assets)
     state.options = options;
     if (state.options.token.empty()) state.options.token = random_token();
     state.assets = std::move(assets);
-    if (options.port < 0 || options.port > 65535) throw HostError("a port is a number from 0 to 65535");
+    if (options.port < 0 || options.port > 65535)
+        throw HostError("a port is a number from 0 to 65535");
     boost::system::error_code failed;
     state.address = asio::ip::make_address(options.address, failed);
     if (failed)
-        throw HostError("'" + options.address + "' is not an IP address (the panel listens on an address, "
+        throw HostError("'" + options.address +
+                        "' is not an IP address (the panel listens on an address, "
                         "never a host name)");
     const std::string ports = host_name(state.address, options.port);
     const tcp::endpoint endpoint(state.address, static_cast<unsigned short>(options.port));
@@ -508,7 +535,9 @@ LiveServer::LiveServer(const ServerOptions& options, PageAssets assets)
     if (!failed) state.acceptor.set_option(tcp::acceptor::reuse_address(true), failed);
     if (!failed) state.acceptor.bind(endpoint, failed);
     if (!failed) state.acceptor.listen(asio::socket_base::max_listen_connections, failed);
-    if (failed) throw HostError("cannot listen on " + ports + " (in use, or not an address of this machine)");
+    if (failed)
+        throw HostError("cannot listen on " + ports +
+                        " (in use, or not an address of this machine)");
     state.port = state.acceptor.local_endpoint().port();
     const std::string port = std::to_string(state.port);
     state.hosts = {"127.0.0.1:" + port, "localhost:" + port};
@@ -553,7 +582,8 @@ void LiveServer::send(const std::vector<Outgoing>& messages) {
     for (const Outgoing& message : messages)
         for (auto& page : pages) {
             if (message.page == page->page()) page->welcomed = true;
-            if ((message.page < 0 && page->welcomed) || message.page == page->page()) page->queue(message);
+            if ((message.page < 0 && page->welcomed) || message.page == page->page())
+                page->queue(message);
         }
 }
 

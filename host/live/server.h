@@ -56,7 +56,7 @@ struct PageAssets {
 
 struct ServerOptions {
     std::string address = "127.0.0.1";
-    int port = 0;  // 0: one the system picks
+    int port = 0;       // 0: one the system picks
     std::string token;  // empty: a random one
 };
 

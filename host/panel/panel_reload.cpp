@@ -24,8 +24,8 @@ using LineKey = std::tuple<std::string, std::string, std::string, int, int, std:
                            std::optional<int>, std::optional<std::string>>;
 
 LineKey line_key(const PanelWindowConfig& window, const PanelGaugeLine& line) {
-    return {lower(window.section), line.module, line.gauge,     line.x,
-            line.y,                line.width,  line.height,    line.parameters};
+    return {lower(window.section), line.module,    line.gauge, line.x, line.y, line.width,
+            line.height,           line.parameters};
 }
 
 const PanelGaugeLine* line_of(const PanelLayout& layout, const PlacedGauge& gauge) {
@@ -65,9 +65,8 @@ PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& 
         lines.clear();
         for (const PanelGaugeLine& line : config.windows[w].gauges) {
             const LineKey key = line_key(config.windows[w], line);
-            auto same = std::find_if(before.begin(), before.end(), [&](const Previous& p) {
-                return !p.kept && p.key == key;
-            });
+            auto same = std::find_if(before.begin(), before.end(),
+                                     [&](const Previous& p) { return !p.kept && p.key == key; });
             if (same == before.end()) {
                 lines.push_back(line);
                 continue;
@@ -114,10 +113,9 @@ PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& 
             if (auto found = kept.find({w, line.line}); found != kept.end()) {
                 instance = found->second->instance;
             } else {
-                auto made = std::find_if(placed.gauges.begin(), placed.gauges.end(),
-                                         [&](const PlacedGauge& g) {
-                                             return g.window == w && g.line == line.line;
-                                         });
+                auto made = std::find_if(
+                    placed.gauges.begin(), placed.gauges.end(),
+                    [&](const PlacedGauge& g) { return g.window == w && g.line == line.line; });
                 if (made == placed.gauges.end()) continue;  // not placed: a diagnostic says why
                 instance = made->instance;
             }

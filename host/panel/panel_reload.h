@@ -24,18 +24,18 @@
 
 #include <vector>
 
+#include "host/core/host.h"
 #include "host/panel/panel_file.h"
 #include "host/panel/panel_placing.h"
-#include "host/core/host.h"
 
 namespace kestrel::host {
 
 struct PanelReload {
     PanelLayout layout;
     std::vector<PanelDiagnostic> diagnostics;  // the layout's, by line
-    int kept = 0;     // gauges left installed
-    int removed = 0;  // gauges of lines gone or changed
-    int placed = 0;   // gauges of lines changed or new
+    int kept = 0;                              // gauges left installed
+    int removed = 0;                           // gauges of lines gone or changed
+    int placed = 0;                            // gauges of lines changed or new
 };
 
 // `previous` is the layout load_panel (or an earlier reload) made on `host`;

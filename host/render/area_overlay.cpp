@@ -85,11 +85,16 @@ void draw_areas(Image& canvas, const GaugeInstance& gauge, CanvasRect placed, in
 
 std::string cursor_name(std::int32_t cursor) {
     switch (cursor) {
-    case Cursor::none: return "none";
-    case Cursor::increase: return "increase";
-    case Cursor::decrease: return "decrease";
-    case Cursor::hand: return "hand";
-    default: return "cursor " + std::to_string(cursor);
+    case Cursor::none:
+        return "none";
+    case Cursor::increase:
+        return "increase";
+    case Cursor::decrease:
+        return "decrease";
+    case Cursor::hand:
+        return "hand";
+    default:
+        return "cursor " + std::to_string(cursor);
     }
 }
 
@@ -127,7 +132,8 @@ CanvasRect draw_area_legend(Image& canvas, const std::set<std::int32_t>& cursors
         return edges;
     };
     const int first = y0 + pad, left = x0 + pad;
-    outline(canvas, clip({left, first + 1, left + swatch, first + row - 2}), click_area_colour, false);
+    outline(canvas, clip({left, first + 1, left + swatch, first + row - 2}), click_area_colour,
+            false);
     line(0, "click area (number: cursor)");
     outline(canvas, clip({left, first + row + 1, left + swatch, first + 2 * row - 2}),
             tooltip_group_colour, true);

@@ -74,14 +74,18 @@ class GaugePainter {
 public:
     GaugePainter(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary& fonts,
                  PictureCache& cache, const DrawOptions& options, GaugePlacement placed, Clip clip)
-        : gauge_(gauge), bitmaps_(bitmaps), fonts_(fonts), cache_(cache), options_(options),
+        : gauge_(gauge),
+          bitmaps_(bitmaps),
+          fonts_(fonts),
+          cache_(cache),
+          options_(options),
           placed_(placed) {
         const Bitmap& background = bitmap(0, gauge_.elements[0].element->bitmap);
         picture_ = {background.info.width, background.info.height};
         sx_ = picture_.width > 0 ? static_cast<double>(placed.width) / picture_.width : 1;
         sy_ = picture_.height > 0 ? static_cast<double>(placed.height) / picture_.height : 1;
-        clip_ = clip.intersect(
-            {placed.x, placed.y, placed.x + placed.width, placed.y + placed.height});
+        clip_ =
+            clip.intersect({placed.x, placed.y, placed.x + placed.width, placed.y + placed.height});
         to_placed_ = Affine::translation(placed.x, placed.y).after(Affine::scaling(sx_, sy_));
     }
 
@@ -141,12 +145,13 @@ private:
         std::shared_ptr<const Surface> through;
         if (window) through = cache_.get(*window, Keying::black_is_transparent, 1);
         if (!scaled()) {
-            composite(target_, {.source = converted.get(),
-                                .to_target = Affine::translation(placed_.x, placed_.y).after(to_picture),
-                                .clip = clip_,
-                                .mask = through.get(),
-                                .mask_x = clamp_int(std::int64_t(placed_.x) + window_at.x),
-                                .mask_y = clamp_int(std::int64_t(placed_.y) + window_at.y)});
+            composite(target_,
+                      {.source = converted.get(),
+                       .to_target = Affine::translation(placed_.x, placed_.y).after(to_picture),
+                       .clip = clip_,
+                       .mask = through.get(),
+                       .mask_x = clamp_int(std::int64_t(placed_.x) + window_at.x),
+                       .mask_y = clamp_int(std::int64_t(placed_.y) + window_at.y)});
             return;
         }
         if (!to_picture.invertible()) return;
@@ -166,18 +171,19 @@ private:
                      static_cast<int>(std::ceil(std::min(bottom, 1e9))) + 1};
         covered = covered.intersect(picture_clip());
         if (window)
-            covered = covered.intersect(
-                {window_at.x, window_at.y,
-                 clamp_int(std::int64_t(window_at.x) + window->info.width),
-                 clamp_int(std::int64_t(window_at.y) + window->info.height)});
+            covered =
+                covered.intersect({window_at.x, window_at.y,
+                                   clamp_int(std::int64_t(window_at.x) + window->info.width),
+                                   clamp_int(std::int64_t(window_at.y) + window->info.height)});
         if (covered.empty()) return;
         Surface drawn(covered.x1 - covered.x0, covered.y1 - covered.y0);
-        composite(drawn, {.source = converted.get(),
-                          .to_target = Affine::translation(-covered.x0, -covered.y0).after(to_picture),
-                          .clip = {0, 0, drawn.width(), drawn.height()},
-                          .mask = through.get(),
-                          .mask_x = clamp_int(std::int64_t(window_at.x) - covered.x0),
-                          .mask_y = clamp_int(std::int64_t(window_at.y) - covered.y0)});
+        composite(drawn,
+                  {.source = converted.get(),
+                   .to_target = Affine::translation(-covered.x0, -covered.y0).after(to_picture),
+                   .clip = {0, 0, drawn.width(), drawn.height()},
+                   .mask = through.get(),
+                   .mask_x = clamp_int(std::int64_t(window_at.x) - covered.x0),
+                   .mask_y = clamp_int(std::int64_t(window_at.y) - covered.y0)});
         lay_placed(drawn, covered.x0, covered.y0);
     }
 

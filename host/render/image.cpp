@@ -34,7 +34,8 @@ void Image::blend(int x, int y, const Coverage& colour) {
     Rgba& under = at(x, y);
     const float keep = 1 - std::min(colour.a, 1.0f);
     under = {channel(colour.r + under.r * keep), channel(colour.g + under.g * keep),
-             channel(colour.b + under.b * keep), channel(std::min(colour.a, 1.0f) * 255 + under.a * keep)};
+             channel(colour.b + under.b * keep),
+             channel(std::min(colour.a, 1.0f) * 255 + under.a * keep)};
 }
 
 void Image::fill(int x, int y, int width, int height, Rgba colour) {

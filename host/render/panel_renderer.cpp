@@ -24,10 +24,9 @@ struct Drawn {
 
     static std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
     bool shows(const ElementDisplay& display) const {
-        return computed == display.computed && hidden == display.hidden &&
-               flags == display.flags && image == display.image &&
-               angle == bits(display.angle) && x == bits(display.x.value) &&
-               y == bits(display.y.value) && text == display.text;
+        return computed == display.computed && hidden == display.hidden && flags == display.flags &&
+               image == display.image && angle == bits(display.angle) &&
+               x == bits(display.x.value) && y == bits(display.y.value) && text == display.text;
     }
     void take(const ElementDisplay& display) {
         computed = display.computed, hidden = display.hidden, flags = display.flags;
@@ -42,8 +41,8 @@ struct GaugeCache {
     CanvasRect rect{};
     std::vector<Drawn> drawn;  // as the last frame drew it
     bool layer_built = false;
-    std::size_t static_count = 0;    // elements in the layer
-    std::optional<Surface> layer;    // none: they are drawn every time
+    std::size_t static_count = 0;  // elements in the layer
+    std::optional<Surface> layer;  // none: they are drawn every time
     bool layer_opaque = false;
 };
 

@@ -33,9 +33,9 @@ bool whole(double value) { return std::abs(value - std::round(value)) < 1e-9; }
 
 pixman_image_t* wrap(Image& image) {
     if (image.width() == 0 || image.height() == 0) return nullptr;
-    pixman_image_t* made = pixman_image_create_bits(
-        PIXMAN_a8b8g8r8, image.width(), image.height(),
-        reinterpret_cast<std::uint32_t*>(image.data()), image.width() * 4);
+    pixman_image_t* made =
+        pixman_image_create_bits(PIXMAN_a8b8g8r8, image.width(), image.height(),
+                                 reinterpret_cast<std::uint32_t*>(image.data()), image.width() * 4);
     if (!made)
         throw HostError("cannot make a picture of " + std::to_string(image.width()) + " x " +
                         std::to_string(image.height()) + " pixels for drawing");
@@ -90,8 +90,9 @@ AxisWeights axis_weights(int source, int target, double scale, double phase, int
                 int q = static_cast<int>(std::clamp(at, -1e9, 1e9));
                 if (low < high) q = std::clamp(q, low, high - 1);
                 if (q < 0 || q >= source) continue;
-                auto same = std::find_if(axis.taps.begin() + static_cast<std::ptrdiff_t>(first),
-                                         axis.taps.end(), [q](const Tap& t) { return t.from == q; });
+                auto same =
+                    std::find_if(axis.taps.begin() + static_cast<std::ptrdiff_t>(first),
+                                 axis.taps.end(), [q](const Tap& t) { return t.from == q; });
                 if (same != axis.taps.end())
                     same->weight += weight * share;
                 else
@@ -190,8 +191,7 @@ Surface convert(const Bitmap& picture, Keying keying, float brightness) {
 
 Surface resample(const Surface& from, double sx, double sy, double phase_x, double phase_y,
                  Edges edges) {
-    const int width =
-        std::max(1, static_cast<int>(std::ceil(from.width() * sx + phase_x - 1e-9)));
+    const int width = std::max(1, static_cast<int>(std::ceil(from.width() * sx + phase_x - 1e-9)));
     const int height =
         std::max(1, static_cast<int>(std::ceil(from.height() * sy + phase_y - 1e-9)));
     Surface to(width, height);
@@ -246,10 +246,9 @@ void composite(pixman_image* target, const Composite& draw) {
                       whole(forward.tx) && whole(forward.ty);
     // A bilinear sample takes from up to a pixel beyond the picture's edge.
     const int margin = copy ? 0 : 1;
-    Clip region{clamp_coordinate(std::floor(left)) - margin,
-                clamp_coordinate(std::floor(top)) - margin,
-                clamp_coordinate(std::ceil(right)) + margin,
-                clamp_coordinate(std::ceil(bottom)) + margin};
+    Clip region{
+        clamp_coordinate(std::floor(left)) - margin, clamp_coordinate(std::floor(top)) - margin,
+        clamp_coordinate(std::ceil(right)) + margin, clamp_coordinate(std::ceil(bottom)) + margin};
     if (draw.pad) region = draw.clip;
     region = region.intersect(draw.clip).intersect(
         {0, 0, pixman_image_get_width(target), pixman_image_get_height(target)});
@@ -327,8 +326,8 @@ std::shared_ptr<const Surface> PictureCache::get(const Bitmap& picture, Keying k
         made = std::make_shared<const Surface>(convert(picture, keying, brightness));
     } else {
         auto converted = get(picture, keying, brightness);
-        made = std::make_shared<const Surface>(
-            resample(*converted, sx, sy, phase_x, phase_y, edges));
+        made =
+            std::make_shared<const Surface>(resample(*converted, sx, sy, phase_x, phase_y, edges));
     }
     if (made->bytes() > budget_) return made;  // drawn, never kept
     if (bytes_ + made->bytes() > budget_) clear();

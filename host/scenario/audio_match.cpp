@@ -22,7 +22,6 @@ constexpr std::size_t latency = 128;   // frames
 // compared whole there.
 constexpr std::size_t alignment_frames = 4096;
 
-
 // The PCM samples of a RIFF WAVE held in `bytes`, mono, -1 to 1, and the rate.
 struct Pcm {
     std::vector<float> samples;
@@ -30,8 +29,8 @@ struct Pcm {
 };
 
 std::optional<Pcm> read_pcm(platform::ResourceBytes bytes) {
-    if (bytes.size() < 12 || std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) !=
-                                 "RIFF" ||
+    if (bytes.size() < 12 ||
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) != "RIFF" ||
         std::string_view(reinterpret_cast<const char*>(bytes.data() + 8), 4) != "WAVE")
         return std::nullopt;
     std::uint32_t tag = 0, channels = 0, rate = 0, bits = 0;
@@ -156,7 +155,10 @@ std::string check_heard(const AudioCapture& capture, std::size_t from, std::size
         const ExpectedRecording& wanted = expected[n];
         const std::string which = "recording " + std::to_string(wanted.wave_id) +
                                   (expected.size() > 1 ? " (the " + std::to_string(n + 1) +
-                                                             (n == 0 ? "st" : n == 1 ? "nd" : n == 2 ? "rd" : "th") +
+                                                             (n == 0   ? "st"
+                                                              : n == 1 ? "nd"
+                                                              : n == 2 ? "rd"
+                                                                       : "th") +
                                                              " expected)"
                                                        : "");
         const std::size_t onset = first_sound(sound, cursor);
@@ -178,11 +180,12 @@ std::string check_heard(const AudioCapture& capture, std::size_t from, std::size
         }
         best = correlation(sound, best_frame, wanted.samples, wanted.samples.size());
         if (best < least_heard_correlation)
-            return "expected " + which + " at " + seconds(onset) + " but heard another sound there" +
-                   " (correlation " + fixed(best) + ", at least " +
-                   fixed(least_heard_correlation) + " needed)";
+            return "expected " + which + " at " + seconds(onset) +
+                   " but heard another sound there" + " (correlation " + fixed(best) +
+                   ", at least " + fixed(least_heard_correlation) + " needed)";
         if (best_frame + wanted.samples.size() > sound.size())
-            return "expected " + which + " whole, but it was still playing at the end (it started " +
+            return "expected " + which +
+                   " whole, but it was still playing at the end (it started " +
                    seconds(best_frame) + " in)";
         take_out(sound, best_frame, wanted.samples);
         // What the recording leaves must be silence before the next one.

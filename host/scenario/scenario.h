@@ -86,8 +86,8 @@
 #include <map>
 #include <string>
 
-#include "host/panel/panel_placing.h"
 #include "host/core/host.h"
+#include "host/panel/panel_placing.h"
 
 namespace kestrel::host {
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr render::Rgba ground{40, 40, 40, 255};
 
-
 void draw_in_a_row(Host& host, const RenderShot& shot, render::BitmapSource& bitmaps,
                    render::FontLibrary& fonts) {
     // The layout first, from the pictures' sizes: a canvas too large for the
@@ -33,8 +32,10 @@ void draw_in_a_row(Host& host, const RenderShot& shot, render::BitmapSource& bit
             y += row_height + gauge_gap;
             row_height = 0;
         }
-        places.push_back({.x = static_cast<int>(x), .y = static_cast<int>(std::min<std::int64_t>(y, INT32_MAX)),
-                          .width = size.width, .height = size.height});
+        places.push_back({.x = static_cast<int>(x),
+                          .y = static_cast<int>(std::min<std::int64_t>(y, INT32_MAX)),
+                          .width = size.width,
+                          .height = size.height});
         x += size.width + gauge_gap;
         width = std::max(width, x);
         row_height = std::max<std::int64_t>(row_height, size.height);
@@ -79,10 +80,10 @@ public:
             draw_in_a_row(host, shot, *bitmaps_, fonts_);
             return;
         }
-        render::write_png(renderer_->draw(host, *shot.panel,
-                                          {.gauges = {.night = shot.night},
-                                           .show_areas = shot.show_areas}),
-                          shot.file);
+        render::write_png(
+            renderer_->draw(host, *shot.panel,
+                            {.gauges = {.night = shot.night}, .show_areas = shot.show_areas}),
+            shot.file);
     }
 
 private:
@@ -98,10 +99,10 @@ void render_placed_gauges(Host& host, const RenderShot& shot) {
     render::ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
     static render::FontLibrary fonts;  // loaded once a run: a scenario may draw many pictures
     if (shot.panel) {
-        render::write_png(render::draw_panel(host, *shot.panel, bitmaps, fonts,
-                                             {.gauges = {.night = shot.night},
-                                              .show_areas = shot.show_areas}),
-                          shot.file);
+        render::write_png(
+            render::draw_panel(host, *shot.panel, bitmaps, fonts,
+                               {.gauges = {.night = shot.night}, .show_areas = shot.show_areas}),
+            shot.file);
         return;
     }
     draw_in_a_row(host, shot, bitmaps, fonts);

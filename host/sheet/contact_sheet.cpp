@@ -4,15 +4,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iomanip>
+#include <iostream>
 #include <map>
 #include <ostream>
 #include <sstream>
 
+#include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
-#include "host/core/host.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/gauge_drawing.h"
@@ -81,8 +81,8 @@ Image compose(const std::string& title, const std::vector<Shot>& shots,
     for (const Shot& shot : shots) {
         int scale = enlargement(shot.picture);
         int cell = std::max(shot.picture.width() * scale, 110);
-        lay(sheet, shot.picture, x + (cell - shot.picture.width() * scale) / 2, title_height + gap / 2,
-            scale);
+        lay(sheet, shot.picture, x + (cell - shot.picture.width() * scale) / 2,
+            title_height + gap / 2, scale);
         caption(fonts, sheet, x - gap / 2, title_height + gap / 2 + height + 4, cell + gap,
                 caption_height - 4, shot.label, false);
         x += cell + gap;

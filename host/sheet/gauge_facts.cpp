@@ -5,8 +5,9 @@
 #include <optional>
 #include <sstream>
 
-#include "host/core/needle_angle.h"
 #include "host/core/host.h"
+#include "host/core/needle_angle.h"
+#include "host/core/variables.h"
 #include "host/render/area_overlay.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/gauge_drawing.h"
@@ -14,7 +15,6 @@
 #include "host/scenario/scenario.h"
 #include "host/sheet/gauge_states.h"
 #include "host/sheet/parameter_keys.h"
-#include "host/core/variables.h"
 
 namespace kestrel::host::sheet {
 namespace {
@@ -109,7 +109,8 @@ int area_number(const GaugeInstance& gauge, const AreaNode* node) {
 std::string group_name(const AreaNode& group) {
     if (group.box.unbounded) return "whole gauge";
     std::ostringstream text;
-    text << group.box.x << "," << group.box.y << " " << group.box.width << " x " << group.box.height;
+    text << group.box.x << "," << group.box.y << " " << group.box.width << " x "
+         << group.box.height;
     return text.str();
 }
 
@@ -142,8 +143,8 @@ void take_state(Placement& placement, GaugeFacts& facts, const State& state, Sta
             std::string message = errors.str();
             if (message.starts_with("-:1: ")) message.erase(0, 5);
             while (!message.empty() && message.back() == '\n') message.pop_back();
-            throw CaptionFailure("sheet: " + facts.name + ", state \"" + state.label + "\": " +
-                                 (is_check ? "" : "step '" + line + "': ") + message);
+            throw CaptionFailure("sheet: " + facts.name + ", state \"" + state.label +
+                                 "\": " + (is_check ? "" : "step '" + line + "': ") + message);
         }
     };
     for (const std::string& line : shot.script) {
@@ -229,8 +230,11 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
             auto angle = [&](double v) {
                 return needle_angle(element->position, needle->table, entries, v);
             };
-            ElementPlot plot{number, "needle", "angle (degrees clockwise from three o'clock)",
-                             sample(low, high, angle), {}};
+            ElementPlot plot{number,
+                             "needle",
+                             "angle (degrees clockwise from three o'clock)",
+                             sample(low, high, angle),
+                             {}};
             for (int i = 0; i < entries; ++i)
                 plot.points.push_back({needle->table[i].value, angle(needle->table[i].value)});
             facts.plots.push_back(std::move(plot));
@@ -249,11 +253,15 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                 double high = std::max(axis.minimum, axis.maximum);
                 const double margin = (high - low) / 10;
                 auto offset = [&](double v) {
-                    return std::clamp((v - axis.minimum) / (axis.maximum - axis.minimum), 0.0, 1.0) *
+                    return std::clamp((v - axis.minimum) / (axis.maximum - axis.minimum), 0.0,
+                                      1.0) *
                            travel[a];
                 };
-                ElementPlot plot{number, a == 0 ? "moving image, x" : "moving image, y",
-                                 "offset (pixels)", sample(low - margin, high + margin, offset), {}};
+                ElementPlot plot{number,
+                                 a == 0 ? "moving image, x" : "moving image, y",
+                                 "offset (pixels)",
+                                 sample(low - margin, high + margin, offset),
+                                 {}};
                 plot.points = {{axis.minimum, offset(axis.minimum)},
                                {axis.maximum, offset(axis.maximum)}};
                 facts.plots.push_back(std::move(plot));
@@ -284,7 +292,8 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                 ElementPlot plot{number,
                                  std::string(slider ? "slider, " : "sprite, ") + names[a],
                                  a == 2 ? "rotation (degrees)" : "offset (pixels)",
-                                 sample(low - margin, high + margin, offset), {}};
+                                 sample(low - margin, high + margin, offset),
+                                 {}};
                 for (double v : shown.values) plot.points.push_back({v, offset(v)});
                 facts.plots.push_back(std::move(plot));
             }

@@ -61,8 +61,8 @@ struct PlotPoint {
 // offset along one axis.
 struct ElementPlot {
     int element = 0;
-    std::string what;      // "needle", "moving image, x", "slider, y"
-    std::string quantity;  // the y axis: "angle (degrees)", "offset (pixels)"
+    std::string what;               // "needle", "moving image, x", "slider, y"
+    std::string quantity;           // the y axis: "angle (degrees)", "offset (pixels)"
     std::vector<PlotPoint> curve;   // sampled over the range shown
     std::vector<PlotPoint> points;  // the table's entries (moving images: its ends)
 };

@@ -6,14 +6,17 @@ namespace kestrel::host::sheet {
 namespace {
 
 constexpr ParameterKey registration_keys[] = {
-    {"t", "the mark, from the t at the very start of the text up to the first blank, at most 7 "
-          "characters; every _ is shown as a blank",
+    {"t",
+     "the mark, from the t at the very start of the text up to the first blank, at most 7 "
+     "characters; every _ is shown as a blank",
      "N700MS"},
-    {"r, g, b", "after the first blank: the red, green and blue of the letters, 0 to 255 (a number "
-                "out of that range is 255)",
+    {"r, g, b",
+     "after the first blank: the red, green and blue of the letters, 0 to 255 (a number "
+     "out of that range is 255)",
      "255 each: white letters"},
-    {"f", "after the first blank: the font's face name, the rest of the text (at most 31 "
-          "characters)",
+    {"f",
+     "after the first blank: the font's face name, the rest of the text (at most 31 "
+     "characters)",
      "Arial"},
 };
 
@@ -22,28 +25,44 @@ constexpr ParameterKey toggle_keys[] = {
      "a click toggles panel window 0"},
     {"c", "closes that panel window on a click; every c counts", "-"},
     {"t", "toggles that panel window on a click; every t counts", "-"},
-    {"p", "view steps on a click: above 0 that many steps one way, below 0 the other, 0 the "
-          "view reset (at most 1000 steps)",
+    {"p",
+     "view steps on a click: above 0 that many steps one way, below 0 the other, 0 the "
+     "view reset (at most 1000 steps)",
      "the seat icons move the seat 3 steps"},
     {"b", "the picture at installation: 100, 110, ... 270", "the icon's own picture"},
-    {"h", "the tooltip at installation: a tooltip window name, or a help text number of at "
-          "least 0xA000",
+    {"h",
+     "the tooltip at installation: a tooltip window name, or a help text number of at "
+     "least 0xA000",
      "the icon's own tooltip"},
     {"a", "closes that panel window once, at the first installation", "nothing closed"},
 };
 
 constexpr ParameterKey radio_altimeter_keys[] = {
-    {"s", "s1: this instance calls out the heights (2500 ft down to 10 ft and the decision "
-          "height) while the radio altimeter is on and the supply is up",
+    {"s",
+     "s1: this instance calls out the heights (2500 ft down to 10 ft and the decision "
+     "height) while the radio altimeter is on and the supply is up",
      "no call-outs from this instance"},
 };
 
 constexpr std::string_view toggle_icons[] = {
-    "Invisible_Toggle", "Radios_Toggle",        "GPS_Toggle",        "Throttle_Toggle",
-    "Compass_Toggle",   "Close_Subpanel",       "Nav_Instruments_Toggle", "Seat_Up_Toggle",
-    "Seat_Down_Toggle", "Landing_View_Toggle",  "Left_Taxi_Toggle",  "Right_Taxi_Toggle",
-    "Show_Yoke",        "Overhead_Toggle",      "Electricity_Toggle", "Fuel_Zoom",
-    "ADF_Indicator_Toggle", "VOR_Indicator_Toggle",
+    "Invisible_Toggle",
+    "Radios_Toggle",
+    "GPS_Toggle",
+    "Throttle_Toggle",
+    "Compass_Toggle",
+    "Close_Subpanel",
+    "Nav_Instruments_Toggle",
+    "Seat_Up_Toggle",
+    "Seat_Down_Toggle",
+    "Landing_View_Toggle",
+    "Left_Taxi_Toggle",
+    "Right_Taxi_Toggle",
+    "Show_Yoke",
+    "Overhead_Toggle",
+    "Electricity_Toggle",
+    "Fuel_Zoom",
+    "ADF_Indicator_Toggle",
+    "VOR_Indicator_Toggle",
 };
 
 bool is_toggle_icon(std::string_view gauge) {

@@ -4,12 +4,12 @@
 #include <iomanip>
 #include <sstream>
 
+#include "host/core/text_file.h"
+#include "host/core/vocabulary_names.h"
 #include "host/render/area_overlay.h"
 #include "host/render/png_file.h"
 #include "host/sheet/parameter_keys.h"
 #include "host/sheet/svg_plot.h"
-#include "host/core/vocabulary_names.h"
-#include "host/core/text_file.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::sheet {
@@ -41,11 +41,16 @@ std::string hex(std::uint32_t value) {
 
 std::string action_name(std::int32_t action) {
     switch (action) {
-    case FailureAction::none: return "nothing";
-    case FailureAction::freeze: return "freeze";
-    case FailureAction::zero: return "zero";
-    case FailureAction::hide: return "not drawn";
-    default: return "unknown action " + std::to_string(action) + " (nothing)";
+    case FailureAction::none:
+        return "nothing";
+    case FailureAction::freeze:
+        return "freeze";
+    case FailureAction::zero:
+        return "zero";
+    case FailureAction::hide:
+        return "not drawn";
+    default:
+        return "unknown action " + std::to_string(action) + " (nothing)";
     }
 }
 
@@ -73,8 +78,7 @@ std::string box_text(const Box& box) {
            " x " + std::to_string(box.height);
 }
 
-std::string vocabulary(std::span<const VocabularyEntry> list, std::uint32_t number,
-                       bool meaning) {
+std::string vocabulary(std::span<const VocabularyEntry> list, std::uint32_t number, bool meaning) {
     const VocabularyEntry* entry = find_entry(list, number);
     if (!entry) return "-";
     return html_escaped(std::string(meaning ? entry->meaning : entry->name));
@@ -173,15 +177,15 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
         for (std::int32_t token : facts.tokens)
             page << "<tr><td>" << token << "</td><td><code>"
                  << vocabulary(token_entries, static_cast<std::uint32_t>(token), false)
-                 << "</code></td><td>"
-                 << html_escaped(token_unit(token))
-                 << "</td><td>" << vocabulary(token_entries, static_cast<std::uint32_t>(token), true)
+                 << "</code></td><td>" << html_escaped(token_unit(token)) << "</td><td>"
+                 << vocabulary(token_entries, static_cast<std::uint32_t>(token), true)
                  << "</td></tr>\n";
         page << "</table>\n";
     }
     if (!facts.codes.empty()) {
         page << "<p>Calculator code evaluated:";
-        for (const std::string& code : facts.codes) page << " <code>" << html_escaped(code) << "</code>";
+        for (const std::string& code : facts.codes)
+            page << " <code>" << html_escaped(code) << "</code>";
         page << "</p>\n";
     }
 
@@ -193,8 +197,9 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
         page << "<table><tr><th>id</th><th>name</th><th>what it does</th><th>values seen</th>"
                 "<th>sent by</th></tr>\n";
         for (const auto& [id, event] : facts.events) {
-            page << "<tr><td>" << hex(id) << "</td><td><code>" << vocabulary(event_entries, id, false)
-                 << "</code></td><td>" << vocabulary(event_entries, id, true) << "</td><td>";
+            page << "<tr><td>" << hex(id) << "</td><td><code>"
+                 << vocabulary(event_entries, id, false) << "</code></td><td>"
+                 << vocabulary(event_entries, id, true) << "</td><td>";
             std::size_t shown = 0;
             for (std::uint32_t value : event.values) {
                 if (shown++ == 8) {
@@ -234,9 +239,8 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
             for (const auto& [id, event] : facts.events)
                 for (const EventSource& source : event.sources)
                     if (source.area == area.number) {
-                        page << (first ? "" : ", ") << "<code>"
-                             << html_escaped(shown_event(id)) << "</code>"
-                             << (source.button == ClickFlag::right ? " (right)" : "");
+                        page << (first ? "" : ", ") << "<code>" << html_escaped(shown_event(id))
+                             << "</code>" << (source.button == ClickFlag::right ? " (right)" : "");
                         first = false;
                     }
             page << "</td></tr>\n";
@@ -265,7 +269,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
         page << "<figure class=\"scale\">" << svg_plot(plot) << "<figcaption>Element "
              << plot.element << ", " << html_escaped(plot.what) << ": value against "
              << html_escaped(plot.quantity) << "; the dots are "
-             << (plot.what == "needle" ? "the table's entries"
+             << (plot.what == "needle"             ? "the table's entries"
                  : plot.what.starts_with("moving") ? "the ends of its range"
                                                    : "the values of the states")
              << ".</figcaption></figure>\n";
@@ -276,8 +280,8 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
     return relative;
 }
 
-std::string index_page(const std::vector<GaugeFacts>& gauges, const std::vector<std::string>& contact,
-                       bool night) {
+std::string index_page(const std::vector<GaugeFacts>& gauges,
+                       const std::vector<std::string>& contact, bool night) {
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
          << "<title>Kestrel Instruments: gauge reference</title>\n"

@@ -23,8 +23,8 @@ std::string write_gauge_page(const GaugeFacts& facts, const std::filesystem::pat
 
 // index.html's text. `contact` names each gauge's contact picture (its states
 // side by side) relative to the folder, in the order of `gauges`.
-std::string index_page(const std::vector<GaugeFacts>& gauges, const std::vector<std::string>& contact,
-                       bool night);
+std::string index_page(const std::vector<GaugeFacts>& gauges,
+                       const std::vector<std::string>& contact, bool night);
 
 // The unit of a host variable in words, from its vocabulary row; "-" for a
 // token the vocabulary does not name.

@@ -1,11 +1,12 @@
 #include "host/sheet/svg_plot.h"
-#include "host/core/text_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <vector>
+
+#include "host/core/text_file.h"
 
 namespace kestrel::host::sheet {
 namespace {
@@ -74,8 +75,8 @@ std::string svg_plot(const ElementPlot& plot) {
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" width=\"" << width
         << "\" height=\"" << height << "\" viewBox=\"0 0 " << width << ' ' << height
         << "\" role=\"img\" font-family=\"sans-serif\" font-size=\"11\">\n"
-        << "<title>element " << plot.element << ", " << html_escaped(plot.what) << ": value against "
-        << html_escaped(plot.quantity) << "</title>\n"
+        << "<title>element " << plot.element << ", " << html_escaped(plot.what)
+        << ": value against " << html_escaped(plot.quantity) << "</title>\n"
         << "<rect x=\"" << left << "\" y=\"" << top << "\" width=\"" << plot_w << "\" height=\""
         << plot_h << "\" fill=\"#1e2024\" stroke=\"#888\"/>\n";
     for (double t : ticks(xs)) {
@@ -94,7 +95,8 @@ std::string svg_plot(const ElementPlot& plot) {
         << "\" text-anchor=\"middle\" fill=\"#eee\">value</text>\n"
         << "<text transform=\"translate(12," << top + plot_h / 2
         << ") rotate(-90)\" text-anchor=\"middle\" fill=\"#eee\">" << html_escaped(plot.quantity)
-        << "</text>\n<polyline class=\"curve\" fill=\"none\" stroke=\"#4fc3f7\" stroke-width=\"1.5\" points=\"";
+        << "</text>\n<polyline class=\"curve\" fill=\"none\" stroke=\"#4fc3f7\" "
+           "stroke-width=\"1.5\" points=\"";
     bool first = true;
     for (const PlotPoint& p : plot.curve) {
         if (!std::isfinite(p.value) || !std::isfinite(p.at)) continue;
@@ -104,9 +106,9 @@ std::string svg_plot(const ElementPlot& plot) {
     svg << "\"/>\n";
     for (const PlotPoint& p : plot.points) {
         if (!std::isfinite(p.value) || !std::isfinite(p.at)) continue;
-        svg << "<circle class=\"point\" cx=\"" << fixed(px(p.value)) << "\" cy=\"" << fixed(py(p.at))
-            << "\" r=\"3.5\" fill=\"#ffb300\"><title>" << short_number(p.value) << " : "
-            << short_number(p.at) << "</title></circle>\n";
+        svg << "<circle class=\"point\" cx=\"" << fixed(px(p.value)) << "\" cy=\""
+            << fixed(py(p.at)) << "\" r=\"3.5\" fill=\"#ffb300\"><title>" << short_number(p.value)
+            << " : " << short_number(p.at) << "</title></circle>\n";
     }
     svg << "</svg>\n";
     return svg.str();

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "kestrel/gauge_interface.h"
 #include "host/core/host.h"
 #include "host/render/gauge_drawing.h"
+#include "kestrel/gauge_interface.h"
 
 namespace {
 

@@ -111,8 +111,8 @@ Offset where_drawn(const Bitmap& image, Drawn how, const Bitmap* reference = nul
             std::uint32_t p = image.at(x, y) & 0xFFFFFF;
             bool drawn = how == Drawn::not_black ? p != 0
                          : how == Drawn::differs ? p != (reference->at(x, y) & 0xFFFFFF)
-                                                 : (p >> 16 & 0xFF) >= 200 && (p >> 8 & 0xFF) >= 200 &&
-                                                       (p & 0xFF) >= 200;
+                                                 : (p >> 16 & 0xFF) >= 200 &&
+                                                       (p >> 8 & 0xFF) >= 200 && (p & 0xFF) >= 200;
             if (!drawn) continue;
             at.x += x + 0.5 - image.info.width / 2.0;
             at.y += y + 0.5 - image.info.height / 2.0;
@@ -169,9 +169,9 @@ TEST_F(ModulePictures, RotaryKnobsPointAtTheirPositions) {
         double degrees;  // where the position is painted, clockwise from three o'clock
     };
     const KnobCase knobs[] = {
-        {"magnetos at OFF", 4010, -20}, {"magnetos at R", 4011, 45},
-        {"magnetos at L", 4012, 135},   {"magnetos at BOTH", 4013, 200},
-        {"ADF selector at OFF", 3250, 186}, {"ADF selector at ON", 3252, 270},
+        {"magnetos at OFF", 4010, -20},      {"magnetos at R", 4011, 45},
+        {"magnetos at L", 4012, 135},        {"magnetos at BOTH", 4013, 200},
+        {"ADF selector at OFF", 3250, 186},  {"ADF selector at ON", 3252, 270},
         {"ADF selector at TONE", 3253, 326}, {"IFF knob at OFF", 2440, 200},
         {"IFF knob at ON", 2441, 320},
     };
@@ -218,9 +218,12 @@ TEST_F(ModulePictures, LampsLightUpFromTheirDarkPicture) {
         std::uint16_t dark, lit;
     };
     const LampCase lamps[] = {
-        {"gear down light", 4060, 4070},      {"generator light", 4330, 4340},
-        {"low fuel light", 3090, 3091},       {"speed brake light", 2490, 2491},
-        {"speed brake light, bright", 2491, 2492}, {"flaps light", 4040, 4050},
+        {"gear down light", 4060, 4070},
+        {"generator light", 4330, 4340},
+        {"low fuel light", 3090, 3091},
+        {"speed brake light", 2490, 2491},
+        {"speed brake light, bright", 2491, 2492},
+        {"flaps light", 4040, 4050},
         {"clock setting light", 3470, 3471},
     };
     for (const LampCase& lamp : lamps) {
@@ -232,7 +235,8 @@ TEST_F(ModulePictures, LampsLightUpFromTheirDarkPicture) {
 TEST_F(ModulePictures, FlapsLightGrowsBrighterImageByImage) {
     for (std::uint16_t id = 4050; id < 4055; ++id) {
         SCOPED_TRACE(id);
-        EXPECT_GT(brightness(picture(static_cast<std::uint16_t>(id + 1))), brightness(picture(id)) + 3);
+        EXPECT_GT(brightness(picture(static_cast<std::uint16_t>(id + 1))),
+                  brightness(picture(id)) + 3);
     }
 }
 
@@ -242,7 +246,8 @@ TEST_F(ModulePictures, PressToTestLensesAreLitOverTheDarkLensOfTheirPanel) {
         SCOPED_TRACE(lens);
         const Bitmap& lit = picture(lens);
         ASSERT_EQ(lit.info.width, 32);
-        EXPECT_GT(brightness(lit, 8, 8, 16, 16), brightness(picture(panel), 41 + 8, 64 + 8, 16, 16) + 60);
+        EXPECT_GT(brightness(lit, 8, 8, 16, 16),
+                  brightness(picture(panel), 41 + 8, 64 + 8, 16, 16) + 60);
     }
 }
 

@@ -42,8 +42,8 @@ struct DialCase {
     const char* gauge;
     std::int32_t needle;  // the needle's bitmap
     std::vector<Setting> settings;
-    double shown;         // the value the needle shows then, a graduation of the face
-    int updates = 1;      // the flaps needle closes on its value over several
+    double shown;     // the value the needle shows then, a graduation of the face
+    int updates = 1;  // the flaps needle closes on its value over several
 };
 
 std::string describe(const DialCase& c) {
@@ -135,9 +135,18 @@ const std::vector<DialCase>& dial_cases() {
         {"Tachometer", 2110, {{390, 1000}}, 1000},
         {"Tachometer", 2110, {{390, 2500}}, 2500},
         {"Tachometer", 2110, {{390, 3500}}, 3500},
-        {"Manifold_Pressure", 1430, {{391, 15 * psf_per_inch_of_mercury}}, 15 * psf_per_inch_of_mercury},
-        {"Manifold_Pressure", 1430, {{391, 30 * psf_per_inch_of_mercury}}, 30 * psf_per_inch_of_mercury},
-        {"Manifold_Pressure", 1430, {{391, 60 * psf_per_inch_of_mercury}}, 60 * psf_per_inch_of_mercury},
+        {"Manifold_Pressure",
+         1430,
+         {{391, 15 * psf_per_inch_of_mercury}},
+         15 * psf_per_inch_of_mercury},
+        {"Manifold_Pressure",
+         1430,
+         {{391, 30 * psf_per_inch_of_mercury}},
+         30 * psf_per_inch_of_mercury},
+        {"Manifold_Pressure",
+         1430,
+         {{391, 60 * psf_per_inch_of_mercury}},
+         60 * psf_per_inch_of_mercury},
         {"Fuel_Quantity", 2470, {{291, tank_level(100)}, {297, tank_level(100)}}, 200},
         {"Fuel_Quantity", 2470, {{291, tank_level(450)}, {297, tank_level(450)}}, 900},
         {"CHT_Indicator", 1230, {{415, rankine(100)}}, rankine(100)},
@@ -163,7 +172,7 @@ const std::vector<DialCase>& dial_cases() {
         {"Radio_Altimeter", 1070, {{614, metres(1000) + 1.7}}, metres(1000)},
         {"Flaps_Position", 2200, {{330, 4096}}, 4096, 120},
         {"Flaps_Position", 2200, {{330, 12288}}, 12288, 120},
-        {"Clock", 3440, {{557, 2 * 3600 + 15 * 60}}, 2 * 3600 + 15 * 60},          // 2:15
+        {"Clock", 3440, {{557, 2 * 3600 + 15 * 60}}, 2 * 3600 + 15 * 60},            // 2:15
         {"Clock", 3430, {{557, 2 * 3600 + 15 * 60 + 40}}, 2 * 3600 + 15 * 60 + 40},  // 40 s
         {"Turn_Coordinator", 2140, {{70, 0}}, 0},
         {"Turn_Coordinator", 2140, {{70, 4.5 * 256}}, 4.5},

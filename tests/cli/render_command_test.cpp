@@ -70,10 +70,9 @@ TEST(RenderArguments, SayWhatIsWrongWithThem) {
 }
 
 TEST(RenderArguments, ReadEveryOption) {
-    auto parsed = parse_render_arguments({"panel.cfg", "--set", "23=0x1234", "-o", "out.png",
-                                          "--set", "GENERAL ENG RPM:1=2400.5", "--night",
-                                          "--show-areas", "--module", "other.gau", "--set",
-                                          "engine_rpm=1800"});
+    auto parsed = parse_render_arguments(
+        {"panel.cfg", "--set", "23=0x1234", "-o", "out.png", "--set", "GENERAL ENG RPM:1=2400.5",
+         "--night", "--show-areas", "--module", "other.gau", "--set", "engine_rpm=1800"});
     ASSERT_TRUE(std::holds_alternative<RenderRequest>(parsed)) << std::get<std::string>(parsed);
     const RenderRequest& request = std::get<RenderRequest>(parsed);
     EXPECT_EQ(request.panel, "panel.cfg");
@@ -128,14 +127,15 @@ protected:
 // picture is still written: a value no placed gauge reads, a panel with no gauge.
 TEST_F(RenderCommand, WarnsOfASettingNoGaugeReadsAndOfAPanelWithoutGauges) {
     EXPECT_EQ(render("[Window00]\nsize_mm=200,200\ngauge00=Kestrel_Instr!Airspeed, 0, 0, 150\n",
-                     {"--set", "indicated_airspeed_knots=120", "--set", "engine_rpm=2000",
-                      "--set", "NO_SUCH:1=1"}),
+                     {"--set", "indicated_airspeed_knots=120", "--set", "engine_rpm=2000", "--set",
+                      "NO_SUCH:1=1"}),
               0);
-    EXPECT_EQ(errors.str(),
-              "kestrel-host: warning: --set engine_rpm (390): no gauge of the panel reads it, so it "
-              "changes nothing in the picture\n"
-              "kestrel-host: warning: --set NO_SUCH:1: no gauge of the panel reads it, so it changes "
-              "nothing in the picture\n");
+    EXPECT_EQ(
+        errors.str(),
+        "kestrel-host: warning: --set engine_rpm (390): no gauge of the panel reads it, so it "
+        "changes nothing in the picture\n"
+        "kestrel-host: warning: --set NO_SUCH:1: no gauge of the panel reads it, so it changes "
+        "nothing in the picture\n");
     errors.str("");
     errors.str("");
     EXPECT_EQ(render("[Window00]\nsize_mm=100,100\ngauge00=Kestrel_Instr!Airspeed, 500, 500, 50\n"),
@@ -144,8 +144,9 @@ TEST_F(RenderCommand, WarnsOfASettingNoGaugeReadsAndOfAPanelWithoutGauges) {
                                 ": no gauge lies inside a shown window: the picture shows none\n");
     errors.str("");
     EXPECT_EQ(render("[Window00]\nsize_mm=100,100\n"), 0);
-    EXPECT_EQ(errors.str(), "kestrel-host: warning: " + panel +
-                                ": the panel places no gauge: the picture shows its windows only\n");
+    EXPECT_EQ(errors.str(),
+              "kestrel-host: warning: " + panel +
+                  ": the panel places no gauge: the picture shows its windows only\n");
     EXPECT_TRUE(std::filesystem::exists(output));
 }
 

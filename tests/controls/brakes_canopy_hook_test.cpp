@@ -18,7 +18,7 @@ TEST(SpeedBrakeLight, IsDarkTo7000LitBelow13000AndBrightFromThere) {
         double brake;
         int image;
     };
-    const LightCase cases[] = {{0, -1},    {7000, -1}, {7001, 1},     {12999.9, 1},
+    const LightCase cases[] = {{0, -1},    {7000, -1}, {7001, 1},   {12999.9, 1},
                                {13000, 2}, {16384, 2}, {-1e300, -1}};
     Host host(KESTREL_MODULE);
     host.place("Speed_Brake_Light");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/needle_angle.h"
 #include "host/core/host.h"
+#include "host/core/needle_angle.h"
 #include "host/core/tooltip_text.h"
 #include "kestrel/host_vocabulary.h"
 

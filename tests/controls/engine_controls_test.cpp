@@ -54,17 +54,12 @@ TEST(CowlFlapSwitch, ShowsEachMotionForTheUpdateItHappensAndFiveMore) {
     };
     const Update updates[] = {
         {0.5, 1},  // above 0 at the first update: a rise
-        {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1},
-        {0.5, 0},  // the seventh update after the rise
-        {0.5, 0},
-        {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2},
-        {0.2, 0},
-        {0.1, 2},
-        {0.4, 1},  // a rise right after a fall shows at once
-        {0.4, 1},
-        {0.6, 1},  // a further rise starts the count again
-        {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1},
-        {0.6, 0},
+        {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 0},  // the seventh update after the
+                                                                     // rise
+        {0.5, 0}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2},
+        {0.2, 0}, {0.1, 2}, {0.4, 1},  // a rise right after a fall shows at once
+        {0.4, 1}, {0.6, 1},            // a further rise starts the count again
+        {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 0},
     };
     for (const char* gauge : cowl_flap_switches) {
         SCOPED_TRACE(gauge);
@@ -116,8 +111,7 @@ TEST(CowlFlapSwitch, UpperHalfLowersAndLowerHalfRaisesThroughTheHost) {
                      std::to_string(area.y));
         Host host(KESTREL_MODULE);
         host.place(area.gauge);
-        const Events expected =
-            area.event ? Events{{.id = area.event, .value = 0}} : Events{};
+        const Events expected = area.event ? Events{{.id = area.event, .value = 0}} : Events{};
         EXPECT_EQ(click(host, area.gauge, area.x, area.y, area.event != 0), expected);
         EXPECT_EQ(host.tooltip(area.gauge, 20, 20), host::host_text(text::cowl_flaps_help));
     }
@@ -169,10 +163,18 @@ TEST(ThrottleQuadrant, DiveBrakeLeverStepsBetweenItsThreeDetents) {
         Events up, down;
     };
     const DetentCase cases[] = {
-        {0, to_middle, {}},          {100, to_middle, {}},      {-50, to_middle, {}},
-        {100.5, {}, {}},             {4000, {}, {}},            {8000, {}, {}},
-        {8000.5, fully_on, fully_off}, {8192, fully_on, fully_off}, {8599.9, fully_on, fully_off},
-        {8600, {}, {}},              {15999, {}, {}},           {16000, {}, to_middle},
+        {0, to_middle, {}},
+        {100, to_middle, {}},
+        {-50, to_middle, {}},
+        {100.5, {}, {}},
+        {4000, {}, {}},
+        {8000, {}, {}},
+        {8000.5, fully_on, fully_off},
+        {8192, fully_on, fully_off},
+        {8599.9, fully_on, fully_off},
+        {8600, {}, {}},
+        {15999, {}, {}},
+        {16000, {}, to_middle},
         {16384, {}, to_middle},
     };
     Host host(KESTREL_MODULE);

@@ -21,7 +21,7 @@ TEST(GearLever, ShowsDownOnlyAbove8192AndTheTooltipFollowsThePicture) {
         const char* tooltip;
     };
     const LeverCase cases[] = {
-        {0, 0, "Landing gear lever (up)"},       {8192, 0, "Landing gear lever (up)"},
+        {0, 0, "Landing gear lever (up)"},        {8192, 0, "Landing gear lever (up)"},
         {8192.5, 1, "Landing gear lever (down)"}, {16383, 1, "Landing gear lever (down)"},
         {8192, 0, "Landing gear lever (up)"},     {nan, 0, "Landing gear lever (up)"},
     };
@@ -62,9 +62,9 @@ TEST(GearIndicators, ShowTheirOwnLegOnlyWhileTheBusIsAbove20Volts) {
         int image;  // 0 barber pole, 1 UP, 2 down and locked
     };
     const IndicatorCase cases[] = {
-        {20.0, 20000, 0}, {20.0, 0, 0},     {0, 0, 0},          {20.1, 20000, 2},
-        {20.1, 0, 1},     {20.1, 9.9, 1},   {20.1, 10, 0},      {20.1, 8000, 0},
-        {20.1, 16300, 0}, {28, 16300.1, 2}, {28, -5, 1},        {28, nan, 0},
+        {20.0, 20000, 0}, {20.0, 0, 0},     {0, 0, 0},     {20.1, 20000, 2},
+        {20.1, 0, 1},     {20.1, 9.9, 1},   {20.1, 10, 0}, {20.1, 8000, 0},
+        {20.1, 16300, 0}, {28, 16300.1, 2}, {28, -5, 1},   {28, nan, 0},
     };
     for (const Leg& leg : legs) {
         SCOPED_TRACE(leg.gauge);
@@ -99,7 +99,7 @@ TEST(GearLight, LightsWhenBothMainLegsReach16300WhateverTheNoseLeg) {
         bool lit;
     };
     const LightCase cases[] = {
-        {16383, 16300, 16300, true},  {0, 16300, 16300, true},     {0, 20000, 16383, true},
+        {16383, 16300, 16300, true},    {0, 16300, 16300, true},      {0, 20000, 16383, true},
         {16383, 16299.9, 16383, false}, {16383, 16383, 16299, false}, {16383, 0, 0, false},
         {16383, nan, 16383, false},
     };
@@ -123,9 +123,8 @@ TEST(FlapsLight, BrightensInStepsThatSkipImagesZeroAndThree) {
         int image;
     };
     const StepCase cases[] = {
-        {0, -1},    {3999, -1},  {4000, 1},  {7999, 1},  {8000, 2},     {11999, 2},
-        {12000, 4}, {15999, 4},  {16000, 5}, {16384, 5}, {-100, -1},    {nan, -1},
-        {1e300, 5},
+        {0, -1},    {3999, -1}, {4000, 1},  {7999, 1},  {8000, 2}, {11999, 2}, {12000, 4},
+        {15999, 4}, {16000, 5}, {16384, 5}, {-100, -1}, {nan, -1}, {1e300, 5},
     };
     Host host(KESTREL_MODULE);
     host.place("Flaps_Warning_Light");
@@ -165,9 +164,9 @@ TEST(FlapsNeedle, PassesOverAReadingThatIsNotANumberAndGoesOnFromWhereItWas) {
     host.variables().set(token::flap_position, 8192);
     host.update(3);
     const double before = element(host, "Flaps_Position", 2).value;
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity()}) {
+    for (double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
         host.variables().set(token::flap_position, bad);
         host.update();
         EXPECT_DOUBLE_EQ(element(host, "Flaps_Position", 2).value, before);

@@ -11,15 +11,15 @@ using namespace kestrel;
 using namespace kestrel::controls_test;
 
 const char* const controls[] = {
-    "Throttle_Quadrant",   "Flaps_Position",          "Pitch_Trim_Wheel",
-    "Aileron_Trim_Wheel",  "Rudder_Trim_Wheel",       "Gear_Lever",
-    "Magnetos_Switch",     "Taxi_Light_Switch",       "Navigation_Light_Switch",
-    "Strobe_Light_Switch", "Panel_Light_Switch",      "Landing_Light_Switch",
-    "Beacon_Light_Switch", "Avionics_Switch",         "Pitot_Heat_Switch",
-    "Cowl_Flaps_Switch",   "Canopy_Lever",            "Fuel_Primer",
-    "Starter_Knob",        "Tail_Hook_Lever",         "Cowl_Flaps_Switch_VC",
-    "Gear_Lamp_Front",     "Gear_Lamp_Left",          "Gear_Lamp_Right",
-    "Flaps_Warning_Light", "Gear_Light",              "Speed_Brake_Light",
+    "Throttle_Quadrant",   "Flaps_Position",     "Pitch_Trim_Wheel",
+    "Aileron_Trim_Wheel",  "Rudder_Trim_Wheel",  "Gear_Lever",
+    "Magnetos_Switch",     "Taxi_Light_Switch",  "Navigation_Light_Switch",
+    "Strobe_Light_Switch", "Panel_Light_Switch", "Landing_Light_Switch",
+    "Beacon_Light_Switch", "Avionics_Switch",    "Pitot_Heat_Switch",
+    "Cowl_Flaps_Switch",   "Canopy_Lever",       "Fuel_Primer",
+    "Starter_Knob",        "Tail_Hook_Lever",    "Cowl_Flaps_Switch_VC",
+    "Gear_Lamp_Front",     "Gear_Lamp_Left",     "Gear_Lamp_Right",
+    "Flaps_Warning_Light", "Gear_Light",         "Speed_Brake_Light",
     "Speed_Brake_Lamp",    "Canopy_Lamp",
 };
 

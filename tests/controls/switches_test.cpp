@@ -76,8 +76,8 @@ TEST(TwoPositionControls, PictureAndTooltipFollowTheHostState) {
         const char* reads;
     };
     const StateCase cases[] = {
-        {0, 0, 0, "off"},  {1, 1, 1, "on"},      {0.25, 0, 1, "on"},   {-0.5, -1, 1, "off"},
-        {2, -1, 1, "on"},  {nan, -1, 1, "off"},  {1e300, -1, 1, "on"},
+        {0, 0, 0, "off"}, {1, 1, 1, "on"},     {0.25, 0, 1, "on"},   {-0.5, -1, 1, "off"},
+        {2, -1, 1, "on"}, {nan, -1, 1, "off"}, {1e300, -1, 1, "on"},
     };
     for (const Member& member : members) {
         SCOPED_TRACE(member.gauge);

@@ -80,8 +80,8 @@ TEST(TrimWheels, BadTrimValuesShowNoFrameAndDoNotStopTheWheel) {
     Host host(KESTREL_MODULE);
     host.place("Pitch_Trim_Wheel");
     host.place("Rudder_Trim_Wheel");
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity()}) {
+    for (double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         host.variables().set(token::elevator_trim_radians, bad);
         host.variables().set(token::rudder_trim_radians, bad);
         host.update();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/mouse.h"
 #include "host/core/host.h"
+#include "host/core/mouse.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ TEST_F(HostClicks, AreaBoxesIncludeTheirFirstPixelsAndEndBeforeTheirWidth) {
         bool inside;
     };
     // The event area is (10, 10, 20, 20).
-    const EdgeCase cases[] = {{10, 10, true},  {29, 29, true},  {29, 10, true}, {9, 15, false},
-                              {30, 15, false}, {15, 9, false},  {15, 30, false}};
+    const EdgeCase cases[] = {{10, 10, true},  {29, 29, true}, {29, 10, true}, {9, 15, false},
+                              {30, 15, false}, {15, 9, false}, {15, 30, false}};
     for (const EdgeCase& edge : cases) {
         SCOPED_TRACE("at " + std::to_string(edge.x) + "," + std::to_string(edge.y));
         Events expected;
@@ -79,7 +79,7 @@ TEST_F(HostClicks, OverlappingSiblingsTheLaterWins) {
         {112, 112, {.id = 0x10004, .value = 2002}},  // only the earlier
         {125, 125, {.id = 0x10005, .value = 0}},     // both: the later
         {129, 120, {.id = 0x10005, .value = 0}},
-        {135, 135, {.id = 0x10005, .value = 0}},     // only the later
+        {135, 135, {.id = 0x10005, .value = 0}},  // only the later
     };
     for (const OverlapCase& overlap : cases) {
         SCOPED_TRACE("at " + std::to_string(overlap.x) + "," + std::to_string(overlap.y));
@@ -93,8 +93,8 @@ TEST_F(HostClicks, NoAreaUnderThePointerTakesNothingAndSendsNothing) {
     };
     // Outside every click area: in the whole gauge only, inside a group but
     // off its areas, in groups without areas, and off the gauge.
-    const MissCase cases[] = {{5, 5}, {35, 15}, {150, 150}, {105, 105}, {10, 160},
-                              {60, 160}, {-1, -1}, {-5, 15}};
+    const MissCase cases[] = {{5, 5},    {35, 15},  {150, 150}, {105, 105},
+                              {10, 160}, {60, 160}, {-1, -1},   {-5, 15}};
     for (const MissCase& miss : cases) {
         SCOPED_TRACE("at " + std::to_string(miss.x) + "," + std::to_string(miss.y));
         EXPECT_EQ(click(miss.x, miss.y, ClickFlag::left, false), Events{});
@@ -125,7 +125,7 @@ TEST(MouseAreaList, BoxesAreRelativeToTheEnclosingGroup) {
         area::event(10, 10, 20, 20, Cursor::hand, ClickFlag::left, 1),  // 2: (110, 110)
         area::close(),
         area::group(10, 10, 50, 50),
-        area::group(0, 0, 0, 0),                                   // all of (10, 10, 50, 50)
+        area::group(0, 0, 0, 0),                                    // all of (10, 10, 50, 50)
         area::event(5, 5, 5, 5, Cursor::hand, ClickFlag::left, 2),  // 6: (15, 15)
         area::close(),
         area::close(),
@@ -169,8 +169,8 @@ TEST(MouseAreaList, AMalformedListIsReadAsFarAsItGoesAndTheProblemNoted) {
         {"no end entry within the entries allowed",
          {area::whole_gauge(), inner, area::close(), area::whole_gauge(), area::close(),
           area::whole_gauge(), area::close()}},
-        {"a close with no open group", {area::whole_gauge(), inner, area::close(), area::close(),
-                                        area::end()}},
+        {"a close with no open group",
+         {area::whole_gauge(), inner, area::close(), area::close(), area::end()}},
         {"a group never closed", {area::whole_gauge(), inner, area::end()}},
         {"an area outside every group", {inner, area::whole_gauge(), area::close(), area::end()}},
         {"an unknown kind",

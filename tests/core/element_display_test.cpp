@@ -47,8 +47,16 @@ void expect_tree(const GaugeInstance& gauge, const std::vector<TreeCase>& expect
 
 TEST(ElementNumbers, CountTheTreeDepthFirstFromTheTopElement) {
     Host host(KESTREL_FIXTURE_MODULE);
-    expect_tree(host.place("Every_Kind"), {{100, 1}, {110, 2}, {120, 2}, {-1, 2}, {130, 2},
-                                           {200, 2}, {210, 2}, {220, 2}, {230, 2}, {240, 2},
+    expect_tree(host.place("Every_Kind"), {{100, 1},
+                                           {110, 2},
+                                           {120, 2},
+                                           {-1, 2},
+                                           {130, 2},
+                                           {200, 2},
+                                           {210, 2},
+                                           {220, 2},
+                                           {230, 2},
+                                           {240, 2},
                                            {250, 2}});
     // 1 trunk, 2 branch, 3 the branch's leaf, 4 the second branch.
     expect_tree(host.place("Nested_Tree"), {{300, 1}, {310, 2}, {311, 3}, {320, 2}});
@@ -76,9 +84,9 @@ struct ValueCase {
 // The dial's table: 0 points up, 50 right, 100 down, about the pivot.
 TEST_F(EveryKindDisplay, NeedleFollowsItsTable) {
     const ValueCase cases[] = {
-        {0, 270},   {50, 0},    {100, 90},  {25, 315},  // 25: half way, clockwise
-        {75, 45},   {150, 180},                         // beyond the end at the last two's rate
-        {-50, 180},                                     // before the start at the first two's rate
+        {0, 270},   {50, 0},    {100, 90}, {25, 315},  // 25: half way, clockwise
+        {75, 45},   {150, 180},                        // beyond the end at the last two's rate
+        {-50, 180},                                    // before the start at the first two's rate
     };
     for (const ValueCase& needle : cases) {
         SCOPED_TRACE("value " + std::to_string(needle.value));
@@ -110,9 +118,9 @@ void expect_image(const ElementDisplay& icon, int image) {
 // Element 6: three images, factor 1.
 TEST_F(EveryKindDisplay, IconShowsTheWholePartOfItsValueAmongItsImages) {
     const ImageCase cases[] = {
-        {0, 0},   {1, 1},   {2, 2},  {1.7, 1}, {0.99, 0},  // the whole part
-        {-1, -1}, {-0.5, -1},                              // negative: none
-        {3, -1},  {7, -1},                                 // past the last image: none
+        {0, 0},   {1, 1},     {2, 2}, {1.7, 1}, {0.99, 0},  // the whole part
+        {-1, -1}, {-0.5, -1},                               // negative: none
+        {3, -1},  {7, -1},                                  // past the last image: none
     };
     for (const ImageCase& icon : cases) {
         SCOPED_TRACE("value " + std::to_string(icon.value));
@@ -274,13 +282,20 @@ struct Look {
 Look look_of(const ElementDisplay& shown) {
     if (shown.hidden) return {.hidden = true};
     switch (shown.element->kind) {
-    case ElementKind::needle: return {.first = std::remainder(shown.angle, 360.0)};
-    case ElementKind::string: return {.text = shown.text};
-    case ElementKind::slider: return {.first = shown.x.value};
-    case ElementKind::icon: return {.first = static_cast<double>(shown.image)};
-    case ElementKind::moving_image: return {.first = shown.y.value};
-    case ElementKind::sprite: return {.first = shown.x.value, .second = shown.angle};
-    case ElementKind::static_image: break;
+    case ElementKind::needle:
+        return {.first = std::remainder(shown.angle, 360.0)};
+    case ElementKind::string:
+        return {.text = shown.text};
+    case ElementKind::slider:
+        return {.first = shown.x.value};
+    case ElementKind::icon:
+        return {.first = static_cast<double>(shown.image)};
+    case ElementKind::moving_image:
+        return {.first = shown.y.value};
+    case ElementKind::sprite:
+        return {.first = shown.x.value, .second = shown.angle};
+    case ElementKind::static_image:
+        break;
     }
     return {};
 }
@@ -312,16 +327,22 @@ TEST_F(EveryKindDisplay, EachFailureActionOnEveryKind) {
         {"slider", 5, {{13, 3, 7}}, {.first = 3}, {.first = 7}, {.first = 0}},
         {"icon", 6, {{14, 1, 2}}, {.first = 1}, {.first = 2}, {.first = 0}},
         {"moving image", 9, {{17, 4, 8}}, {.first = 2}, {.first = 4}, {.first = 0}},
-        {"sprite", 10, {{19, 3, 12}, {18, 20, 90}},
-         {.first = 3, .second = 10}, {.first = 12, .second = 45}, {.first = 0, .second = 0}},
+        {"sprite",
+         10,
+         {{19, 3, 12}, {18, 20, 90}},
+         {.first = 3, .second = 10},
+         {.first = 12, .second = 45},
+         {.first = 0, .second = 0}},
         {"static image", 11, {}, {}, {}, {}},
     };
     struct ActionCase {
         std::int32_t key;
         std::int32_t action;
     };
-    const ActionCase actions[] = {{30, FailureAction::none}, {31, FailureAction::freeze},
-                                  {32, FailureAction::zero}, {33, FailureAction::hide}};
+    const ActionCase actions[] = {{30, FailureAction::none},
+                                  {31, FailureAction::freeze},
+                                  {32, FailureAction::zero},
+                                  {33, FailureAction::hide}};
     for (const KindCase& kind : kinds) {
         for (const ActionCase& failure : actions) {
             SCOPED_TRACE(std::string(kind.kind) + ", failure " + std::to_string(failure.key));

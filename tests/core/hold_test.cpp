@@ -60,7 +60,11 @@ TEST_F(FixtureHold, EachRepeatIsAClickToTheSimulationBeforeTheCyclesUpdate) {
     host.press("Every_Kind", 115, 117);
     host.update(7);
     host.set_simulation(nullptr);
-    EXPECT_EQ(log.seen, "c" "uuuuu" "cu" "cu");
+    EXPECT_EQ(log.seen,
+              "c"
+              "uuuuu"
+              "cu"
+              "cu");
 }
 
 TEST_F(FixtureHold, AHoldEndsAtTheReleaseAnotherPressAClickADragOrTheGaugesRemoval) {
@@ -73,11 +77,13 @@ TEST_F(FixtureHold, AHoldEndsAtTheReleaseAnotherPressAClickADragOrTheGaugesRemov
         {"a press elsewhere", [](Host& host) { host.press("Every_Kind", 15, 15); }},
         {"a press where nothing is", [](Host& host) { host.press("Every_Kind", 5, 5); }},
         {"a click", [](Host& host) { host.click("Every_Kind", 115, 117); }},
-        {"a drag", [](Host& host) {
+        {"a drag",
+         [](Host& host) {
              const Point points[] = {{15, 15}, {20, 20}};
              host.drag("Every_Kind", points);
          }},
-        {"another gauge's press", [](Host& host) {
+        {"another gauge's press",
+         [](Host& host) {
              host.place("Every_Kind");
              host.press("Every_Kind#2", 15, 15);
          }},
@@ -109,7 +115,8 @@ TEST_F(FixtureHold, APressWhereNoAreaTakesTheButtonHoldsNothing) {
     EXPECT_FALSE(host.holding());
     const std::uint64_t updates = host.instance("Every_Kind").updates;
     EXPECT_FALSE(host.hold("Every_Kind", 5, 5, 30));
-    EXPECT_EQ(host.instance("Every_Kind").updates, updates) << "a hold that took nothing runs no update";
+    EXPECT_EQ(host.instance("Every_Kind").updates, updates)
+        << "a hold that took nothing runs no update";
     EXPECT_EQ(host.take_events(), Events{});
 }
 
@@ -226,7 +233,8 @@ TEST(ScenarioHold, EachMalformedLineStopsTheRunWithItsFileLineAndWhatIsWrong) {
     };
     for (const Case& each : cases) {
         Host host(KESTREL_MODULE);
-        const RunResult result = run(host, std::string("place Radio_COM1\nupdate\n") + each.line + "\n");
+        const RunResult result =
+            run(host, std::string("place Radio_COM1\nupdate\n") + each.line + "\n");
         EXPECT_FALSE(result.passed) << each.line;
         EXPECT_EQ(result.errors, std::string("hold.scenario:3: ") + each.message + "\n");
         EXPECT_FALSE(host.holding()) << each.line;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/core/host_error.h"
 #include "host/core/host.h"
+#include "host/core/host_error.h"
 
 namespace {
 

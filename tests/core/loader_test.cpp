@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
-#include "host/core/host.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {
@@ -71,7 +71,8 @@ std::vector<std::uint8_t> read_bytes(const std::string& path) {
 std::string write_bytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = temp_path(name);
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -107,7 +108,8 @@ TEST(HostLoader, RefusesAModuleCutShortOrBuiltForAnotherMachineBeforeMappingIt) 
         {"half the file", cut(size / 2), "truncated: its sections end at byte "},
         {"all but its last byte", cut(size - 1), "truncated: its sections end at byte "},
         {"built for another machine", other_machine, "built for x86-64, this host is x86 (32-bit)"},
-        {"a Linux library", {0x7F, 'E', 'L', 'F', 2, 1, 1, 0},
+        {"a Linux library",
+         {0x7F, 'E', 'L', 'F', 2, 1, 1, 0},
          "a Linux (ELF) library, this host loads Windows libraries (DLL)"},
     };
 #else
@@ -162,9 +164,9 @@ TEST(HostLoader, ListsTheGaugesInCatalogueOrderAndFindsThemByName) {
     ModuleFile module(KESTREL_FIXTURE_MODULE);
     std::vector<std::string> names;
     for (GaugeHeader* gauge : module.gauges()) names.push_back(gauge->name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Every_Kind", "Service_Log", "Params_Echo",
-                                               "Remove_Witness", "Nested_Tree",
-                                               "Heading_Tooltip"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Every_Kind", "Service_Log", "Params_Echo",
+                                        "Remove_Witness", "Nested_Tree", "Heading_Tooltip"}));
     ASSERT_NE(module.find("Params_Echo"), nullptr);
     EXPECT_EQ(module.find("Params_Echo"), module.gauges()[2]);
     EXPECT_EQ(module.find("No_Such_Gauge"), nullptr);

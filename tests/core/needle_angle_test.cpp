@@ -1,6 +1,8 @@
 // The needle rule on its own: angles from table points, turning clockwise as
 // the value rises, going on beyond the ends, unwrapped turns, held needles and
 // values that are not numbers.
+#include "host/core/needle_angle.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "host/core/module_file.h"
-#include "host/core/needle_angle.h"
 
 namespace {
 
@@ -34,39 +35,45 @@ struct Dial {
 };
 
 // 0 up, 50 right, 100 down.
-const Dial three_points{"three points", {100, 100},
+const Dial three_points{"three points",
+                        {100, 100},
                         {{.x = 100, .y = 20, .value = 0},
                          {.x = 180, .y = 100, .value = 50},
                          {.x = 100, .y = 180, .value = 100}}};
 // Straight up to straight down: half a turn, taken clockwise.
-const Dial half_turn{"half turn", {151, 151},
+const Dial half_turn{"half turn",
+                     {151, 151},
                      {{.x = 151, .y = 101, .value = 0}, {.x = 151, .y = 201, .value = 500}}};
 // Three o'clock to twelve as the value rises: a quarter turn back, half a
 // turn shorter than three quarters clockwise, so the scale runs anticlockwise
 // (a deviation bar listed from one end to the other).
-const Dial back_quarter{"back quarter", {0, 0},
-                        {{.x = 100, .y = 0, .value = 0}, {.x = 0, .y = -100, .value = 10}}};
+const Dial back_quarter{
+    "back quarter", {0, 0}, {{.x = 100, .y = 0, .value = 0}, {.x = 0, .y = -100, .value = 10}}};
 // Half past seven to half past ten through nine o'clock: across the 180/-180 seam.
-const Dial across_nine{"across nine", {0, 0},
+const Dial across_nine{"across nine",
+                       {0, 0},
                        {{.x = -100, .y = 100, .value = 0}, {.x = -100, .y = -100, .value = 10}}};
 // The last two entries share a point: the needle stands still beyond them.
-const Dial held_end{"held end", {0, 0},
+const Dial held_end{"held end",
+                    {0, 0},
                     {{.x = 100, .y = 0, .value = 0},
                      {.x = 0, .y = 100, .value = 50},
                      {.x = 0, .y = 100, .value = 100}}};
 // The first two entries share a point.
-const Dial held_start{"held start", {0, 0},
+const Dial held_start{"held start",
+                      {0, 0},
                       {{.x = 0, .y = 100, .value = 0},
                        {.x = 0, .y = 100, .value = 50},
                        {.x = 100, .y = 0, .value = 100}}};
 // Values listed from high to low: from 0 at six o'clock back a quarter turn to
 // 100 at three o'clock (half a turn shorter than the way round clockwise).
-const Dial falling{"falling values", {0, 0},
-                   {{.x = 100, .y = 0, .value = 100}, {.x = 0, .y = 100, .value = 0}}};
+const Dial falling{
+    "falling values", {0, 0}, {{.x = 100, .y = 0, .value = 100}, {.x = 0, .y = 100, .value = 0}}};
 // Nine o'clock to just below three as the value rises: a little more than half
 // a turn clockwise, over the top, as a dial's scale runs; not the little less
 // than half a turn anticlockwise.
-const Dial past_half{"just past half a turn", {0, 0},
+const Dial past_half{"just past half a turn",
+                     {0, 0},
                      {{.x = -100, .y = 0, .value = 0}, {.x = 100, .y = 2, .value = 100}}};
 const Dial single{"single entry", {0, 0}, {{.x = 0, .y = 100, .value = 10}}};
 
@@ -78,16 +85,16 @@ struct AngleCase {
 
 TEST(NeedleAngle, FollowsTheTableTheWayItsScaleRunsAndBeyondItsEnds) {
     const AngleCase cases[] = {
-        {three_points, 0, 270},   {three_points, 50, 0},     {three_points, 100, 90},
-        {three_points, 25, 315},  {three_points, 150, 180},  {three_points, -25, 225},
-        {half_turn, 0, 270},      {half_turn, 250, 0},       {half_turn, 500, 90},
-        {back_quarter, 5, 315},   {back_quarter, 20, 180},   {back_quarter, -10, 90},
-        {across_nine, 5, 180},    {across_nine, 2.5, 157.5},
-        {held_end, 25, 45},       {held_end, 75, 90},        {held_end, 1000, 90},
-        {held_start, 25, 90},     {held_start, -1000, 90},   {held_start, 75, 45},
-        {falling, 50, 45},        {falling, -50, 135},       {falling, 150, -45},
-        {past_half, 50, 270.572881}, {past_half, 100, 1.145763},
-        {single, 10, 90},         {single, -500, 90},        {single, 500, 90},
+        {three_points, 0, 270},     {three_points, 50, 0},     {three_points, 100, 90},
+        {three_points, 25, 315},    {three_points, 150, 180},  {three_points, -25, 225},
+        {half_turn, 0, 270},        {half_turn, 250, 0},       {half_turn, 500, 90},
+        {back_quarter, 5, 315},     {back_quarter, 20, 180},   {back_quarter, -10, 90},
+        {across_nine, 5, 180},      {across_nine, 2.5, 157.5}, {held_end, 25, 45},
+        {held_end, 75, 90},         {held_end, 1000, 90},      {held_start, 25, 90},
+        {held_start, -1000, 90},    {held_start, 75, 45},      {falling, 50, 45},
+        {falling, -50, 135},        {falling, 150, -45},       {past_half, 50, 270.572881},
+        {past_half, 100, 1.145763}, {single, 10, 90},          {single, -500, 90},
+        {single, 500, 90},
     };
     for (const AngleCase& needle : cases) {
         SCOPED_TRACE(std::string(needle.dial.what) + ", value " + std::to_string(needle.value));
@@ -124,14 +131,10 @@ TEST(NeedleAngle, WithoutATableTheValueIsTheAngle) {
 
 TEST(NeedleAngle, ValuesThatAreNotNumbersOrInfiniteStandAtAnEnd) {
     const AngleCase cases[] = {
-        {three_points, nan, 270},  // the first entry
-        {three_points, inf, 90},   // the end it points past
-        {three_points, -inf, 270},
-        {falling, inf, 0},  // the highest value is listed first
-        {falling, -inf, 90},
-        {held_end, inf, 90},
-        {single, nan, 90},
-        {single, inf, 90},
+        {three_points, nan, 270},                      // the first entry
+        {three_points, inf, 90},                       // the end it points past
+        {three_points, -inf, 270}, {falling, inf, 0},  // the highest value is listed first
+        {falling, -inf, 90},       {held_end, inf, 90}, {single, nan, 90}, {single, inf, 90},
     };
     for (const AngleCase& needle : cases) {
         SCOPED_TRACE(std::string(needle.dial.what) + ", value " + std::to_string(needle.value));
@@ -157,8 +160,8 @@ TEST(NeedleAngle, WrappingBringsAnAngleIntoOneTurn) {
         double angle;
         double wrapped;
     };
-    const WrapCase cases[] = {{0, 0},     {-90, 270},   {360, 0},    {725, 5},
-                              {-720, 0},  {359.5, 359.5}, {-0.5, 359.5}, {1e6, 280}};
+    const WrapCase cases[] = {{0, 0},    {-90, 270},     {360, 0},      {725, 5},
+                              {-720, 0}, {359.5, 359.5}, {-0.5, 359.5}, {1e6, 280}};
     for (const WrapCase& turn : cases) {
         SCOPED_TRACE("angle " + std::to_string(turn.angle));
         double wrapped = wrap_degrees(turn.angle);
@@ -200,7 +203,8 @@ std::vector<double> sweep(const Needle& needle) {
         const double value = needle.table[i].value;
         low = std::min(low, value);
         high = std::max(high, value);
-        values.insert(values.end(), {value, std::nextafter(value, -inf), std::nextafter(value, inf)});
+        values.insert(values.end(),
+                      {value, std::nextafter(value, -inf), std::nextafter(value, inf)});
     }
     const double span = high > low ? high - low : 1;
     for (int step = -500; step <= 1500; ++step) values.push_back(low + span * step / 1000.0);
@@ -215,16 +219,16 @@ TEST(NeedleScale, GivesWhatTheRuleWorksOutOnEveryTableOfTheModule) {
     ASSERT_FALSE(needles.empty());
     for (const Dial* dial : {&three_points, &half_turn, &back_quarter, &across_nine, &held_end,
                              &held_start, &falling, &past_half, &single})
-        needles.push_back({dial->what, dial->pivot, dial->table.data(),
-                           static_cast<int>(dial->table.size())});
+        needles.push_back(
+            {dial->what, dial->pivot, dial->table.data(), static_cast<int>(dial->table.size())});
     needles.push_back({"no table", {3, 4}, nullptr, 0});
 
     for (const Needle& needle : needles) {
         SCOPED_TRACE(needle.what);
         const NeedleScale scale(needle.pivot, needle.table, needle.entries);
         EXPECT_TRUE(scale.made_from(needle.pivot, needle.table, needle.entries));
-        EXPECT_FALSE(scale.made_from({needle.pivot.x + 1, needle.pivot.y}, needle.table,
-                                     needle.entries));
+        EXPECT_FALSE(
+            scale.made_from({needle.pivot.x + 1, needle.pivot.y}, needle.table, needle.entries));
         int mismatches = 0;
         for (double value : sweep(needle)) {
             const double expected = needle_angle(needle.pivot, needle.table, needle.entries, value);

@@ -35,8 +35,8 @@ TEST_F(HostTooltips, PointsOutsideEveryNestedGroupFallBackToTheWholeGauge) {
     };
     // Over a click area of the whole gauge, beside the nested group, between
     // the lower groups, and right of everything.
-    const Pixel points[] = {{15, 15}, {45, 15}, {95, 95}, {99, 130}, {45, 170}, {170, 120},
-                             {95, 195}};
+    const Pixel points[] = {{15, 15},  {45, 15},   {95, 95}, {99, 130},
+                            {45, 170}, {170, 120}, {95, 195}};
     for (const Pixel& point : points) {
         SCOPED_TRACE("at " + std::to_string(point.x) + "," + std::to_string(point.y));
         EXPECT_EQ(at(point.x, point.y), host_text(0x3002));
@@ -136,14 +136,14 @@ TEST(TooltipFormat, APlaceholderThatCannotBeFilledStaysAsWritten) {
     const TooltipArgument number{.number = two_point_nine};
     const TooltipArgument text{.text = on_text};
     const FormatCase cases[] = {
-        {"%1!d!", {}, "%1!d!"},                    // no arguments at all
+        {"%1!d!", {}, "%1!d!"},                            // no arguments at all
         {"Value %3!d!", {number, number}, "Value %3!d!"},  // past the argument count
-        {"%1!d", {number}, "%1!d"},                // not closed
+        {"%1!d", {number}, "%1!d"},                        // not closed
         {"%1!d! %2!d", {number}, "2 %2!d"},
-        {"%1!d!", {text}, "%1!d!"},                // a number from a text-only argument
-        {"%1!s!", {number}, "%1!s!"},              // a text from a number-only argument
-        {"%1!d!", {TooltipArgument{}}, "%1!d!"},   // an argument with no callback
-        {"%1!q!", {number}, "%1!q!"},              // not a conversion
+        {"%1!d!", {text}, "%1!d!"},               // a number from a text-only argument
+        {"%1!s!", {number}, "%1!s!"},             // a text from a number-only argument
+        {"%1!d!", {TooltipArgument{}}, "%1!d!"},  // an argument with no callback
+        {"%1!q!", {number}, "%1!q!"},             // not a conversion
     };
     for (const FormatCase& format : cases) {
         SCOPED_TRACE(std::string("format \"") + format.format + "\"");
@@ -163,16 +163,11 @@ TEST(Windows1252Text, ConvertsToUtf8) {
         std::string utf8;
     };
     const TextCase cases[] = {
-        {"ASCII", "Heading 090", "Heading 090"},
-        {"empty", "", ""},
-        {"degree sign", "90\xB0", "90\xC2\xB0"},
-        {"euro sign", "\x80", "\xE2\x82\xAC"},
-        {"ellipsis", "\x85", "\xE2\x80\xA6"},
-        {"trade mark", "\x99", "\xE2\x84\xA2"},
-        {"Y with diaeresis", "\x9F", "\xC5\xB8"},
-        {"e acute", "caf\xE9", "caf\xC3\xA9"},
-        {"y with diaeresis", "\xFF", "\xC3\xBF"},
-        {"no break space", "\xA0", "\xC2\xA0"},
+        {"ASCII", "Heading 090", "Heading 090"},  {"empty", "", ""},
+        {"degree sign", "90\xB0", "90\xC2\xB0"},  {"euro sign", "\x80", "\xE2\x82\xAC"},
+        {"ellipsis", "\x85", "\xE2\x80\xA6"},     {"trade mark", "\x99", "\xE2\x84\xA2"},
+        {"Y with diaeresis", "\x9F", "\xC5\xB8"}, {"e acute", "caf\xE9", "caf\xC3\xA9"},
+        {"y with diaeresis", "\xFF", "\xC3\xBF"}, {"no break space", "\xA0", "\xC2\xA0"},
     };
     for (const TextCase& text : cases) {
         SCOPED_TRACE(text.what);

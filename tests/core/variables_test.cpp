@@ -1,5 +1,7 @@
 // Host variables: values by token, named simulation values, the lookup service
 // the module refreshes its records through, and calculator code.
+#include "host/core/variables.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "host/core/host.h"
-#include "host/core/variables.h"
 
 namespace {
 
@@ -169,8 +170,9 @@ TEST(ReadObserver, SeesEveryTokenAndCalculatorCodeTheModuleReads) {
     host.place("Every_Kind");
     std::set<std::int32_t> tokens;
     std::vector<std::string> codes;
-    host.observe_reads({.variable = [&](std::int32_t token) { tokens.insert(token); },
-                        .calculator_code = [&](std::string_view code) { codes.emplace_back(code); }});
+    host.observe_reads(
+        {.variable = [&](std::int32_t token) { tokens.insert(token); },
+         .calculator_code = [&](std::string_view code) { codes.emplace_back(code); }});
     host.update();
     EXPECT_TRUE(tokens.count(10)) << "the dial's source, refreshed by the host";
     EXPECT_TRUE(tokens.count(11)) << "read by the marker's callback";

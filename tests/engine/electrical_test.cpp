@@ -91,9 +91,8 @@ TEST_F(MasterSwitch, TheLeverFollowsTheHostSwitchesAndKeepsItsPlaceForOtherValue
     };
     // In order: each step starts from the lever the one before left.
     const Step steps[] = {
-        {0, 0, 0},    {1, 0, 1},     {1, 1, 2},  {0, 1, 2},    {0, 0, 0},
-        {-1, 0, 0},   {0.5, 0, 1},   {-1, 1, 1}, {nan, 0, 1},  {1, -1, 1},
-        {0, nan, 1},  {3, 7, 2},     {nan, nan, 2},  {-0.0, 0, 0},
+        {0, 0, 0},  {1, 0, 1},   {1, 1, 2},  {0, 1, 2},   {0, 0, 0}, {-1, 0, 0},    {0.5, 0, 1},
+        {-1, 1, 1}, {nan, 0, 1}, {1, -1, 1}, {0, nan, 1}, {3, 7, 2}, {nan, nan, 2}, {-0.0, 0, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE("battery " + std::to_string(step.battery) + " generator " +
@@ -219,8 +218,7 @@ TEST_F(MasterSwitch, TheBandsMeetWhereThePictureDividesThem) {
         int position;
     };
     const Edge edges[] = {
-        {{0, 0}, 2},  {{53, 23}, 2}, {{0, 24}, 0}, {{53, 47}, 0},
-        {{0, 48}, 1}, {{53, 71}, 1},
+        {{0, 0}, 2}, {{53, 23}, 2}, {{0, 24}, 0}, {{53, 47}, 0}, {{0, 48}, 1}, {{53, 71}, 1},
     };
     open_cover();
     for (const Edge& edge : edges) {
@@ -253,8 +251,8 @@ TEST_F(MasterSwitch, TheTooltipNamesTheCoverAndTheHostSwitches) {
             SCOPED_TRACE("battery " + std::to_string(text.battery) + " generator " +
                          std::to_string(text.generator));
             set_switches(text.battery, text.generator);
-            EXPECT_EQ(tooltip(), std::string("Master switch (") +
-                                     (closed ? text.closed : text.open) + ")");
+            EXPECT_EQ(tooltip(),
+                      std::string("Master switch (") + (closed ? text.closed : text.open) + ")");
         }
     }
 }
@@ -301,9 +299,9 @@ TEST(GeneratorLight, LightsWhenTheGeneratorGivesNothingWithTheEngineTurning) {
         bool lit;
     };
     const LampCase cases[] = {
-        {0, 1, 0, true},      {-0.0, 1e300, 0, true},  {0, 0, 1, false},
-        {0, -5, 1, false},    {0.001, 1, 0, false},    {-1, 1, 0, false},
-        {nan, 1, 0, false},   {0, nan, 0, false},      {1, 0, 1, false},
+        {0, 1, 0, true},    {-0.0, 1e300, 0, true}, {0, 0, 1, false},
+        {0, -5, 1, false},  {0.001, 1, 0, false},   {-1, 1, 0, false},
+        {nan, 1, 0, false}, {0, nan, 0, false},     {1, 0, 1, false},
     };
     for (const LampCase& lamp : cases) {
         SCOPED_TRACE(std::to_string(lamp.generator_output) + " " + std::to_string(lamp.engine));
@@ -322,8 +320,8 @@ TEST(GeneratorLight, LightsWhenTheGeneratorGivesNothingWithTheEngineTurning) {
 TEST(GeneratorLight, IsItsLitLampOverTheUnlitOneHiddenByFailureTwentyOne) {
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Generator_Light");
-    expect_tree(gauge, {{ElementKind::static_image, 4330, 1, 0x3},
-                        {ElementKind::icon, 4340, 2, 0x3}});
+    expect_tree(gauge,
+                {{ElementKind::static_image, 4330, 1, 0x3}, {ElementKind::icon, 4340, 2, 0x3}});
     EXPECT_EQ(host.tooltip("Generator_Light", 24, 24), host_text(text::generator_light_tooltip));
     EXPECT_FALSE(host.click("Generator_Light", 24, 24));
     host.variables().set(token::engine_running, 1);

@@ -212,8 +212,8 @@ TEST(EngineDials, ManifoldPressureAndTachometerMoveBelowTheirSecondRow) {
         host.place(moving.gauge);
         double angles[3];
         for (int i = 0; i < 3; ++i)
-            angles[i] = needle_angle_at(host, moving.gauge, token_setter(moving.token),
-                                        moving.values[i]);
+            angles[i] =
+                needle_angle_at(host, moving.gauge, token_setter(moving.token), moving.values[i]);
         EXPECT_GT(angle_gap(angles[1], angles[0]), 1.0);
         EXPECT_GT(angle_gap(angles[2], angles[1]), 1.0);
     }

@@ -217,8 +217,8 @@ TEST(LowFuelLight, LightsAt200PoundsOrLessInBothTanksTogether) {
 TEST(LowFuelLight, IsItsLampOverTheUnlitBezelHiddenByFailureTwenty) {
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Low_Fuel_Light");
-    expect_tree(gauge, {{ElementKind::static_image, 3090, 1, 0x3},
-                        {ElementKind::icon, 3090, 2, 0x7}});
+    expect_tree(gauge,
+                {{ElementKind::static_image, 3090, 1, 0x3}, {ElementKind::icon, 3090, 2, 0x7}});
     EXPECT_EQ(host.tooltip("Low_Fuel_Light", 20, 20), "Low fuel level warning light (<200 lbs)");
     EXPECT_FALSE(host.click("Low_Fuel_Light", 20, 20));
     host.update();
@@ -230,8 +230,8 @@ TEST(LowFuelLight, IsItsLampOverTheUnlitBezelHiddenByFailureTwenty) {
 }
 
 TEST_F(FuelPanel, TheSelectorClicksOnItsLeftAndRightHalvesWithTheLeftButtonOnly) {
-    expect_tree(host.instance("Fuel_Qty_Switch"), {{ElementKind::static_image, 3290, 1, 0x3},
-                                                   {ElementKind::icon, 3300, 2, 0x3}});
+    expect_tree(host.instance("Fuel_Qty_Switch"),
+                {{ElementKind::static_image, 3290, 1, 0x3}, {ElementKind::icon, 3300, 2, 0x3}});
     EXPECT_EQ(host.instance("Fuel_Qty_Switch").elements.at(1).element->position.x, 17);
     EXPECT_EQ(host.instance("Fuel_Qty_Switch").elements.at(1).element->position.y, 7);
     EXPECT_EQ(host.tooltip("Fuel_Qty_Switch", 40, 20),

@@ -4,14 +4,14 @@
 #include "counting_hooks.h"
 
 #include <dlfcn.h>
-#include <link.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -287,7 +287,8 @@ extern "C" FILE* fopen64(const char* path, const char* mode) {
     return next(real_fopen64, "fopen64")(path, mode);
 }
 
-extern "C" std::size_t fwrite(const void* bytes, std::size_t size, std::size_t count, FILE* stream) {
+extern "C" std::size_t fwrite(const void* bytes, std::size_t size, std::size_t count,
+                              FILE* stream) {
     io("fwrite");
     return next(real_fwrite, "fwrite")(bytes, size, count, stream);
 }

@@ -16,7 +16,7 @@ namespace kestrel::hardening {
 struct Counts {
     std::size_t allocations = 0;  // malloc, calloc, realloc, the aligned forms, operator new
     std::size_t frees = 0;
-    std::size_t io_calls = 0;     // files opened, descriptors read or written, streams used
+    std::size_t io_calls = 0;        // files opened, descriptors read or written, streams used
     const char* first_io = nullptr;  // the name of the first I/O call
     // Made by OpenAL Soft itself, called straight from its code: counted apart
     // from the above (see update_path_test.cpp).

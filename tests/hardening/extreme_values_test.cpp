@@ -28,8 +28,8 @@ using namespace kestrel::hardening;
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-constexpr double extremes[] = {not_a_number, infinity, -infinity, 1e300,       -1e300,
-                               0,            -1,       2147483648.0, 4294967296.0};
+constexpr double extremes[] = {not_a_number, infinity,     -infinity,   1e300, -1e300, 0,
+                               -1,           2147483648.0, 4294967296.0};
 
 // A host value the module reads: a token or a named simulation value.
 using Variable = std::variant<std::int32_t, std::string>;

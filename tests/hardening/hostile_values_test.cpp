@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/host_vocabulary.h"
 #include "host/core/host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -30,7 +30,10 @@ struct KnobMember {
 };
 
 const KnobMember knob_members[] = {
-    {"Directionnal_Gyro", token::desired_heading_degrees, event::desired_heading_set, {10, 270},
+    {"Directionnal_Gyro",
+     token::desired_heading_degrees,
+     event::desired_heading_set,
+     {10, 270},
      {40, 270}},
     {"VOR1_Indicator", token::vor1_course_degrees, event::vor1_course_set, {20, 280}, {60, 280}},
     {"VOR2_Indicator", token::vor2_course_degrees, event::vor2_course_set, {20, 280}, {60, 280}},
@@ -51,16 +54,16 @@ TEST(HostileKnobValues, AKnobAlwaysSendsADegreeOfItsDial) {
     constexpr std::uint32_t left = ClickFlag::left;
     constexpr std::uint32_t right = ClickFlag::right;
     const KnobCase cases[] = {
-        {-1, Half::left, left, 358},             // reads 359
-        {-1.5, Half::right, left, 0},            // truncated to -1, reads 359
-        {360, Half::right, left, 1},             // reads 0
-        {725.5, Half::left, right, 355},         // reads 5
-        {-370, Half::right, right, 0},           // reads 350
-        {2147483648.0, Half::right, left, 129},  // reads 128
-        {4294967296.0, Half::left, left, 255},   // reads 256
-        {-2147483649.0, Half::left, right, 221}, // reads 231
-        {1e300, Half::right, left, 1},           // reads 0
-        {-1e300, Half::left, left, 359},         // reads 0
+        {-1, Half::left, left, 358},              // reads 359
+        {-1.5, Half::right, left, 0},             // truncated to -1, reads 359
+        {360, Half::right, left, 1},              // reads 0
+        {725.5, Half::left, right, 355},          // reads 5
+        {-370, Half::right, right, 0},            // reads 350
+        {2147483648.0, Half::right, left, 129},   // reads 128
+        {4294967296.0, Half::left, left, 255},    // reads 256
+        {-2147483649.0, Half::left, right, 221},  // reads 231
+        {1e300, Half::right, left, 1},            // reads 0
+        {-1e300, Half::left, left, 359},          // reads 0
         {not_a_number, Half::left, left, 359},
         {infinity, Half::right, left, 1},
         {-infinity, Half::left, right, 350},
@@ -127,7 +130,7 @@ struct IconCase {
     const char* gauge;
     std::size_t element;  // its number in the tree, from 1
     std::int32_t token;
-    double normal;        // a value that shows a picture
+    double normal;             // a value that shows a picture
     std::vector<double> past;  // values that pick no picture
 };
 
@@ -137,7 +140,7 @@ struct IconCase {
 TEST(HostileIconValues, ACallbackPicksOneOfItsPicturesOrNone) {
     const std::vector<double> not_numbers = {not_a_number, infinity, -infinity};
     const std::vector<double> past_two = {not_a_number, infinity, -infinity, 1e300,
-                                          2147483648.0, 24856.0, 2};
+                                          2147483648.0, 24856.0,  2};
     std::vector<double> past_four = past_two;
     past_four.back() = 4;
     const IconCase cases[] = {

@@ -6,7 +6,6 @@
 // block lost or any bad read or write.
 #include <gtest/gtest.h>
 
-
 #include "host/core/host.h"
 #include "panel_exercise.h"
 

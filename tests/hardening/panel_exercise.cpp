@@ -1,14 +1,14 @@
-#include "kestrel/host_vocabulary.h"
 #include "panel_exercise.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "host/core/bitmap.h"
 #include "host/core/mouse.h"
 #include "host/core/variables.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::hardening {
 
@@ -192,9 +192,8 @@ std::vector<std::string> display_faults(const GaugeInstance& gauge) {
         }
         case ElementKind::string: {
             const auto* string = reinterpret_cast<const StringElement*>(shown.element);
-            const std::size_t field = string->char_count > 0
-                                          ? static_cast<std::size_t>(string->char_count)
-                                          : 0;
+            const std::size_t field =
+                string->char_count > 0 ? static_cast<std::size_t>(string->char_count) : 0;
             if (shown.text.size() > field)
                 fault(number, "text of " + std::to_string(shown.text.size()) +
                                   " characters in a field of " + std::to_string(field));

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "kestrel/host_vocabulary.h"
 #include "host/core/host.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::hardening {
 

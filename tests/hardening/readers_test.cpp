@@ -2,11 +2,10 @@
 // case an input that once upset a reader, built by hand so that it reads as
 // what it is.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
-
-#include <sys/stat.h>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -16,12 +15,12 @@
 #include <vector>
 
 #include "host/core/bitmap.h"
-#include "host/core/host_error.h"
-#include "host/panel/panel_file.h"
 #include "host/core/host.h"
-#include "host/scenario/scenario.h"
+#include "host/core/host_error.h"
 #include "host/core/text_file.h"
 #include "host/core/tooltip_text.h"
+#include "host/panel/panel_file.h"
+#include "host/scenario/scenario.h"
 
 namespace {
 
@@ -55,8 +54,8 @@ TEST(BitmapReader, SizesAtTheEndsOfTheIntegerRangeAreRefused) {
     constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
     constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
     const SizeCase cases[] = {
-        {2, 3, true},  {2, -3, true},   // bottom-up and top-down
-        {2, lowest, false}, {lowest, 2, false},  // -2^31 has no positive twin
+        {2, 3, true},        {2, -3, true},       // bottom-up and top-down
+        {2, lowest, false},  {lowest, 2, false},  // -2^31 has no positive twin
         {2, highest, false}, {highest, 2, false}, {2, 0, false}, {-2, 3, false},
     };
     for (const SizeCase& size : cases) {
@@ -129,7 +128,8 @@ TEST(TextFiles, HostilePanelAndScenarioFilesGiveOneClearMessage) {
     using kestrel::host::read_panel_file;
     const std::string big = temp_file("big.cfg", std::string(17 << 20, ';'));
     const std::string folder = testing::TempDir();
-    const std::string pipe = (std::filesystem::path(testing::TempDir()) / "panel_pipe.cfg").string();
+    const std::string pipe =
+        (std::filesystem::path(testing::TempDir()) / "panel_pipe.cfg").string();
     std::filesystem::remove(pipe);
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     struct Case {
@@ -161,7 +161,8 @@ TEST(TextFiles, AScenarioWithoutEndOrWithAHugeLineStopsWithItsFile) {
         std::string path;
         std::string message;
     };
-    const std::string huge_line = temp_file("huge_line.scenario", "update\n" + std::string(70000, 'x') + "\n");
+    const std::string huge_line =
+        temp_file("huge_line.scenario", "update\n" + std::string(70000, 'x') + "\n");
     const Case cases[] = {
         {"/dev/zero", "/dev/zero: is a device, not a scenario file\n"},
         {huge_line, huge_line + ":2: the line is longer than 65536 characters\n"},
@@ -178,7 +179,8 @@ TEST(TextFiles, AScenarioWithoutEndOrWithAHugeLineStopsWithItsFile) {
 TEST(TextFiles, APanelOfManyWindowsIsReadWithEachProblemFound) {
     std::string text;
     for (int i = 0; i < 40000; ++i)
-        text += "[Window" + std::to_string(i) + "]\nident=" + std::to_string(i % 20000 + 1000) + "\n";
+        text +=
+            "[Window" + std::to_string(i) + "]\nident=" + std::to_string(i % 20000 + 1000) + "\n";
     text += "[Window7]\n";
     std::istringstream in(text);
     const kestrel::host::PanelConfig panel = kestrel::host::parse_panel(in, "many.cfg");

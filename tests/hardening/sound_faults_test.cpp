@@ -37,9 +37,10 @@ using kestrel::sound::test::reset_recorder;
 
 // The operations that report failure (the releases cannot fail).
 constexpr Operation failing_operations[] = {
-    Operation::create_device, Operation::set_cooperative_level, Operation::create_buffer,
-    Operation::write_buffer,  Operation::set_play_position,     Operation::play,
-    Operation::get_status,    Operation::set_volume,
+    Operation::create_device,     Operation::set_cooperative_level,
+    Operation::create_buffer,     Operation::write_buffer,
+    Operation::set_play_position, Operation::play,
+    Operation::get_status,        Operation::set_volume,
 };
 
 // What the panel showed and sent, sound aside.
@@ -113,10 +114,10 @@ std::vector<std::string> rule_faults() {
         // new device and its level), besides the release of the object whose
         // call failed, which the failing operation lets go of at once.
         if (failed && i > *failed) {
-            const bool releases_the_failed_object =
-                i == *failed + 1 && call.handle == recorder.calls[*failed].handle &&
-                (call.operation == Operation::release_buffer ||
-                 call.operation == Operation::release_device);
+            const bool releases_the_failed_object = i == *failed + 1 &&
+                                                    call.handle == recorder.calls[*failed].handle &&
+                                                    (call.operation == Operation::release_buffer ||
+                                                     call.operation == Operation::release_device);
             const bool allowed = call.operation == Operation::create_device ||
                                  call.operation == Operation::set_cooperative_level ||
                                  releases_the_failed_object;

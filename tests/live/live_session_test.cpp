@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,8 @@ class Session : public testing::Test {
 protected:
     std::filesystem::path folder =
         std::filesystem::path(testing::TempDir()) /
-        ("kestrel-live-" + std::to_string(getpid()) + "-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ("kestrel-live-" + std::to_string(getpid()) + "-" +
+         std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::path panel = folder / "panel.cfg";
     std::unique_ptr<LiveSession> session;
     json shown_layout;  // as a page was welcomed with
@@ -78,8 +79,10 @@ protected:
     json at(std::string_view gauge, int x, int y) {
         for (const json& entry : shown_layout["gauges"])
             if (entry["name"] == gauge) {
-                const double sx = entry["rect"][2].get<double>() / entry["picture"][0].get<double>();
-                const double sy = entry["rect"][3].get<double>() / entry["picture"][1].get<double>();
+                const double sx =
+                    entry["rect"][2].get<double>() / entry["picture"][0].get<double>();
+                const double sy =
+                    entry["rect"][3].get<double>() / entry["picture"][1].get<double>();
                 return {{"x", entry["rect"][0].get<int>() + (x + 0.5) * sx},
                         {"y", entry["rect"][1].get<int>() + (y + 0.5) * sy}};
             }
@@ -116,7 +119,8 @@ TEST_F(Session, AStillPanelSendsNoPictureAndAMovedNeedleOnlyItsGauge) {
         auto still = session->cycle();
         EXPECT_TRUE(pictures(still).empty());
     }
-    EXPECT_TRUE(send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 140}}).empty());
+    EXPECT_TRUE(
+        send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 140}}).empty());
     auto out = session->cycle();
     auto drawn = pictures(out);
     ASSERT_EQ(drawn.size(), 1u);
@@ -284,7 +288,8 @@ TEST_F(Session, TokensAndFailureKeysAreReadAsScenariosReadThem) {
     const Case cases[] = {
         {{{"type", "set"}, {"token", "61"}, {"value", 7}}, nullptr},
         {{{"type", "set"}, {"token", "+0x3D"}, {"value", 8}}, nullptr},
-        {{{"type", "set"}, {"token", "0"}, {"value", 9}}, "token '0' is out of range (1 to 2147483647)"},
+        {{{"type", "set"}, {"token", "0"}, {"value", 9}},
+         "token '0' is out of range (1 to 2147483647)"},
         {{{"type", "set"}, {"token", "GENERAL ENG RPM"}, {"value", 2400}}, nullptr},
         {{{"type", "fail"}, {"key", key_name}, {"on", true}}, nullptr},
         {{{"type", "fail"}, {"key", std::to_string(key)}, {"on", false}}, nullptr},
@@ -325,8 +330,8 @@ TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
     moved.replace(moved.find("Airspeed, 10, 10"), 16, "Airspeed, 60, 10");
     moved += "gauge03=Kestrel_Instr!No_Such_Gauge, 0, 0\n";
     write_panel(moved);
-    std::filesystem::last_write_time(panel, std::filesystem::file_time_type::clock::now() +
-                                                std::chrono::seconds(5));
+    std::filesystem::last_write_time(
+        panel, std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     session->check_panel_file();
     auto out = session->cycle();
     auto layouts = texts(out, "layout");
@@ -335,7 +340,8 @@ TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
     auto reloaded = texts(out, "reloaded");
     ASSERT_EQ(reloaded.size(), 1u);
     ASSERT_EQ(reloaded[0]["diagnostics"].size(), 1u);
-    EXPECT_NE(reloaded[0]["diagnostics"][0].get<std::string>().find("panel.cfg:6: "), std::string::npos);
+    EXPECT_NE(reloaded[0]["diagnostics"][0].get<std::string>().find("panel.cfg:6: "),
+              std::string::npos);
     EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 99);
     auto drawn = pictures(out);
     ASSERT_EQ(drawn.size(), 1u);
@@ -363,7 +369,9 @@ TEST_F(Session, AudioGoesOutOnlyOnceThePageAsksForIt) {
 // What the author did, recorded on the page, replays on a freshly loaded
 // module and passes; the same recording with its end state altered fails.
 TEST_F(Session, ARecordedSessionReplaysAndPasses) {
-    send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 33}});  // before: not recorded
+    send({{"type", "set"},
+          {"token", "indicated_airspeed_knots"},
+          {"value", 33}});  // before: not recorded
     send({{"type", "record"}, {"on", true}});
     for (int i = 0; i < 5; ++i) session->cycle();
     send({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 120}});

@@ -3,16 +3,13 @@
 #include "host/live/server.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include "host/core/host_error.h"
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "host/core/host_error.h"
 
 namespace {
 
@@ -40,14 +39,16 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
         inet_pton(AF_INET, host, &address.sin_addr);
-        connected_ = ::connect(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        connected_ =
+            ::connect(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     ~Socket() { ::close(descriptor_); }
     bool connected() const { return connected_; }
     void write(const std::string& bytes) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
-            const ssize_t n = ::send(descriptor_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            const ssize_t n =
+                ::send(descriptor_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) return;
             sent += static_cast<std::size_t>(n);
         }
@@ -103,11 +104,13 @@ Answer parse_answer(const std::string& response) {
 
 class Server : public testing::Test {
 protected:
-    LiveServer server{{.address = "127.0.0.1", .port = 0, .token = "0123456789abcdef0123456789abcdef"},
-                      {"<html>page %TOKEN%</html>", "body{}", "'use strict';"}};
+    LiveServer server{
+        {.address = "127.0.0.1", .port = 0, .token = "0123456789abcdef0123456789abcdef"},
+        {"<html>page %TOKEN%</html>", "body{}", "'use strict';"}};
     std::string own_host() const { return "127.0.0.1:" + std::to_string(server.port()); }
 
-    Answer get(const std::string& target, const std::string& host, const std::string& method = "GET") {
+    Answer get(const std::string& target, const std::string& host,
+               const std::string& method = "GET") {
         Socket socket(server.port());
         EXPECT_TRUE(socket.connected());
         socket.write(method + " " + target + " HTTP/1.1\r\nHost: " + host +
@@ -118,16 +121,20 @@ protected:
     // The WebSocket handshake; the socket stays open when it was accepted.
     std::string upgrade(Socket& socket, const std::string& target, const std::string& origin,
                         std::optional<std::string> host = std::nullopt) {
-        socket.write("GET " + target + " HTTP/1.1\r\nHost: " + host.value_or(own_host()) +
-                     "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                     "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
-                     (origin.empty() ? std::string() : "Origin: " + origin + "\r\n") + "\r\n");
-        return socket.read_until([](const std::string& bytes) { return bytes.find("\r\n\r\n") != std::string::npos; });
+        socket.write(
+            "GET " + target + " HTTP/1.1\r\nHost: " + host.value_or(own_host()) +
+            "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
+            (origin.empty() ? std::string() : "Origin: " + origin + "\r\n") + "\r\n");
+        return socket.read_until(
+            [](const std::string& bytes) { return bytes.find("\r\n\r\n") != std::string::npos; });
     }
     // An accepted WebSocket, its connection taken.
     std::unique_ptr<Socket> open_page() {
         auto socket = std::make_unique<Socket>(server.port());
-        EXPECT_EQ(upgrade(*socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
+        EXPECT_EQ(upgrade(*socket, "/live?token=" + server.token(), "http://" + own_host())
+                      .rfind("HTTP/1.1 101", 0),
+                  0u);
         return socket;
     }
     // What comes from the pages until `done` says it is enough (at most 5 s).
@@ -136,7 +143,8 @@ protected:
         std::vector<LiveServer::Incoming> taken;
         const auto ceiling = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done(taken) && std::chrono::steady_clock::now() < ceiling)
-            for (auto& incoming : server.take(std::chrono::milliseconds(50))) taken.push_back(std::move(incoming));
+            for (auto& incoming : server.take(std::chrono::milliseconds(50)))
+                taken.push_back(std::move(incoming));
         return taken;
     }
 };
@@ -153,7 +161,8 @@ std::string frame_header(int opcode, std::uint64_t length) {
         bytes.push_back(static_cast<char>(length & 0xFF));
     } else {
         bytes.push_back(static_cast<char>(0x80 | 127));
-        for (int shift = 56; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((length >> shift) & 0xFF));
+        for (int shift = 56; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((length >> shift) & 0xFF));
     }
     bytes.append("\x12\x34\x56\x78", 4);
     return bytes;
@@ -163,7 +172,8 @@ std::string frame_header(int opcode, std::uint64_t length) {
 std::string frame(int opcode, const std::string& payload) {
     std::string bytes = frame_header(opcode, payload.size());
     const unsigned char mask[4] = {0x12, 0x34, 0x56, 0x78};
-    for (std::size_t i = 0; i < payload.size(); ++i) bytes.push_back(static_cast<char>(payload[i] ^ mask[i % 4]));
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        bytes.push_back(static_cast<char>(payload[i] ^ mask[i % 4]));
     return bytes;
 }
 
@@ -186,12 +196,14 @@ std::optional<std::string> first_frame(const std::string& bytes, int wanted) {
         std::size_t header = 2;
         if (length == 126) {
             if (at + 4 > bytes.size()) return std::nullopt;
-            length = (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+            length = (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                     static_cast<unsigned char>(bytes[at + 3]);
             header = 4;
         } else if (length == 127) {
             if (at + 10 > bytes.size()) return std::nullopt;
             length = 0;
-            for (int i = 0; i < 8; ++i) length = (length << 8) | static_cast<unsigned char>(bytes[at + 2 + i]);
+            for (int i = 0; i < 8; ++i)
+                length = (length << 8) | static_cast<unsigned char>(bytes[at + 2 + i]);
             header = 10;
         }
         if (at + header + length > bytes.size()) return std::nullopt;
@@ -244,9 +256,10 @@ TEST_F(Server, TheSocketIsTakenOnlyFromItsOwnPageWithTheToken) {
         {"no Origin", target, "", own_host(), "own page"},
         {"an Origin of another port", target, "http://127.0.0.1:1", own_host(), "own page"},
         {"no token", "/live", "http://" + own_host(), own_host(), "access token"},
-        {"another token", "/live?token=0123456789abcdef0123456789abcdee", "http://" + own_host(), own_host(),
-         "access token"},
-        {"a rebound name", target, "http://kestrel.example:" + port, "kestrel.example:" + port, "Host header"},
+        {"another token", "/live?token=0123456789abcdef0123456789abcdee", "http://" + own_host(),
+         own_host(), "access token"},
+        {"a rebound name", target, "http://kestrel.example:" + port, "kestrel.example:" + port,
+         "Host header"},
         {"a Host of another port", target, "http://" + own_host(), "127.0.0.1:1", "Host header"},
     };
     for (const Case& c : refused) {
@@ -275,7 +288,8 @@ TEST_F(Server, SixteenPagesAreServedAndTheNextIsToldWhyNot) {
     EXPECT_EQ(server.pages(), 16u);
     {
         Socket socket(server.port());
-        const std::string head = upgrade(socket, "/live?token=" + server.token(), "http://" + own_host());
+        const std::string head =
+            upgrade(socket, "/live?token=" + server.token(), "http://" + own_host());
         const Answer answer = parse_answer(head + socket.read_all());
         EXPECT_EQ(answer.status, 503);
         EXPECT_NE(answer.body.find("open in 16 pages already"), std::string::npos) << answer.body;
@@ -294,15 +308,19 @@ TEST_F(Server, SixteenPagesAreServedAndTheNextIsToldWhyNot) {
 // The session behind the real server: a page's bad message is answered with
 // an error, and changes nothing.
 TEST_F(Server, ABadMessageOverTheSocketIsAnsweredWithAnError) {
-    const auto folder = std::filesystem::path(testing::TempDir()) / ("kestrel-live-server-test-" + std::to_string(getpid()));
+    const auto folder = std::filesystem::path(testing::TempDir()) /
+                        ("kestrel-live-server-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     {
         std::ofstream panel(folder / "panel.cfg");
         panel << "[Window00]\nsize_mm=200,200\ngauge00=Kestrel_Instr!Airspeed, 10, 10, 150\n";
     }
-    LiveSession session({.module = KESTREL_MODULE, .panel = (folder / "panel.cfg").string(), .audio = false});
+    LiveSession session(
+        {.module = KESTREL_MODULE, .panel = (folder / "panel.cfg").string(), .audio = false});
     Socket socket(server.port());
-    ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
+    ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host())
+                  .rfind("HTTP/1.1 101", 0),
+              0u);
     const double airspeed = session.host().variables().get(61);
     const std::string frames[] = {
         frame(1, R"({"type": "set", "token": 61, "value": "fast"})"),
@@ -312,13 +330,16 @@ TEST_F(Server, ABadMessageOverTheSocketIsAnsweredWithAnError) {
     for (const std::string& bytes : frames) {
         socket.write(bytes);
         auto taken = take_until([](const auto& taken) {
-            return std::any_of(taken.begin(), taken.end(),
-                               [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::message; });
+            return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
+                return in.kind == LiveServer::Incoming::Kind::message;
+            });
         });
-        std::erase_if(taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::message; });
+        std::erase_if(
+            taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::message; });
         ASSERT_EQ(taken.size(), 1u);
         server.send(session.handle(taken[0].page, taken[0].text));
-        const std::string reply = socket.read_until([](const std::string& bytes) { return first_text(bytes).has_value(); });
+        const std::string reply = socket.read_until(
+            [](const std::string& bytes) { return first_text(bytes).has_value(); });
         auto text = first_text(reply);
         ASSERT_TRUE(text);
         EXPECT_EQ(json::parse(*text)["type"], "error");
@@ -337,19 +358,24 @@ TEST_F(Server, AFrameAnnouncingMoreThanSixteenKiBClosesItsSocketFromTheHeader) {
         auto page = open_page();
         take_until([](const auto& taken) { return !taken.empty(); });
         const long before = resident_kib();
-        page->write(frame_header(1, length) + "{\"type\":");  // the header and a little of the payload
-        const std::string bytes = page->read_until([](const std::string& bytes) { return first_frame(bytes, 8).has_value(); });
+        page->write(frame_header(1, length) +
+                    "{\"type\":");  // the header and a little of the payload
+        const std::string bytes = page->read_until(
+            [](const std::string& bytes) { return first_frame(bytes, 8).has_value(); });
         const auto close = first_frame(bytes, 8);
         ASSERT_TRUE(close);
         page->finish();
         page->read_all();
         EXPECT_TRUE(page->peer_closed()) << "the connection is still open";
         ASSERT_GE(close->size(), 2u);
-        EXPECT_EQ((static_cast<unsigned char>((*close)[0]) << 8) | static_cast<unsigned char>((*close)[1]), 1009);
+        EXPECT_EQ((static_cast<unsigned char>((*close)[0]) << 8) |
+                      static_cast<unsigned char>((*close)[1]),
+                  1009);
         EXPECT_LT(resident_kib() - before, 16 * 1024) << "KiB grown";
         auto taken = take_until([](const auto& taken) {
-            return std::any_of(taken.begin(), taken.end(),
-                               [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::closed; });
+            return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
+                return in.kind == LiveServer::Incoming::Kind::closed;
+            });
         });
         for (const auto& in : taken) EXPECT_NE(in.kind, LiveServer::Incoming::Kind::message);
     }
@@ -358,10 +384,12 @@ TEST_F(Server, AFrameAnnouncingMoreThanSixteenKiBClosesItsSocketFromTheHeader) {
     const std::string largest(16 * 1024, 'x');
     page->write(frame(1, largest));
     auto taken = take_until([](const auto& taken) {
-        return std::any_of(taken.begin(), taken.end(),
-                           [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::message; });
+        return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
+            return in.kind == LiveServer::Incoming::Kind::message;
+        });
     });
-    std::erase_if(taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::message; });
+    std::erase_if(taken,
+                  [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::message; });
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].text, largest);
 }
@@ -371,7 +399,8 @@ TEST_F(Server, AFrameAnnouncingMoreThanSixteenKiBClosesItsSocketFromTheHeader) {
 TEST_F(Server, ARequestTricklingInIsClosedAndSlowConnectionsDoNotKeepTheOwnerOut) {
     {
         Socket trickling(server.port());
-        const std::string request = "GET /?token=" + server.token() + " HTTP/1.1\r\nHost: " + own_host() +
+        const std::string request = "GET /?token=" + server.token() +
+                                    " HTTP/1.1\r\nHost: " + own_host() +
                                     "\r\nX-Padding: " + std::string(4000, 'a');
         const auto start = std::chrono::steady_clock::now();
         bool closed = false;
@@ -379,7 +408,8 @@ TEST_F(Server, ARequestTricklingInIsClosedAndSlowConnectionsDoNotKeepTheOwnerOut
             trickling.write(request.substr(i, 1));
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             closed = trickling.closed_now();
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(15)) break;  // a ceiling
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(15))
+                break;  // a ceiling
         }
         EXPECT_TRUE(closed) << "a request trickling in a byte every 50 ms was never cut off";
     }
@@ -398,7 +428,8 @@ TEST_F(Server, ARequestTricklingInIsClosedAndSlowConnectionsDoNotKeepTheOwnerOut
         auto socket = open_page();
         if (crowd > max_waiting_requests) {
             // The oldest were closed for the newest, before their deadline.
-            while (!slow.front()->closed_now() && std::chrono::steady_clock::now() - first < std::chrono::seconds(10))
+            while (!slow.front()->closed_now() &&
+                   std::chrono::steady_clock::now() - first < std::chrono::seconds(10))
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             EXPECT_LT(std::chrono::steady_clock::now() - first, request_deadline);
         }
@@ -416,24 +447,36 @@ TEST(ServerAddress, TheHostHeaderMayNameTheAddressListenedOnByNumberOnly) {
     ifaddrs* list = nullptr;
     ASSERT_EQ(getifaddrs(&list), 0);
     for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
-        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET && (entry->ifa_flags & IFF_UP)) {
+        if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET &&
+            (entry->ifa_flags & IFF_UP)) {
             char text[INET_ADDRSTRLEN];
-            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr, text, sizeof text);
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr,
+                      text, sizeof text);
             interfaces.push_back({text, 200});
         }
     freeifaddrs(list);
     ASSERT_FALSE(interfaces.empty());
     std::vector<std::pair<std::string, int>> every = interfaces;
-    every.insert(every.end(), {{"localhost", 200}, {"0.0.0.0", 403}, {"192.0.2.1", 403}, {"kestrel.example", 403},
-                               {"2130706433", 403}, {"127.1", 403}, {"[::1]", 403}});
+    every.insert(every.end(), {{"localhost", 200},
+                               {"0.0.0.0", 403},
+                               {"192.0.2.1", 403},
+                               {"kestrel.example", 403},
+                               {"2130706433", 403},
+                               {"127.1", 403},
+                               {"[::1]", 403}});
     const Case cases[] = {
-        {"127.0.0.2", {{"127.0.0.2", 200}, {"127.0.0.1", 200}, {"localhost", 200}, {"127.0.0.3", 403},
-                       {"kestrel.example", 403}}},
+        {"127.0.0.2",
+         {{"127.0.0.2", 200},
+          {"127.0.0.1", 200},
+          {"localhost", 200},
+          {"127.0.0.3", 403},
+          {"kestrel.example", 403}}},
         {"0.0.0.0", every},
     };
     for (const Case& c : cases) {
-        LiveServer server({.address = c.address, .port = 0, .token = "0123456789abcdef0123456789abcdef"},
-                          {"<html>page %TOKEN%</html>", "body{}", "'use strict';"});
+        LiveServer server(
+            {.address = c.address, .port = 0, .token = "0123456789abcdef0123456789abcdef"},
+            {"<html>page %TOKEN%</html>", "body{}", "'use strict';"});
         for (const auto& [host, status] : c.hosts) {
             SCOPED_TRACE(c.address + " Host: " + host);
             Socket socket(server.port(), c.address == "0.0.0.0" ? "127.0.0.1" : c.address.c_str());
@@ -442,7 +485,8 @@ TEST(ServerAddress, TheHostHeaderMayNameTheAddressListenedOnByNumberOnly) {
             EXPECT_EQ(parse_answer(socket.read_all()).status, status);
         }
     }
-    EXPECT_THROW(LiveServer({.address = "localhost", .port = 0, .token = ""}, {}), kestrel::host::HostError);
+    EXPECT_THROW(LiveServer({.address = "localhost", .port = 0, .token = ""}, {}),
+                 kestrel::host::HostError);
 }
 
 // A page that never reads does not hold up the caller: sending returns while
@@ -460,22 +504,35 @@ TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
     // 35 MB offered each time: a send that waited for the page would never
     // return, and a queue that kept it all would hold it.
     const Case cases[] = {
-        {"audio, a second of it kept", {.kind = Outgoing::Kind::audio, .data = second}, 400, 20 * second.size()},
-        {"texts, the last 256 kept", {.kind = Outgoing::Kind::text, .data = text}, 35000, 258 * text.size()},
+        {"audio, a second of it kept",
+         {.kind = Outgoing::Kind::audio, .data = second},
+         400,
+         20 * second.size()},
+        {"texts, the last 256 kept",
+         {.kind = Outgoing::Kind::text, .data = text},
+         35000,
+         258 * text.size()},
         {"one gauge's pictures, the newest kept",
-         {.kind = Outgoing::Kind::picture, .data = picture, .gauge = 3}, 350, 2 * picture.size()},
+         {.kind = Outgoing::Kind::picture, .data = picture, .gauge = 3},
+         350,
+         2 * picture.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Socket socket(server.port());
-        ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host()).rfind("HTTP/1.1 101", 0), 0u);
+        ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host())
+                      .rfind("HTTP/1.1 101", 0),
+                  0u);
         auto taken = take_until([](const auto& taken) {
-            return std::any_of(taken.begin(), taken.end(),
-                               [](const auto& in) { return in.kind == LiveServer::Incoming::Kind::connected; });
+            return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
+                return in.kind == LiveServer::Incoming::Kind::connected;
+            });
         });
-        std::erase_if(taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::connected; });
+        std::erase_if(
+            taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::connected; });
         ASSERT_EQ(taken.size(), 1u);
-        server.send({{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});  // its welcome
+        server.send(
+            {{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});  // its welcome
         for (int i = 0; i < c.count; ++i) server.send({c.message});
         EXPECT_EQ(server.pages(), 1u);
         EXPECT_LE(server.queued_bytes(), c.bound);

@@ -41,9 +41,12 @@ public:
         if (little != (std::endian::native == std::endian::little))
             throw std::runtime_error("ELF file of the other byte order");
         switch (bytes_[EI_CLASS]) {
-        case ELFCLASS64: return read<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>();
-        case ELFCLASS32: return read<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>();
-        default: throw std::runtime_error("unknown ELF class");
+        case ELFCLASS64:
+            return read<Elf64_Ehdr, Elf64_Shdr, Elf64_Sym>();
+        case ELFCLASS32:
+            return read<Elf32_Ehdr, Elf32_Shdr, Elf32_Sym>();
+        default:
+            throw std::runtime_error("unknown ELF class");
         }
     }
 

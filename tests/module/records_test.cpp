@@ -228,15 +228,19 @@ std::string area_list_fault(const MouseArea* list) {
         if (whole_gauge_closed && list[i].kind != AreaKind::end)
             return entry + "follows the close of the whole-gauge group";
         switch (list[i].kind) {
-        case AreaKind::parent: ++depth; break;
+        case AreaKind::parent:
+            ++depth;
+            break;
         case AreaKind::child:
-        case AreaKind::tooltip: break;
+        case AreaKind::tooltip:
+            break;
         case AreaKind::close:
             if (--depth == 0) whole_gauge_closed = true;
             break;
         case AreaKind::end:
             return whole_gauge_closed ? "" : entry + "the list ends with groups still open";
-        default: return entry + "unknown kind";
+        default:
+            return entry + "unknown kind";
         }
     }
     return "no end entry";

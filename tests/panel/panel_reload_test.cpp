@@ -4,6 +4,8 @@
 // that shows it is the radio altimeter's power: Radio_Alti_Switch turns it
 // off whenever it is installed, and its lever (element 2) shows image 1 while
 // it is on.
+#include "host/panel/panel_reload.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,7 +15,6 @@
 
 #include "host/panel/panel_file.h"
 #include "host/panel/panel_placing.h"
-#include "host/panel/panel_reload.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {
@@ -22,8 +23,9 @@ using namespace kestrel;
 using namespace kestrel::host;
 
 // The panel, with the switch's line and the radio window's visible= given.
-std::string panel(const std::string& switch_line = "gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10",
-                  const std::string& radio_window = "visible=0") {
+std::string panel(
+    const std::string& switch_line = "gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10",
+    const std::string& radio_window = "visible=0") {
     return "[Window00]\n"
            "size_mm=600,400\n"
            "ident=MAIN_PANEL\n"
@@ -32,8 +34,7 @@ std::string panel(const std::string& switch_line = "gauge01=Kestrel_Instr!Radio_
            "gauge02=Kestrel_Instr!Radio_COM1, 300, 10\n"
            "[Window01]\n"
            "ident=RADIO_STACK_PANEL\n" +
-           radio_window + "\n" +
-           "gauge00=Kestrel_Instr!Radio_NAV1, 0, 0\n";
+           radio_window + "\n" + "gauge00=Kestrel_Instr!Radio_NAV1, 0, 0\n";
 }
 
 PanelConfig config(const std::string& text) {
@@ -120,8 +121,8 @@ TEST_F(PanelReloading, AMovedGaugeMovesAloneAndTheVariablesKeepTheirValues) {
     EXPECT_EQ(host.instance("Radio_Alti_Switch").updates, 2u);
     host.update();
 
-    EXPECT_EQ(names(reload.layout),
-              (std::vector<std::string>{"Airspeed", "Radio_Alti_Switch", "Radio_COM1", "Radio_NAV1"}));
+    EXPECT_EQ(names(reload.layout), (std::vector<std::string>{"Airspeed", "Radio_Alti_Switch",
+                                                              "Radio_COM1", "Radio_NAV1"}));
     EXPECT_EQ(reload.layout.gauges[0].x, 40);
     EXPECT_EQ(reload.layout.gauges[0].y, 30);
     EXPECT_EQ(switch_lever(), 1) << "the switch kept stays on";
@@ -157,30 +158,36 @@ TEST_F(PanelReloading, AMalformedLineIsReportedWithItsFileAndLineAndTheRestLoads
 
 TEST_F(PanelReloading, ARemovedLinesGaugeIsRemovedAndAGaugeTheModuleLacksIsADiagnostic) {
     std::string edited = panel();
-    edited.replace(edited.find("gauge02=Kestrel_Instr!Radio_COM1"), 32, "gauge02=Kestrel_Instr!Radio_COM9");
+    edited.replace(edited.find("gauge02=Kestrel_Instr!Radio_COM1"), 32,
+                   "gauge02=Kestrel_Instr!Radio_COM9");
     PanelReload reload = reload_panel(config(edited), layout, host);
 
     EXPECT_EQ(placed().count("Radio_COM1"), 0u);
-    EXPECT_EQ(names(reload.layout), (std::vector<std::string>{"Airspeed", "Radio_Alti_Switch", "Radio_NAV1"}));
+    EXPECT_EQ(names(reload.layout),
+              (std::vector<std::string>{"Airspeed", "Radio_Alti_Switch", "Radio_NAV1"}));
     ASSERT_EQ(reload.diagnostics.size(), 1u);
-    EXPECT_EQ(reload.diagnostics[0].text(), "panel.cfg:6: the module has no gauge named 'Radio_COM9' (did you mean 'Radio_COM1'?)");
+    EXPECT_EQ(
+        reload.diagnostics[0].text(),
+        "panel.cfg:6: the module has no gauge named 'Radio_COM9' (did you mean 'Radio_COM1'?)");
     EXPECT_EQ(reload.removed, 1);
 }
 
 TEST_F(PanelReloading, LinesInANewOrderKeepEveryGaugeAndTheUpdateCycleFollowsTheNewOrder) {
-    const std::string reordered = "[Window01]\n"
-                                  "ident=RADIO_STACK_PANEL\n"
-                                  "visible=0\n"
-                                  "gauge00=Kestrel_Instr!Radio_NAV1, 0, 0\n"
-                                  "[Window00]\n"
-                                  "size_mm=600,400\n"
-                                  "ident=MAIN_PANEL\n"
-                                  "gauge02=Kestrel_Instr!Radio_COM1, 300, 10\n"
-                                  "gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10\n"
-                                  "gauge00=Kestrel_Instr!Airspeed, 10, 10, 150\n";
+    const std::string reordered =
+        "[Window01]\n"
+        "ident=RADIO_STACK_PANEL\n"
+        "visible=0\n"
+        "gauge00=Kestrel_Instr!Radio_NAV1, 0, 0\n"
+        "[Window00]\n"
+        "size_mm=600,400\n"
+        "ident=MAIN_PANEL\n"
+        "gauge02=Kestrel_Instr!Radio_COM1, 300, 10\n"
+        "gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10\n"
+        "gauge00=Kestrel_Instr!Airspeed, 10, 10, 150\n";
     const auto before = placed();
     PanelReload reload = reload_panel(config(reordered), layout, host);
-    const std::vector<std::string> order{"Radio_NAV1", "Radio_COM1", "Radio_Alti_Switch", "Airspeed"};
+    const std::vector<std::string> order{"Radio_NAV1", "Radio_COM1", "Radio_Alti_Switch",
+                                         "Airspeed"};
     EXPECT_EQ(reload.kept, 4);
     EXPECT_EQ(placed(), before);
     EXPECT_EQ(names(reload.layout), order);

@@ -185,8 +185,9 @@ TEST_F(PanelToggleIcons, WithoutATextAClickTogglesWindowZeroAndTheSeatIconsMoveT
 // A text that names no command sends nothing: the fallback is only for icons
 // without a text.
 TEST_F(PanelToggleIcons, ATextWithoutCommandsSendsNothingAndSkipsTheFallback) {
-    const char* texts[] = {"# o50", "/ p3", "' c50", "O50 C50 T50 P3", "x", " ", "b150",
-                           "hTOGGLE_GPS_WINDOW", "aOVERHEAD_PANEL"};
+    const char* texts[] = {
+        "# o50",          "/ p3", "' c50", "O50 C50 T50 P3", "x", " ", "b150", "hTOGGLE_GPS_WINDOW",
+        "aOVERHEAD_PANEL"};
     for (const char* text : texts) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
         Host& fresh = reload();
@@ -200,84 +201,93 @@ TEST_F(PanelToggleIcons, ATextWithoutCommandsSendsNothingAndSkipsTheFallback) {
 }
 
 TEST_F(PanelToggleIcons, OpenCommandsComeBeforeCloseCommandsAndThoseBeforeToggles) {
-    expect_clicks("Radios_Toggle", {
-        {"oRADIO_STACK_PANEL cGPS_PANEL", {{open_panel, 50}, {close_panel, 225}}},
-        {"c50 o75", {{open_panel, 75}, {close_panel, 50}}},
-        {"o50 o75 t10", {{open_panel, 50}, {open_panel, 75}, {toggle_panel, 10}}},
-        {"t10 c20 o30", {{open_panel, 30}, {close_panel, 20}, {toggle_panel, 10}}},
-        {"t1 c2 o3 t4 c5 o6", {{open_panel, 3}, {open_panel, 6}, {close_panel, 2},
-                               {close_panel, 5}, {toggle_panel, 1}, {toggle_panel, 4}}},
-        {"tCOMPASS_PANEL", {{toggle_panel, 75}}},
-        {"oMAIN_PANEL", {{open_panel, 0}}},
-        {"cOVERHEAD_PANEL", {{close_panel, 250}}},
-        {"o50 o50", {{open_panel, 50}, {open_panel, 50}}},
-    });
+    expect_clicks("Radios_Toggle",
+                  {
+                      {"oRADIO_STACK_PANEL cGPS_PANEL", {{open_panel, 50}, {close_panel, 225}}},
+                      {"c50 o75", {{open_panel, 75}, {close_panel, 50}}},
+                      {"o50 o75 t10", {{open_panel, 50}, {open_panel, 75}, {toggle_panel, 10}}},
+                      {"t10 c20 o30", {{open_panel, 30}, {close_panel, 20}, {toggle_panel, 10}}},
+                      {"t1 c2 o3 t4 c5 o6",
+                       {{open_panel, 3},
+                        {open_panel, 6},
+                        {close_panel, 2},
+                        {close_panel, 5},
+                        {toggle_panel, 1},
+                        {toggle_panel, 4}}},
+                      {"tCOMPASS_PANEL", {{toggle_panel, 75}}},
+                      {"oMAIN_PANEL", {{open_panel, 0}}},
+                      {"cOVERHEAD_PANEL", {{close_panel, 250}}},
+                      {"o50 o50", {{open_panel, 50}, {open_panel, 50}}},
+                  });
 }
 
 TEST_F(PanelToggleIcons, APanelIsAPanelNameAtTheVeryStartElseANumber) {
-    expect_clicks("GPS_Toggle", {
-        {"oRADIO_STACK_PANEL", {{open_panel, 50}}},
-        {"o RADIO_STACK_PANEL", {{open_panel, 0}}},   // a blank first: read as a number
-        {"o 50", {{open_panel, 50}}},
-        {"oNO_SUCH_PANEL", {{open_panel, 0}}},
-        {"oANNUNCIATOR2_PANEL", {{open_panel, 150}}},  // not taken for ANNUNCIATOR_PANEL
-        {"oANNUNCIATOR_PANEL", {{open_panel, 125}}},
-        {"oIFR_MAIN_PANEL", {{open_panel, 175}}},      // not taken for MAIN_PANEL
-        {"oMINI_CONTROLS_PANEL cTHROTTLE_PANEL tCOLLECTIVE_PANEL",
-         {{open_panel, 100}, {close_panel, 10}, {toggle_panel, 200}}},
-        {"o99999999999999999999", {{open_panel, 2147483647}}},
-    });
+    expect_clicks(
+        "GPS_Toggle",
+        {
+            {"oRADIO_STACK_PANEL", {{open_panel, 50}}},
+            {"o RADIO_STACK_PANEL", {{open_panel, 0}}},  // a blank first: read as a number
+            {"o 50", {{open_panel, 50}}},
+            {"oNO_SUCH_PANEL", {{open_panel, 0}}},
+            {"oANNUNCIATOR2_PANEL", {{open_panel, 150}}},  // not taken for ANNUNCIATOR_PANEL
+            {"oANNUNCIATOR_PANEL", {{open_panel, 125}}},
+            {"oIFR_MAIN_PANEL", {{open_panel, 175}}},  // not taken for MAIN_PANEL
+            {"oMINI_CONTROLS_PANEL cTHROTTLE_PANEL tCOLLECTIVE_PANEL",
+             {{open_panel, 100}, {close_panel, 10}, {toggle_panel, 200}}},
+            {"o99999999999999999999", {{open_panel, 2147483647}}},
+        });
 }
 
 TEST_F(PanelToggleIcons, NegativeAndMissingPanelsAreNotSent) {
     expect_clicks("Compass_Toggle", {
-        {"o-5", {}},
-        {"o-5 o75", {{open_panel, 75}}},
-        {"c-1 t-99999999999999999999", {}},
-        {"o", {}},                           // at the very end: nothing for it
-        {"o50 c", {{open_panel, 50}}},
-        {"c50 t", {{close_panel, 50}}},
-        {"t50 o", {{toggle_panel, 50}}},
-    });
+                                        {"o-5", {}},
+                                        {"o-5 o75", {{open_panel, 75}}},
+                                        {"c-1 t-99999999999999999999", {}},
+                                        {"o", {}},  // at the very end: nothing for it
+                                        {"o50 c", {{open_panel, 50}}},
+                                        {"c50 t", {{close_panel, 50}}},
+                                        {"t50 o", {{toggle_panel, 50}}},
+                                    });
 }
 
 TEST_F(PanelToggleIcons, ACommentEndsTheCommands) {
     expect_clicks("Throttle_Toggle", {
-        {"o50 # t10", {{open_panel, 50}}},
-        {"o50 / o75", {{open_panel, 50}}},
-        {"o50 ' p3", {{open_panel, 50}}},
-        {"c50 #o75 t10", {{close_panel, 50}}},
-        {"# o50", {}},
-    });
+                                         {"o50 # t10", {{open_panel, 50}}},
+                                         {"o50 / o75", {{open_panel, 50}}},
+                                         {"o50 ' p3", {{open_panel, 50}}},
+                                         {"c50 #o75 t10", {{close_panel, 50}}},
+                                         {"# o50", {}},
+                                     });
 }
 
 TEST_F(PanelToggleIcons, TheFirstPStepsTheViewOnceForEachUnit) {
-    expect_clicks("Landing_View_Toggle", {
-        {"p0", {{view_reset, 0}}},
-        {"p", {{view_reset, 0}}},   // at the very end it counts as p0
-        {"px", {{view_reset, 0}}},
-        {"p1", repeated(view_up, 1)},
-        {"p3", repeated(view_up, 3)},
-        {"p-2", repeated(view_down, 2)},
-        {"p3 p5", repeated(view_up, 3)},
-        {"p-1 p5", repeated(view_down, 1)},
-        {"p 4", repeated(view_up, 4)},
-        {"p3 o50", concat({{open_panel, 50}}, repeated(view_up, 3))},
-        {"o50 p-1 c75", {{open_panel, 50}, {close_panel, 75}, {view_down, 0}}},
-    });
+    expect_clicks("Landing_View_Toggle",
+                  {
+                      {"p0", {{view_reset, 0}}},
+                      {"p", {{view_reset, 0}}},  // at the very end it counts as p0
+                      {"px", {{view_reset, 0}}},
+                      {"p1", repeated(view_up, 1)},
+                      {"p3", repeated(view_up, 3)},
+                      {"p-2", repeated(view_down, 2)},
+                      {"p3 p5", repeated(view_up, 3)},
+                      {"p-1 p5", repeated(view_down, 1)},
+                      {"p 4", repeated(view_up, 4)},
+                      {"p3 o50", concat({{open_panel, 50}}, repeated(view_up, 3))},
+                      {"o50 p-1 c75", {{open_panel, 50}, {close_panel, 75}, {view_down, 0}}},
+                  });
 }
 
 // A huge step count must not freeze the host: it is cut to 1000 steps.
 TEST_F(PanelToggleIcons, AHugeStepCountIsCutToAThousand) {
     expect_clicks("Show_Yoke", {
-        {"p1000", repeated(view_up, 1000)},
-        {"p1001", repeated(view_up, 1000)},
-        {"p2147483647", repeated(view_up, 1000)},
-        {"p99999999999999999999", repeated(view_up, 1000)},
-        {"p-1000", repeated(view_down, 1000)},
-        {"p-2147483648", repeated(view_down, 1000)},
-        {"p-99999999999999999999", repeated(view_down, 1000)},
-    });
+                                   {"p1000", repeated(view_up, 1000)},
+                                   {"p1001", repeated(view_up, 1000)},
+                                   {"p2147483647", repeated(view_up, 1000)},
+                                   {"p99999999999999999999", repeated(view_up, 1000)},
+                                   {"p-1000", repeated(view_down, 1000)},
+                                   {"p-2147483648", repeated(view_down, 1000)},
+                                   {"p-99999999999999999999", repeated(view_down, 1000)},
+                               });
 }
 
 TEST_F(PanelToggleIcons, EveryIconRunsTheCommandsOfItsText) {
@@ -349,8 +359,14 @@ TEST_F(PanelToggleIcons, InstallationSetsThePictureAndTheTooltip) {
 // A picture outside 100, 110, ..., 270 stops the appearance step: the
 // picture and the tooltip both stay as declared.
 TEST_F(PanelToggleIcons, APictureOutsideTheSetLeavesPictureAndTooltipAlone) {
-    const char* texts[] = {"b155 hTOGGLE_GPS_WINDOW", "b90 h0",  "b280 h0",        "b0 h0",
-                           "b h0",                    "b-100 h0", "b2147483640 h0", "bx h0",
+    const char* texts[] = {"b155 hTOGGLE_GPS_WINDOW",
+                           "b90 h0",
+                           "b280 h0",
+                           "b0 h0",
+                           "b h0",
+                           "b-100 h0",
+                           "b2147483640 h0",
+                           "bx h0",
                            "b99999999999999999999 h0"};
     for (const char* text : texts) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
@@ -455,9 +471,9 @@ TEST_F(PanelToggleIcons, InstallationAndClicksReadTheirOwnKeys) {
     EXPECT_EQ(bitmap("Nav_Instruments_Toggle"), 170);
     EXPECT_EQ(host().tooltip("Nav_Instruments_Toggle", 8, 8), "Toggle radio stack");
     ASSERT_TRUE(host().click("Nav_Instruments_Toggle", 8, 8));
-    EXPECT_EQ(host().take_events(),
-              concat({{open_panel, 50}, {close_panel, 75}, {toggle_panel, 10}},
-                     repeated(view_up, 3)));
+    EXPECT_EQ(
+        host().take_events(),
+        concat({{open_panel, 50}, {close_panel, 75}, {toggle_panel, 10}}, repeated(view_up, 3)));
 }
 
 }  // namespace

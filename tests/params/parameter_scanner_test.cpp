@@ -1,15 +1,15 @@
 // The parameter scanner on its own: where a key is found and where the comment
 // rule hides it, how numbers, panel names and tooltip window names are read,
 // and the s flag.
-#include <gtest/gtest.h>
+#include "params/parameter_scanner.h"
 
-#include "kestrel/host_vocabulary.h"
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "params/parameter_scanner.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -32,22 +32,14 @@ TEST(ParameterKeys, TheFirstOccurrenceIsFoundUnlessACommentComesBeforeIt) {
         std::ptrdiff_t offset;
     };
     const KeyCase cases[] = {
-        {"o50", 'o', 0},
-        {"b150 o50", 'o', 5},
-        {"o50 o75", 'o', 0},
+        {"o50", 'o', 0},        {"b150 o50", 'o', 5},   {"o50 o75", 'o', 0},
         {"o50 / o75", 'o', 0},  // a comment after the key does not hide it
-        {"o50/", 'o', 0},
-        {"# o50", 'o', -1},
-        {"/o50", 'o', -1},
-        {"'o50", 'o', -1},
-        {"c10 # o50", 'o', -1},  // a comment anywhere before the key hides it
-        {"c10 / o50", 'o', -1},
-        {"c10 ' o50", 'o', -1},
-        {"c10 #/' o50", 'o', -1},
+        {"o50/", 'o', 0},       {"# o50", 'o', -1},     {"/o50", 'o', -1},
+        {"'o50", 'o', -1},      {"c10 # o50", 'o', -1},  // a comment anywhere before the key hides
+                                                         // it
+        {"c10 / o50", 'o', -1}, {"c10 ' o50", 'o', -1}, {"c10 #/' o50", 'o', -1},
         {"O50", 'o', -1},  // keys are lower case only
-        {"O50 o75", 'o', 4},
-        {"c50", 'o', -1},
-        {"", 'o', -1},
+        {"O50 o75", 'o', 4},    {"c50", 'o', -1},       {"", 'o', -1},
         {"o50", '\0', -1},  // the terminator is no key
     };
     for (const KeyCase& key : cases) {
@@ -87,29 +79,16 @@ TEST(ParameterNumbers, ReadsBlanksASignAndDigitsUpToTheFirstOtherCharacter) {
         const char* text;
         std::int32_t value;
     };
-    const NumberCase cases[] = {
-        {"42", 42},
-        {"  42", 42},
-        {"\t\r\n\v\f42", 42},
-        {"-42", -42},
-        {"+42", 42},
-        {"007", 7},
-        {"42abc", 42},
-        {"4 2", 4},
-        {"12.9", 12},
-        {"0x1F", 0},  // decimal only: the x ends it
-        {"1e3", 1},
-        {"", 0},
-        {"   ", 0},
-        {"abc", 0},
-        {"-", 0},
-        {"+", 0},
-        {"- 4", 0},  // no blank between the sign and the digits
-        {"--5", 0},
-        {"+-5", 0},
-        {"\xB2", 0},  // bytes above 0x7F are no digits
-        {"\xB9\x35", 0},
-    };
+    const NumberCase cases[] =
+        {
+            {"42", 42},      {"  42", 42}, {"\t\r\n\v\f42", 42}, {"-42", -42},
+            {"+42", 42},     {"007", 7},   {"42abc", 42},        {"4 2", 4},
+            {"12.9", 12},    {"0x1F", 0},  // decimal only: the x ends it
+            {"1e3", 1},      {"", 0},      {"   ", 0},           {"abc", 0},
+            {"-", 0},        {"+", 0},     {"- 4", 0},   // no blank between the sign and the digits
+            {"--5", 0},      {"+-5", 0},   {"\xB2", 0},  // bytes above 0x7F are no digits
+            {"\xB9\x35", 0},
+        };
     for (const NumberCase& number : cases) {
         SCOPED_TRACE(std::string("\"") + number.text + "\"");
         EXPECT_EQ(read_parameter_number(number.text), number.value);
@@ -170,9 +149,9 @@ TEST(PanelIdentifiers, ANameCountsOnlyAtTheVeryStartAndOtherwiseANumberIsRead) {
         {"RADIO_STACK_PANEL c75", 50},  // what follows the name does not matter
         {"GPS_PANELS", 225},
         {"OVERHEAD_PANEL5", 250},
-        {" RADIO_STACK_PANEL", 0},      // a blank first: read as a number
-        {"radio_stack_panel", 0},       // names are upper case
-        {"RADIO_STACK", 0},             // part of a name is no name
+        {" RADIO_STACK_PANEL", 0},  // a blank first: read as a number
+        {"radio_stack_panel", 0},   // names are upper case
+        {"RADIO_STACK", 0},         // part of a name is no name
         {"NO_SUCH_PANEL", 0},
         {"50", 50},
         {" 50", 50},
@@ -224,11 +203,11 @@ TEST(TooltipIds, OtherwiseANumberOfAtLeastA000IsTakenAndAnyOtherIsNone) {
         {" TOGGLE_GPS_WINDOW", 0},
         {"toggle_gps_window", 0},
         {"43912", text::throttle_quadrant_toggle_help},
-        {"40960", 0xA000},            // the lowest id taken
+        {"40960", 0xA000},  // the lowest id taken
         {"40959", 0},
         {"1000", 0},
         {"0", 0},
-        {"0xAB88", 0},                // the number ends at the x
+        {"0xAB88", 0},  // the number ends at the x
         {"-40960", 0},
         {"-99999999999999999999", 0},
         {"2147483647", 0x7FFFFFFF},
@@ -249,23 +228,12 @@ TEST(ParameterFlag, IsSetOnlyByTheKeySFollowedByTheNumberOne) {
         int flag;
     };
     const FlagCase cases[] = {
-        {"s1", 1},
-        {"s01", 1},
-        {"s 1", 1},
-        {"s+1", 1},
-        {"b150 s1", 1},
-        {"s1 s2", 1},          // the first s counts
-        {"s2 s1", 0},
-        {"s2", 0},
-        {"s0", 0},
-        {"s-1", 0},
-        {"s", 0},
-        {"s11", 0},
-        {"s4294967297", 0},    // saturates rather than wrapping round to 1
-        {"S1", 0},
-        {"# s1", 0},
-        {"b150 / s1", 0},
-        {"", 0},
+        {"s1", 1},      {"s01", 1},   {"s 1", 1},         {"s+1", 1},
+        {"b150 s1", 1}, {"s1 s2", 1},  // the first s counts
+        {"s2 s1", 0},   {"s2", 0},    {"s0", 0},          {"s-1", 0},
+        {"s", 0},       {"s11", 0},   {"s4294967297", 0},  // saturates rather than wrapping round
+                                                           // to 1
+        {"S1", 0},      {"# s1", 0},  {"b150 / s1", 0},   {"", 0},
     };
     for (const FlagCase& flag : cases) {
         SCOPED_TRACE(std::string("\"") + flag.text + "\"");

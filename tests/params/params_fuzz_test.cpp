@@ -24,11 +24,24 @@ using namespace kestrel;
 using namespace kestrel::host;
 
 const char* const toggle_icons[] = {
-    "Invisible_Toggle",   "Radios_Toggle",       "GPS_Toggle",           "Throttle_Toggle",
-    "Compass_Toggle",     "Close_Subpanel",      "Nav_Instruments_Toggle", "Seat_Up_Toggle",
-    "Seat_Down_Toggle",   "Landing_View_Toggle", "Left_Taxi_Toggle",     "Right_Taxi_Toggle",
-    "Show_Yoke",          "Overhead_Toggle",     "Electricity_Toggle",   "Fuel_Zoom",
-    "ADF_Indicator_Toggle", "VOR_Indicator_Toggle",
+    "Invisible_Toggle",
+    "Radios_Toggle",
+    "GPS_Toggle",
+    "Throttle_Toggle",
+    "Compass_Toggle",
+    "Close_Subpanel",
+    "Nav_Instruments_Toggle",
+    "Seat_Up_Toggle",
+    "Seat_Down_Toggle",
+    "Landing_View_Toggle",
+    "Left_Taxi_Toggle",
+    "Right_Taxi_Toggle",
+    "Show_Yoke",
+    "Overhead_Toggle",
+    "Electricity_Toggle",
+    "Fuel_Zoom",
+    "ADF_Indicator_Toggle",
+    "VOR_Indicator_Toggle",
 };
 
 // A click sends at most one event for each command its text holds, plus the
@@ -62,8 +75,8 @@ std::string traced(const std::string& text) {
             shown += escaped;
         }
     }
-    return "\"" + shown + (text.size() > 48 ? "...\"" : "\"") + " (" +
-           std::to_string(text.size()) + " bytes)";
+    return "\"" + shown + (text.size() > 48 ? "...\"" : "\"") + " (" + std::to_string(text.size()) +
+           " bytes)";
 }
 
 // Texts built from the pieces parameter texts are made of: keys, numbers of
@@ -84,10 +97,10 @@ private:
 
     std::string number() {
         static const char* const edges[] = {
-            "0",          "1",          "9",           "10",         "100",
-            "155",        "270",        "1000",        "1001",       "40959",
-            "40960",      "43912",      "2147483647",  "2147483648", "4294967297",
-            "99999999999999999999",
+            "0",          "1",          "9",          "10",
+            "100",        "155",        "270",        "1000",
+            "1001",       "40959",      "40960",      "43912",
+            "2147483647", "2147483648", "4294967297", "99999999999999999999",
         };
         std::string sign[] = {"", "", "", "-", "+", " ", "  -"};
         std::string digits;
@@ -101,12 +114,13 @@ private:
 
     std::string piece() {
         static const char* const names[] = {
-            "MAIN_PANEL",          "RADIO_STACK_PANEL",    "COMPASS_PANEL",
-            "ANNUNCIATOR_PANEL",   "ANNUNCIATOR2_PANEL",   "COLLECTIVE_PANEL",
-            "THROTTLE_PANEL",      "MINI_CONTROLS_PANEL",  "IFR_MAIN_PANEL",
-            "GPS_PANEL",           "OVERHEAD_PANEL",       "TOGGLE_RADIO_WINDOW",
-            "TOGGLE_GPS_WINDOW",   "TOGGLE_THROTTLE_WINDOW", "TOGGLE_COMPASS_WINDOW",
-            "TOGGLE_FUEL_WINDOW",  "TOGGLE_COLLECTIVE_WINDOW", "RADIO_STACK", "Courier New",
+            "MAIN_PANEL",         "RADIO_STACK_PANEL",        "COMPASS_PANEL",
+            "ANNUNCIATOR_PANEL",  "ANNUNCIATOR2_PANEL",       "COLLECTIVE_PANEL",
+            "THROTTLE_PANEL",     "MINI_CONTROLS_PANEL",      "IFR_MAIN_PANEL",
+            "GPS_PANEL",          "OVERHEAD_PANEL",           "TOGGLE_RADIO_WINDOW",
+            "TOGGLE_GPS_WINDOW",  "TOGGLE_THROTTLE_WINDOW",   "TOGGLE_COMPASS_WINDOW",
+            "TOGGLE_FUEL_WINDOW", "TOGGLE_COLLECTIVE_WINDOW", "RADIO_STACK",
+            "Courier New",
         };
         switch (pick(0, 9)) {
         case 0:
@@ -146,8 +160,8 @@ std::vector<std::string> very_long_texts() {
     };
     for (char c : std::string(key_letters) + "_ 9-/#'AO")
         texts.push_back(std::string(long_text, c));
-    for (const char* unit : {"o50 ", "cGPS_PANEL ", "p9", "b150 hTOGGLE_GPS_WINDOW ", "tX_",
-                             "r300 g-1 b7 ", "a-1 "})
+    for (const char* unit :
+         {"o50 ", "cGPS_PANEL ", "p9", "b150 hTOGGLE_GPS_WINDOW ", "tX_", "r300 g-1 b7 ", "a-1 "})
         texts.push_back(repeat_to(unit, long_text));
     texts.push_back("t" + std::string(long_text, 'A'));
     texts.push_back("tX f" + std::string(long_text, 'A'));
@@ -175,8 +189,8 @@ std::vector<std::string> pathological_texts() {
     texts.push_back(std::string(1000, '#'));
 
     for (char key : std::string(key_letters)) {
-        for (const char* huge : {"99999999999999999999", "-99999999999999999999",
-                                 "2147483648", "-2147483649"}) {
+        for (const char* huge :
+             {"99999999999999999999", "-99999999999999999999", "2147483648", "-2147483649"}) {
             texts.push_back(key + std::string(huge));
             texts.push_back("tX " + std::string(1, key) + huge);
         }
@@ -200,9 +214,9 @@ std::vector<std::string> pathological_texts() {
         texts.push_back("t" + b + "_ r" + b + " f" + b);
     }
 
-    for (const char* ending : {"o", "c", "t", "p", "b", "h", "a", "o50 c", "c50 t", "b150 h",
-                               "tX f", "tX r", "tX g", "tX b", "tX r0 g", "t", " ", "tX ", "p-",
-                               "o-", "h-", "b+"})
+    for (const char* ending :
+         {"o",    "c",    "t",    "p",       "b", "h", "a",   "o50 c", "c50 t", "b150 h", "tX f",
+          "tX r", "tX g", "tX b", "tX r0 g", "t", " ", "tX ", "p-",    "o-",    "h-",     "b+"})
         texts.push_back(ending);
     return texts;
 }

@@ -86,17 +86,17 @@ TEST_F(Registration, ShowsTheMarkAfterALeadingTUpToTheFirstBlank) {
         {"tF-ABCD", "F-ABCD"},
         {"tN123 fCourier", "N123"},
         {"tF-ABCD r255 g0 b0", "F-ABCD"},
-        {"tF_ABC", "F ABC"},            // every "_" is shown as a blank
+        {"tF_ABC", "F ABC"},  // every "_" is shown as a blank
         {"t_A_B_C", " A B C"},
-        {"tF/AB_C", "F/AB_C"},          // an "_" after a comment character stays
+        {"tF/AB_C", "F/AB_C"},  // an "_" after a comment character stays
         {"tA_B#C_D", "A B#C_D"},
-        {"tF/A B", "F/A B"},            // and so does a blank: it ends nothing
-        {"tABCDEFGHIJ", "ABCDEFG"},     // cut to seven characters
+        {"tF/A B", "F/A B"},         // and so does a blank: it ends nothing
+        {"tABCDEFGHIJ", "ABCDEFG"},  // cut to seven characters
         {"tAB_DEFGH_J", "AB DEFG"},
         {"tABCDEFG", "ABCDEFG"},
         {"t", ""},
         {"t ", ""},
-        {" tF-ABCD", "N700MS"},         // the t must be the very first character
+        {" tF-ABCD", "N700MS"},  // the t must be the very first character
         {"xtF-ABCD", "N700MS"},
         {"TF-ABCD", "N700MS"},
         {"r0 tF-ABCD", "N700MS"},
@@ -139,25 +139,25 @@ TEST_F(Registration, InstallationReadsColourAndFontAfterTheFirstBlank) {
         {"tF-ABCD r255 g0 b0 fCourier New", 0x0000FF, "Courier New"},
         {"tF-ABCD r12 g34 b56", 0x38220C, "Arial"},
         {"tF-ABCD b0 g0 r0", 0x000000, "Arial"},
-        {"tF-ABCD g128", 0xFF80FF, "Arial"},            // a missing key keeps its byte
+        {"tF-ABCD g128", 0xFF80FF, "Arial"},  // a missing key keeps its byte
         {"tF-ABCD r0", 0xFFFF00, "Arial"},
         {"tF-ABCD b0", 0x00FFFF, "Arial"},
-        {"tF-ABCD r300 g-1 b7", 0x07FFFF, "Arial"},      // out of range: 255
+        {"tF-ABCD r300 g-1 b7", 0x07FFFF, "Arial"},  // out of range: 255
         {"tF-ABCD r256 g255 b0", 0x00FFFF, "Arial"},
         {"tF-ABCD r99999999999999999999 g-99999999999999999999 b0", 0x00FFFF, "Arial"},
         {"tF-ABCD r+5 g 6 b0", 0x000605, "Arial"},
-        {"tF-ABCD r", 0xFFFF00, "Arial"},              // no digits: 0
+        {"tF-ABCD r", 0xFFFF00, "Arial"},                    // no digits: 0
         {"tF-ABCD fCourier r0 g0", white, "Courier r0 g0"},  // after the f: all font
-        {"tF-ABCD r0 # g0", 0xFFFF00, "Arial"},         // a comment hides what follows
+        {"tF-ABCD r0 # g0", 0xFFFF00, "Arial"},              // a comment hides what follows
         {"tF-ABCD r0 # fCourier", 0xFFFF00, "Arial"},
         {"tF-ABCD # r0", white, "Arial"},
-        {"tF/ABCD r0 fCourier", white, "Arial"},        // no blank outside a comment: nothing
+        {"tF/ABCD r0 fCourier", white, "Arial"},  // no blank outside a comment: nothing
         {"tF-ABCD", white, "Arial"},
-        {"tr0g0b0fCourier", white, "Arial"},            // no blank at all: nothing
-        {" tF-ABCD r0 fTimes", 0xFFFF00, "Times"},      // a leading blank is the first blank
+        {"tr0g0b0fCourier", white, "Arial"},        // no blank at all: nothing
+        {" tF-ABCD r0 fTimes", 0xFFFF00, "Times"},  // a leading blank is the first blank
         {"tF-ABCD f", white, ""},
         {"tF-ABCD f Courier", white, " Courier"},
-        {"tR0 G0 B0 FTIMES", white, "Arial"},            // keys are lower case
+        {"tR0 G0 B0 FTIMES", white, "Arial"},  // keys are lower case
         {"tF-ABCD  r0", 0xFFFF00, "Arial"},
     };
     for (const StyleCase& style : cases) {

@@ -10,8 +10,8 @@
 #include <limits>
 #include <string>
 
-#include "host/core/host_error.h"
 #include "host/core/host.h"
+#include "host/core/host_error.h"
 #include "tests/render/pictures.h"
 
 namespace {

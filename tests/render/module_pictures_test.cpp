@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "kestrel/host_vocabulary.h"
-#include "host/core/host_error.h"
 #include "host/core/host.h"
+#include "host/core/host_error.h"
 #include "host/render/gauge_drawing.h"
+#include "kestrel/host_vocabulary.h"
 #include "tests/render/pictures.h"
 
 namespace {

@@ -61,7 +61,10 @@ TEST_F(Cockpit, EveryFrameIsThePictureDrawnFromNothing) {
     const Step steps[] = {
         {"the first frame", [](Host&) {}, {}, true},
         {"nothing changed", [](Host&) {}, {}, false},
-        {"the airspeed needle moved", [](Host& h) { h.variables().set(token::indicated_airspeed_knots, 140); }, {}, false},
+        {"the airspeed needle moved",
+         [](Host& h) { h.variables().set(token::indicated_airspeed_knots, 140); },
+         {},
+         false},
         {"many gauges changed",
          [](Host& h) {
              h.variables().set(token::heading_degrees, 123.4);
@@ -71,13 +74,26 @@ TEST_F(Cockpit, EveryFrameIsThePictureDrawnFromNothing) {
              h.variables().set(token::bus_volts, 28);
              h.variables().set(token::time_of_day_seconds, 40000);
          },
-         {}, false},
+         {},
+         false},
         {"night", [](Host&) {}, {.gauges = {.night = true}}, true},
-        {"a needle moved by night", [](Host& h) { h.variables().set(token::engine_rpm, 2500); }, {.gauges = {.night = true}}, false},
-        {"the radio stack hidden", [](Host& h) { h.set_panel_window_visible(radio_stack, false); }, {}, true},
-        {"the radio stack shown again", [](Host& h) { h.set_panel_window_visible(radio_stack, true); }, {}, true},
+        {"a needle moved by night",
+         [](Host& h) { h.variables().set(token::engine_rpm, 2500); },
+         {.gauges = {.night = true}},
+         false},
+        {"the radio stack hidden",
+         [](Host& h) { h.set_panel_window_visible(radio_stack, false); },
+         {},
+         true},
+        {"the radio stack shown again",
+         [](Host& h) { h.set_panel_window_visible(radio_stack, true); },
+         {},
+         true},
         {"the area overlay on", [](Host&) {}, {.show_areas = true}, true},
-        {"a needle moved under the overlay", [](Host& h) { h.variables().set(token::indicated_airspeed_knots, 60); }, {.show_areas = true}, false},
+        {"a needle moved under the overlay",
+         [](Host& h) { h.variables().set(token::indicated_airspeed_knots, 60); },
+         {.show_areas = true},
+         false},
         {"the area overlay off", [](Host&) {}, {}, true},
     };
     for (const Step& step : steps) {
@@ -87,7 +103,9 @@ TEST_F(Cockpit, EveryFrameIsThePictureDrawnFromNothing) {
         const Image& frame = renderer.draw(host, panel, step.options);
         EXPECT_EQ(renderer.last_frame().whole, step.whole);
         ModuleBitmaps fresh_bitmaps(host.module().resource_handle(), host.module().path());
-        EXPECT_EQ(first_difference(frame, draw_panel(host, panel, fresh_bitmaps, fonts, step.options)), "");
+        EXPECT_EQ(
+            first_difference(frame, draw_panel(host, panel, fresh_bitmaps, fonts, step.options)),
+            "");
     }
 }
 

@@ -4,8 +4,8 @@
 #include <sstream>
 #include <variant>
 
-#include "host/core/host_error.h"
 #include "host/cli/render_command.h"
+#include "host/core/host_error.h"
 #include "host/sheet/contact_sheet.h"
 
 namespace kestrel::test {
@@ -14,23 +14,39 @@ const std::vector<CockpitState>& cockpit_states() {
     // Cruise: every kind of element away from its rest (needles, drums,
     // cards, sprites, icons, texts).
     static const std::vector<std::string> cruise = {
-        "indicated_airspeed_knots=128",   "indicated_altitude_feet=4350",
-        "altimeter_setting_inhg=30.05",   "altimeter_setting_millibars=1017",
-        "pitch_degrees=4",                "bank_degrees=-17",
-        "heading_degrees=73.5",           "desired_heading_degrees=110",
-        "magnetic_compass_degrees=71",    "turn_rate=500",
-        "turn_ball_position=30",          "engine_rpm=2350",
-        "manifold_pressure_psf=1700",     "bus_volts=28",
-        "generator_volts=28",             "com1_frequency_bcd=0x2150",
-        "nav1_frequency_bcd=0x1030",      "vor1_signal=1",
-        "vor1_course_degrees=40",         "vor1_course_deviation=35",
-        "vor1_glide_slope_valid=1",       "vor1_glide_slope_deviation=-20",
+        "indicated_airspeed_knots=128",
+        "indicated_altitude_feet=4350",
+        "altimeter_setting_inhg=30.05",
+        "altimeter_setting_millibars=1017",
+        "pitch_degrees=4",
+        "bank_degrees=-17",
+        "heading_degrees=73.5",
+        "desired_heading_degrees=110",
+        "magnetic_compass_degrees=71",
+        "turn_rate=500",
+        "turn_ball_position=30",
+        "engine_rpm=2350",
+        "manifold_pressure_psf=1700",
+        "bus_volts=28",
+        "generator_volts=28",
+        "com1_frequency_bcd=0x2150",
+        "nav1_frequency_bcd=0x1030",
+        "vor1_signal=1",
+        "vor1_course_degrees=40",
+        "vor1_course_deviation=35",
+        "vor1_glide_slope_valid=1",
+        "vor1_glide_slope_deviation=-20",
         "vor2_bearing_degrees=45",
-        "time_of_day_seconds=37815",      "dme_distance_nm=12.4",
-        "radio_height_metres=400",        "decision_height_metres=76.2",
-        "oil_pressure_psf=8640",          "oil_temperature_rankine=630",
-        "fuel_left_tank_level=5000000",   "fuel_right_tank_level=4000000",
-        "load_factor_624ths_g=1000",      "vertical_speed_256ths_mps=-800",
+        "time_of_day_seconds=37815",
+        "dme_distance_nm=12.4",
+        "radio_height_metres=400",
+        "decision_height_metres=76.2",
+        "oil_pressure_psf=8640",
+        "oil_temperature_rankine=630",
+        "fuel_left_tank_level=5000000",
+        "fuel_right_tank_level=4000000",
+        "load_factor_624ths_g=1000",
+        "vertical_speed_256ths_mps=-800",
     };
     static const std::vector<CockpitState> states = {
         {"cockpit_as_placed.png", {}, false, false},

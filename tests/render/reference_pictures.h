@@ -12,7 +12,7 @@
 namespace kestrel::test {
 
 struct CockpitState {
-    std::string file;  // NAME.png
+    std::string file;                   // NAME.png
     std::vector<std::string> settings;  // TOKEN=VALUE, as for render --set
     bool night = false;
     bool show_areas = false;

@@ -7,6 +7,8 @@
 // by more than 8 levels, each of them within 1 pixel of an edge of the
 // reference (a pixel whose 3 x 3 neighbourhood varies by more than 14 levels
 // in a channel; see edge_levels).
+#include "tests/render/reference_pictures.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,7 +19,6 @@
 #include <sstream>
 
 #include "host/render/png_file.h"
-#include "tests/render/reference_pictures.h"
 
 namespace {
 
@@ -121,10 +122,9 @@ Image difference(const Image& drawn, const Image& reference, const std::vector<c
             for (int c = 0; c < 4; ++c)
                 worst = std::max(worst, std::abs(channel(a, c) - channel(b, c)));
             auto dim = static_cast<std::uint8_t>((b.r + b.g + b.b) / 12);
-            out.at(x, y) = worst <= 8 ? Rgba{dim, dim, dim, 255}
-                           : near[y * std::size_t(reference.width()) + x]
-                               ? Rgba{255, 0, 0, 255}
-                               : Rgba{255, 255, 0, 255};
+            out.at(x, y) = worst <= 8                                     ? Rgba{dim, dim, dim, 255}
+                           : near[y * std::size_t(reference.width()) + x] ? Rgba{255, 0, 0, 255}
+                                                                          : Rgba{255, 255, 0, 255};
         }
     return out;
 }
@@ -151,9 +151,15 @@ TEST(ReferenceComparison, TellsRoundingAndEdgesFromAWrongPicture) {
                  for (int x = 0; x < 40; ++x) image.at(x, y).g += 1;
          },
          true},
-        {"one pixel beside the square's edge", [](Image& image) { image.at(20, 12) = {250, 250, 250, 255}; },
+        {"one pixel beside the square's edge",
+         [](Image& image) {
+             image.at(20, 12) = {250, 250, 250, 255};
+         },
          true},
-        {"one pixel away from any edge", [](Image& image) { image.at(30, 30) = {90, 60, 60, 255}; },
+        {"one pixel away from any edge",
+         [](Image& image) {
+             image.at(30, 30) = {90, 60, 60, 255};
+         },
          false},
         {"the square's edge moved along its side (10 pixels, 0.6 %)",
          [](Image& image) {
@@ -163,8 +169,8 @@ TEST(ReferenceComparison, TellsRoundingAndEdgesFromAWrongPicture) {
         {"two levels off everywhere",
          [](Image& image) {
              for (int y = 0; y < 40; ++y)
-                 for (int x = 0; x < 40; ++x) image.at(x, y).r += 2, image.at(x, y).g += 2,
-                                                                 image.at(x, y).b += 2;
+                 for (int x = 0; x < 40; ++x)
+                     image.at(x, y).r += 2, image.at(x, y).g += 2, image.at(x, y).b += 2;
          },
          false},
     };
@@ -181,15 +187,16 @@ TEST(ReferencePictures, TheRendererDrawsTheReferencePicturesAgain) {
     namespace fs = std::filesystem;
     const fs::path reference = fs::path(KESTREL_SOURCE_DIR) / "tests/render/reference";
     // One folder a process: another build tree may run the same test at once.
-    const fs::path drawn = fs::path(testing::TempDir()) /
-                           ("kestrel_reference_pictures_" + std::to_string(getpid()));
+    const fs::path drawn =
+        fs::path(testing::TempDir()) / ("kestrel_reference_pictures_" + std::to_string(getpid()));
     fs::remove_all(drawn);
     const std::vector<std::string> files =
         test::draw_reference_pictures(drawn.string(), KESTREL_MODULE, KESTREL_COCKPIT_PANEL);
     std::size_t references = 0;
     for (const auto& entry : fs::recursive_directory_iterator(reference))
         references += entry.path().extension() == ".png";
-    EXPECT_EQ(files.size(), references) << "a reference picture is no longer drawn, or a new one has none";
+    EXPECT_EQ(files.size(), references)
+        << "a reference picture is no longer drawn, or a new one has none";
     double worst_mean = 0, worst_off = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);

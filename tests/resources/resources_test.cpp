@@ -1,6 +1,8 @@
 // The resources the module carries: every bitmap the resource script lists, at
 // the size, depth and language its line states; the WAVE recordings; the
 // version resource; and the reader's behaviour on malformed scripts.
+#include "kestrel/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +12,6 @@
 
 #include "host/core/bitmap.h"
 #include "host/core/module_file.h"
-#include "kestrel/resources.h"
 
 namespace kestrel {
 namespace {
@@ -67,8 +68,8 @@ TEST_F(ModuleResources, EveryListedBitmapIsCarriedAtItsSizeDepthAndLanguage) {
         EXPECT_EQ(info->bits_per_pixel, bitmap.bits);
         EXPECT_TRUE(host::decode_bitmap(*bytes).has_value());
         bool english = bitmap.id == 300 || bitmap.id == 310;
-        EXPECT_EQ(bitmap.language, english ? platform::language_english_us
-                                            : platform::language_french);
+        EXPECT_EQ(bitmap.language,
+                  english ? platform::language_english_us : platform::language_french);
         at_24_bits += bitmap.bits == 24;
     }
     EXPECT_GE(at_24_bits, 1);
@@ -115,7 +116,8 @@ std::string version_string(const std::string& resource, const std::string& key) 
     at += 2 * key.size() + 2;
     while (at + 1 < resource.size() && resource[at] == '\0' && resource[at + 1] == '\0') at += 2;
     std::string value;
-    for (; at + 1 < resource.size() && (resource[at] || resource[at + 1]); at += 2) value += resource[at];
+    for (; at + 1 < resource.size() && (resource[at] || resource[at + 1]); at += 2)
+        value += resource[at];
     return value;
 }
 
@@ -129,10 +131,11 @@ TEST_F(ModuleResources, TheVersionResourceNamesTheGaugeModule) {
     EXPECT_EQ(version_string(text, "ProductVersion"), "1.0.0");
     EXPECT_NE(text.find(utf16("040C04E4")), std::string::npos);
     // The fixed part: signature, structure version, then file and product versions 1.0.0.0.
-    const std::string fixed("\xBD\x04\xEF\xFE\x00\x00\x01\x00"
-                            "\x00\x00\x01\x00\x00\x00\x00\x00"
-                            "\x00\x00\x01\x00\x00\x00\x00\x00",
-                            24);
+    const std::string fixed(
+        "\xBD\x04\xEF\xFE\x00\x00\x01\x00"
+        "\x00\x00\x01\x00\x00\x00\x00\x00"
+        "\x00\x00\x01\x00\x00\x00\x00\x00",
+        24);
     EXPECT_NE(text.find(fixed), std::string::npos);
 }
 
@@ -210,7 +213,8 @@ TEST(ResourceReader, StopsAtAMalformedEntryWithoutReadingPastTheScript) {
         // An exact-size copy, so that a read past the end is a heap overflow.
         std::vector<std::uint8_t> exact(script.begin(), script.end());
         int seen = 0;
-        bool whole = platform::for_each_resource(ResourceBytes(exact), [&](const auto&) { ++seen; });
+        bool whole =
+            platform::for_each_resource(ResourceBytes(exact), [&](const auto&) { ++seen; });
         EXPECT_TRUE(!whole || seen == 0);
     }
 }
@@ -219,7 +223,8 @@ TEST(BitmapReader, RejectsMalformedPictures) {
     // 2 x 2 at 24 bits: header, then two rows of 8 bytes (6 + padding).
     std::vector<std::uint8_t> dib(40 + 16, 0);
     auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
     };
     put32(0, 40);
     put32(4, 2);

@@ -5,13 +5,13 @@
 #include <sstream>
 #include <string>
 
-#include "tests/aircraft/aircraft_testing.h"
 #include "host/render/area_overlay.h"
 #include "host/render/fonts.h"
 #include "host/render/gauge_drawing.h"
 #include "host/render/png_file.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_render.h"
+#include "tests/aircraft/aircraft_testing.h"
 
 namespace kestrel::aircraft_tests {
 namespace {
@@ -89,7 +89,8 @@ TEST_F(RenderLine, APictureTooLargeIsRefusedBeforeAnyGaugeIsDrawn) {
 TEST_F(RenderLine, ARowWiderThan1600PixelsGoesOnBelow) {
     std::string script;
     for (int i = 0; i < 6; ++i) script += "place Airspeed\n";
-    ASSERT_TRUE(run(script + "set indicated_airspeed_knots 120\nupdate\nrender \"" + file + "\"\n")) << errors;
+    ASSERT_TRUE(run(script + "set indicated_airspeed_knots 120\nupdate\nrender \"" + file + "\"\n"))
+        << errors;
     const Image canvas = host::render::read_png(file);
     EXPECT_EQ(canvas.width(), 8 + 5 * 308);
     EXPECT_EQ(canvas.height(), 8 + 300 + 8 + 300 + 8);

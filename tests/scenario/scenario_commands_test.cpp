@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/aircraft/aircraft_testing.h"
 #include "host/scenario/scenario.h"
+#include "tests/aircraft/aircraft_testing.h"
 
 namespace kestrel::aircraft_tests {
 namespace {
@@ -21,8 +21,7 @@ RunResult run(Host& host, const std::string& script) {
     std::istringstream in(script);
     std::ostringstream errors, output;
     RunResult result;
-    result.passed =
-        host::run_scenario(in, "flight.scenario", host, errors, {.output = &output});
+    result.passed = host::run_scenario(in, "flight.scenario", host, errors, {.output = &output});
     result.errors = errors.str();
     result.output = output.str();
     return result;
@@ -42,16 +41,22 @@ TEST(ScenarioCommands, EachMalformedLineStopsTheRunWithItsFileLineAndWhatIsWrong
         {"wait 1.5", "wait count '1.5' is not a whole number"},
         {"wait 2 3", "unexpected '3' at the end of 'wait'"},
         {"ramp", "'ramp' needs a token or a \"NAME:INDEX\" in quotes"},
-        {"ramp ALT to 5 over 5", "no token is named 'ALT' (did you mean 'indicated_altitude_feet'?)"},
-        {"ramp indicated_altitude_feet 1000 over 5", "expected 'to' after the variable in 'ramp', not '1000'"},
+        {"ramp ALT to 5 over 5",
+         "no token is named 'ALT' (did you mean 'indicated_altitude_feet'?)"},
+        {"ramp indicated_altitude_feet 1000 over 5",
+         "expected 'to' after the variable in 'ramp', not '1000'"},
         {"ramp indicated_altitude_feet to", "'ramp' needs the value to ramp to"},
         {"ramp indicated_altitude_feet to x over 5", "value 'x' is not a number"},
         {"ramp indicated_altitude_feet to nan over 5", "a ramp ends at a finite value, not 'nan'"},
-        {"ramp indicated_altitude_feet to -inf over 5", "a ramp ends at a finite value, not '-inf'"},
+        {"ramp indicated_altitude_feet to -inf over 5",
+         "a ramp ends at a finite value, not '-inf'"},
         {"ramp indicated_altitude_feet to 1000", "'ramp' needs 'over' and a count of updates"},
-        {"ramp indicated_altitude_feet to 1000 in 5", "expected 'over' after the value in 'ramp', not 'in'"},
-        {"ramp indicated_altitude_feet to 1000 over 0", "ramp count '0' is out of range (1 to 1000000)"},
-        {"ramp indicated_altitude_feet to 1000 over 5 now", "unexpected 'now' at the end of 'ramp'"},
+        {"ramp indicated_altitude_feet to 1000 in 5",
+         "expected 'over' after the value in 'ramp', not 'in'"},
+        {"ramp indicated_altitude_feet to 1000 over 0",
+         "ramp count '0' is out of range (1 to 1000000)"},
+        {"ramp indicated_altitude_feet to 1000 over 5 now",
+         "unexpected 'now' at the end of 'ramp'"},
         {"drag Throttle_Quadrant 46,150",
          "'drag' needs at least two positions X,Y: where the press begins and where the "
          "pointer moves to"},
@@ -111,13 +116,15 @@ TEST(ScenarioCommands, AnUnknownNameFailsWithTheClosestAndMessagesNameTheNumbers
         {"set indicated_airspeed_knot 120",
          "no token is named 'indicated_airspeed_knot' (did you mean 'indicated_airspeed_knots'?)"},
         {"expect var Engine_RPM 0", "no token is named 'Engine_RPM' (did you mean 'engine_rpm'?)"},
-        {"ramp engine_rmp to 5 over 5", "no token is named 'engine_rmp' (did you mean 'engine_rpm'?)"},
+        {"ramp engine_rmp to 5 over 5",
+         "no token is named 'engine_rmp' (did you mean 'engine_rpm'?)"},
         {"fail pitot on", "no failure key is named 'pitot' (did you mean 'pitot_static'?)"},
         {"fail indicated_airspeed_knots on",
          "no failure key is named 'indicated_airspeed_knots' (did you mean 'airspeed_indicator'?)"},
         {"expect events com1_whole_up",
          "no event is named 'com1_whole_up' (did you mean 'com1_whole_inc'?)"},
-        {"expect events throttle=8192", "no event is named 'throttle' (did you mean 'throttle_set'?)"},
+        {"expect events throttle=8192",
+         "no event is named 'throttle' (did you mean 'throttle_set'?)"},
         {"expect events 0x", "event '0x' is not a number"},
         {"expect var engine_rpm 2400", "expected var engine_rpm (390) value 2400 but got 0"},
         {"expect var 9999 1", "expected var 9999 value 1 but got 0"},

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/aircraft/aircraft_testing.h"
 #include "host/panel/panel_file.h"
 #include "host/panel/panel_placing.h"
 #include "host/render/fonts.h"
@@ -17,6 +16,7 @@
 #include "host/render/png_file.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_render.h"
+#include "tests/aircraft/aircraft_testing.h"
 
 namespace kestrel::aircraft_tests {
 namespace {
@@ -55,8 +55,8 @@ struct PanelLine : testing::Test {
         services.render = host::render_placed_gauges;
         services.on_scene = [&](const host::SceneTitle& scene) { scenes.push_back(scene); };
         services.on_shot = [&](const host::RenderShot& shot) { shots.push_back(shot); };
-        const bool passed = host::run_scenario(in, (folder / "flight.scenario").string(), host,
-                                               messages, services);
+        const bool passed =
+            host::run_scenario(in, (folder / "flight.scenario").string(), host, messages, services);
         errors = messages.str();
         output = printed.str();
         return passed;
@@ -92,9 +92,10 @@ TEST_F(PanelLine, DrawsThePanelAsTheRenderCommandLaysItOutIntoTheOutputFolder) {
 TEST_F(PanelLine, WindowsFollowTheWindowEventsOfTheGaugesItPlaced) {
     // The radio stack shows at first; the toggle icon hides it, so the
     // picture loses the window below the main panel.
-    ASSERT_TRUE(run("panel small.cfg\nupdate\nrender both.png\nclick Radios_Toggle 10,10\n"
-                    "update\nrender main_only.png\n",
-                    {.output_folder = folder.string()}))
+    ASSERT_TRUE(
+        run("panel small.cfg\nupdate\nrender both.png\nclick Radios_Toggle 10,10\n"
+            "update\nrender main_only.png\n",
+            {.output_folder = folder.string()}))
         << errors;
     const host::render::Image both = host::render::read_png((folder / "both.png").string());
     const host::render::Image main = host::render::read_png((folder / "main_only.png").string());
@@ -104,9 +105,10 @@ TEST_F(PanelLine, WindowsFollowTheWindowEventsOfTheGaugesItPlaced) {
 }
 
 TEST_F(PanelLine, ScenesAndCaptionsReachTheServicesInOrder) {
-    ASSERT_TRUE(run("panel small.cfg\nupdate\nrender first.png \"before\"\n"
-                    "scene \"Gear down\"\nrender second.png night \"after\"\n",
-                    {.output_folder = folder.string()}))
+    ASSERT_TRUE(
+        run("panel small.cfg\nupdate\nrender first.png \"before\"\n"
+            "scene \"Gear down\"\nrender second.png night \"after\"\n",
+            {.output_folder = folder.string()}))
         << errors;
     EXPECT_EQ(output, "[1] Gear down\n");
     ASSERT_EQ(scenes.size(), 1u);
@@ -122,8 +124,8 @@ TEST_F(PanelLine, ScenesAndCaptionsReachTheServicesInOrder) {
 TEST_F(PanelLine, ABuiltInFileNeedsNoFileOnDisk) {
     host::ScenarioServices services{.output_folder = folder.string()};
     services.built_in_files["panels/cockpit.cfg"] = small_panel;
-    ASSERT_TRUE(run("panel panels/cockpit.cfg\nupdate\nexpect element Gear_Lever 2 image 0\n",
-                    services))
+    ASSERT_TRUE(
+        run("panel panels/cockpit.cfg\nupdate\nexpect element Gear_Lever 2 image 0\n", services))
         << errors;
 }
 
@@ -144,9 +146,9 @@ TEST_F(PanelLine, LinesThatCannotPlaceAPanelStopTheRunWithTheirFileLine) {
     const Case cases[] = {
         {"panel broken.cfg\n", scenario + ":1: panel " + (folder / "broken.cfg").string() +
                                    ":2: the module has no gauge named 'No_Such'\n"},
-        {"panel small.cfg\npanel small.cfg\n",
-         scenario + ":2: a panel is placed already (" + (folder / "small.cfg").string() +
-             "): one panel a run\n"},
+        {"panel small.cfg\npanel small.cfg\n", scenario + ":2: a panel is placed already (" +
+                                                   (folder / "small.cfg").string() +
+                                                   "): one panel a run\n"},
         {"panel\n", scenario + ":1: 'panel' needs the panel file to place\n"},
         {"scene Gear\n", scenario + ":1: the scene's title goes in quotes: \"Gear\"\n"},
     };

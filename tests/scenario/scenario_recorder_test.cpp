@@ -2,6 +2,8 @@
 // does the same, and the whole recording run again by the scenario runner on
 // a freshly loaded module, where it passes; a recording whose end state is
 // then altered fails at the expectation that no longer holds.
+#include "host/scenario/scenario_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +17,6 @@
 #include "host/panel/panel_file.h"
 #include "host/panel/panel_placing.h"
 #include "host/scenario/scenario.h"
-#include "host/scenario/scenario_recorder.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace {
@@ -77,7 +78,9 @@ TEST(ScenarioRecorder, WhatALineCannotHoldAsItIsIsWrittenSoThatItStillReadsAsOne
     ScenarioRecorder recorder;
     recorder.panel("evil\npanel.cfg\nremove Airspeed");
     recorder.panel("#hash \"quoted\" \\ tab\t.cfg");
-    recorder.panel(std::string("bad\xFF" "byte.cfg"));
+    recorder.panel(
+        std::string("bad\xFF"
+                    "byte.cfg"));
     recorder.hold("Radio_COM1", 40, 110, ScenarioRecorder::max_hold_cycles + 7);
     recorder.update(ScenarioRecorder::max_update_cycles);
     recorder.update(5);
@@ -202,8 +205,8 @@ struct RecordedSession : testing::Test {
         Host host(KESTREL_MODULE);
         std::istringstream in(text);
         std::ostringstream errors, output;
-        const bool passed =
-            run_scenario(in, (folder / "session.scenario").string(), host, errors, {.output = &output});
+        const bool passed = run_scenario(in, (folder / "session.scenario").string(), host, errors,
+                                         {.output = &output});
         return {passed, errors.str()};
     }
 };
@@ -219,9 +222,8 @@ TEST_F(RecordedSession, RunsAgainOnAFreshModuleAndPasses) {
           // The airspeed needle, the attitude's sprite, the DME's readout,
           // the registration's text, the COM1 drums, the switch's lever.
           "\nexpect element Airspeed 2 angle between ", "\nexpect element Attitude ",
-          "value rotation between ", "\nexpect element Bendix_DME ",
-          "text \"F-AZBC\"", "\nexpect element Radio_COM1 ",
-          "\nexpect element Radio_Alti_Switch 2 image 1\n"})
+          "value rotation between ", "\nexpect element Bendix_DME ", "text \"F-AZBC\"",
+          "\nexpect element Radio_COM1 ", "\nexpect element Radio_Alti_Switch 2 image 1\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << "no " << expected << " in\n" << text;
     const Replay run = replay(text);
     EXPECT_TRUE(run.passed) << run.errors << "\n" << text;
@@ -235,7 +237,11 @@ TEST_F(RecordedSession, FailsOnceItsEndStateIsAltered) {
     };
     const Alteration alterations[] = {
         {"a click the recording missed",
-         [](Session& s) { s.host.click("Radio_COM1", 90, 60); s.host.update(); }, "", ""},
+         [](Session& s) {
+             s.host.click("Radio_COM1", 90, 60);
+             s.host.update();
+         },
+         "", ""},
         {"a value the recording missed",
          [](Session& s) { s.host.variables().set(token::dme_distance_nm, 12.6); }, "", ""},
         {"the hold one cycle shorter", {}, "hold Radio_COM1 40,110 10", "hold Radio_COM1 40,110 9"},

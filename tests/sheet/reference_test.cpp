@@ -16,13 +16,13 @@
 #include <streambuf>
 
 #include "host/core/host.h"
+#include "host/core/vocabulary_names.h"
+#include "host/render/area_overlay.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_render.h"
-#include "host/render/area_overlay.h"
 #include "host/sheet/gauge_facts.h"
 #include "host/sheet/reference_pages.h"
 #include "kestrel/host_vocabulary.h"
-#include "host/core/vocabulary_names.h"
 
 namespace {
 
@@ -93,9 +93,14 @@ std::map<std::string, Seen> run_watched(const fs::path& scenario) {
         gauge->callback = wrapper;
     }
     std::map<std::string, Seen> seen;
-    auto here = [&]() -> Seen* { return running && running->name ? &seen[running->name] : nullptr; };
+    auto here = [&]() -> Seen* {
+        return running && running->name ? &seen[running->name] : nullptr;
+    };
     host.observe_reads({
-        .variable = [&](std::int32_t token) { if (Seen* s = here()) s->tokens.insert(token); },
+        .variable =
+            [&](std::int32_t token) {
+                if (Seen* s = here()) s->tokens.insert(token);
+            },
         .calculator_code =
             [&](std::string_view code) {
                 if (auto name = host::calculator_code_value_name(code))
@@ -122,7 +127,9 @@ std::map<std::string, Seen> run_watched(const fs::path& scenario) {
     std::istream script(&feed);
     host::ScenarioServices services;
     services.render = host::render_service();
-    services.output_folder = (fs::path(testing::TempDir()) / ("kestrel_sheet_scenarios_" + std::to_string(getpid()))).string();
+    services.output_folder =
+        (fs::path(testing::TempDir()) / ("kestrel_sheet_scenarios_" + std::to_string(getpid())))
+            .string();
     std::ostringstream errors;
     const bool passed = run_scenario(script, scenario.string(), host, errors, services);
     take_events();
@@ -155,7 +162,8 @@ TEST(GaugeReference, ListsWhatTheScenariosSeeEachGaugeReadAndSend) {
     int number = 0;
     for (const auto& [gauge, what] : seen) {
         SCOPED_TRACE(gauge);
-        const host::sheet::GaugeFacts facts = host::sheet::study_gauge(KESTREL_MODULE, gauge, ++number, nullptr);
+        const host::sheet::GaugeFacts facts =
+            host::sheet::study_gauge(KESTREL_MODULE, gauge, ++number, nullptr);
         for (std::int32_t token : what.tokens)
             EXPECT_TRUE(facts.tokens.count(token)) << "reads " << host::shown_token(token);
         for (const std::string& name : what.named)
@@ -217,8 +225,8 @@ TEST(GaugeReference, StatesAreCheckedAndPagesStayInTheirFolder) {
     ASSERT_FALSE(facts.plots.empty());
     EXPECT_EQ(facts.plots[0].what, "needle");
 
-    const fs::path folder = fs::path(testing::TempDir()) /
-                            ("kestrel_sheet_page_test_" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::path(testing::TempDir()) / ("kestrel_sheet_page_test_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string page = read_all(folder / host::sheet::write_gauge_page(facts, folder));

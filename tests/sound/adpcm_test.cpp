@@ -1,8 +1,9 @@
 // The MS-ADPCM decoder and load_wave, which hands decoded PCM on: blocks worked
 // out by hand, the layouts and blocks it must refuse, and the committed click.
+#include "sound/adpcm.h"
+
 #include <gtest/gtest.h>
 
-#include "sound/adpcm.h"
 #include "sound/wave_resource.h"
 #include "wave_bytes.h"
 
@@ -38,8 +39,12 @@ ByteVector block(std::initializer_list<ChannelHeader> channels, const ByteVector
 }
 
 WaveFormat adpcm_format(std::uint16_t channels, std::uint16_t block_align) {
-    return {.format_tag = 2, .channels = channels, .samples_per_second = 22050,
-            .block_align = block_align, .bits_per_sample = 4, .extra_size = 32};
+    return {.format_tag = 2,
+            .channels = channels,
+            .samples_per_second = 22050,
+            .block_align = block_align,
+            .bits_per_sample = 4,
+            .extra_size = 32};
 }
 
 std::uint16_t samples_per_block(std::uint16_t channels, std::uint16_t block_align) {
@@ -48,8 +53,7 @@ std::uint16_t samples_per_block(std::uint16_t channels, std::uint16_t block_alig
 
 // Decodes `data` with the standard coefficients; none if the decoder refuses.
 std::optional<std::vector<std::int16_t>> decode(std::uint16_t channels, std::uint16_t block_align,
-                                                const ByteVector& data,
-                                                ByteVector extra = {}) {
+                                                const ByteVector& data, ByteVector extra = {}) {
     if (extra.empty()) extra = test::standard_adpcm_extra(samples_per_block(channels, block_align));
     test::ExactBytes held_extra = test::exact(extra);
     test::ExactBytes held_data = test::exact(data);
@@ -90,18 +94,30 @@ TEST(AdpcmDecoder, PredictsEachNibbleFromTheLastTwoSamples) {
         std::int16_t sample;
     };
     const Case cases[] = {
-        {"coefficients 256, 0", {.predictor = 0, .delta = 16, .sample_1 = 100, .sample_2 = 50},
-         0x1, 116},
-        {"coefficients 512, -256", {.predictor = 1, .delta = 16, .sample_1 = 100, .sample_2 = 50},
-         0x0, 150},
-        {"coefficients 0, 0", {.predictor = 2, .delta = 30, .sample_1 = 900, .sample_2 = 9},
-         0x3, 90},
+        {"coefficients 256, 0",
+         {.predictor = 0, .delta = 16, .sample_1 = 100, .sample_2 = 50},
+         0x1,
+         116},
+        {"coefficients 512, -256",
+         {.predictor = 1, .delta = 16, .sample_1 = 100, .sample_2 = 50},
+         0x0,
+         150},
+        {"coefficients 0, 0",
+         {.predictor = 2, .delta = 30, .sample_1 = 900, .sample_2 = 9},
+         0x3,
+         90},
         {"coefficients 460, -208",
-         {.predictor = 5, .delta = 100, .sample_1 = 1000, .sample_2 = 500}, 0xC, 990},
-        {"coefficients 392, -232", {.predictor = 6, .delta = 16, .sample_1 = 256, .sample_2 = 256},
-         0x0, 160},
+         {.predictor = 5, .delta = 100, .sample_1 = 1000, .sample_2 = 500},
+         0xC,
+         990},
+        {"coefficients 392, -232",
+         {.predictor = 6, .delta = 16, .sample_1 = 256, .sample_2 = 256},
+         0x0,
+         160},
         {"negative predictions truncate toward zero",
-         {.predictor = 4, .delta = 16, .sample_1 = -1}, 0x0, 0},
+         {.predictor = 4, .delta = 16, .sample_1 = -1},
+         0x0,
+         0},
         {"clipped high", {.predictor = 0, .delta = 16, .sample_1 = 32767}, 0x7, 32767},
         {"clipped low", {.predictor = 0, .delta = 16, .sample_1 = -32768}, 0x8, -32768},
         {"large delta clipped", {.predictor = 1, .delta = 32767, .sample_1 = 30000}, 0x7, 32767},
@@ -123,8 +139,8 @@ TEST(AdpcmDecoder, UsesTheCoefficientsOfTheFormatRecord) {
     // With no table the standard seven apply, as with the table written out.
     ByteVector no_table;
     test::append_u16(no_table, samples_per_block(1, 8));
-    const ByteVector data = block({{.predictor = 5, .delta = 40, .sample_1 = 300, .sample_2 = -90}},
-                                  {0x3D});
+    const ByteVector data =
+        block({{.predictor = 5, .delta = 40, .sample_1 = 300, .sample_2 = -90}}, {0x3D});
     EXPECT_EQ(decode(1, 8, data, no_table), decode(1, 8, data));
 }
 
@@ -155,8 +171,15 @@ TEST(AdpcmDecoder, RefusesMalformedBlocks) {
          test::adpcm_extra(4, {{256, 0}})},
         {"block shorter than its header", 1, 9, ByteVector(6, 0), {}},
         {"stereo block shorter than its header", 2, 16, ByteVector(13, 0), {}},
-        {"last block shorter than its header", 2, 16,
-         [&] { ByteVector d = good; d.insert(d.end(), 10, 0); return d; }(), {}},
+        {"last block shorter than its header",
+         2,
+         16,
+         [&] {
+             ByteVector d = good;
+             d.insert(d.end(), 10, 0);
+             return d;
+         }(),
+         {}},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(decode(c.channels, c.block_align, c.data, c.extra)) << c.name;
@@ -190,7 +213,11 @@ TEST(AdpcmDecoder, RefusesLayoutsTheBlocksCannotHave) {
         {"block align of just the header", with([](WaveFormat& f) { f.block_align = 14; }),
          test::standard_adpcm_extra(2)},
         {"coefficient table past the extra bytes", stereo,
-         [] { ByteVector e = test::standard_adpcm_extra(1012); e[2] = 8; return e; }()},
+         [] {
+             ByteVector e = test::standard_adpcm_extra(1012);
+             e[2] = 8;
+             return e;
+         }()},
     };
     for (const Case& c : cases) {
         test::ExactBytes extra = test::exact(c.extra);

@@ -12,18 +12,14 @@ TEST(HostWindowClass, FollowsTheProgramsBaseName) {
         const char* window_class;
     };
     const Case cases[] = {
-        {"abc2x", "MSCFSMAIN"},   // fourth character 2
-        {"fs92", "MSCFSMAIN"},    // ... also as the last character
-        {"Cxyz", "MSCFSMAIN"},    // first character C
-        {"C", "MSCFSMAIN"},
-        {"C2x2", "MSCFSMAIN"},    // both
-        {"fs9", "FS98MAIN"},
-        {"fs2004", "FS98MAIN"},   // its fourth character is 0
-        {"ab2", "FS98MAIN"},      // a 2 third, no fourth character
-        {"ab2cd", "FS98MAIN"},
-        {"ab", "FS98MAIN"},
-        {"", "FS98MAIN"},
-        {"cxyz", "FS98MAIN"},     // lower-case c
+        {"abc2x", "MSCFSMAIN"},                          // fourth character 2
+        {"fs92", "MSCFSMAIN"},                           // ... also as the last character
+        {"Cxyz", "MSCFSMAIN"},                           // first character C
+        {"C", "MSCFSMAIN"},     {"C2x2", "MSCFSMAIN"},   // both
+        {"fs9", "FS98MAIN"},    {"fs2004", "FS98MAIN"},  // its fourth character is 0
+        {"ab2", "FS98MAIN"},                             // a 2 third, no fourth character
+        {"ab2cd", "FS98MAIN"},  {"ab", "FS98MAIN"},
+        {"", "FS98MAIN"},       {"cxyz", "FS98MAIN"},  // lower-case c
         {"xC", "FS98MAIN"},
     };
     for (const Case& c : cases)
@@ -41,8 +37,8 @@ TEST(ProgramBaseName, DropsTheFolderAndTheExtension) {
         {"C:\\Program Files\\Sim\\fs9.exe", "fs9"},
         {"D:/sims/Cfs2.EXE", "Cfs2"},
         {"fs9.exe", "fs9"},
-        {"/opt/sim.d/host", "host"},          // a dot in a folder is no extension
-        {"/opt/my.sim.exe", "my.sim"},        // only the last extension goes
+        {"/opt/sim.d/host", "host"},    // a dot in a folder is no extension
+        {"/opt/my.sim.exe", "my.sim"},  // only the last extension goes
         {"/opt/sim/", ""},
         {"", ""},
     };

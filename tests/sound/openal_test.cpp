@@ -127,7 +127,8 @@ test::ByteVector varied_adpcm_wave(int blocks) {
         for (int n = 0; n < 64; ++n) data.push_back(std::uint8_t(nibble() << 4 | nibble()));
     }
     return test::riff_wave({
-        test::chunk("fmt ", test::format_contents({.format_tag = 2, .channels = 2,
+        test::chunk("fmt ", test::format_contents({.format_tag = 2,
+                                                   .channels = 2,
                                                    .average_bytes_per_second = 26000,
                                                    .block_align = block_align,
                                                    .bits_per_sample = 4},
@@ -189,8 +190,8 @@ TEST_F(OpenAlSound, VolumeIsTheSourceGain) {
         std::int32_t volume;
         float gain;
     };
-    const Case cases[] = {{0, 1.0f}, {-500, 0.5623f}, {-2000, 0.1f}, {-10000, 0.00001f},
-                          {-20000, 0.00001f}, {300, 1.0f}};
+    const Case cases[] = {{0, 1.0f},          {-500, 0.5623f},    {-2000, 0.1f},
+                          {-10000, 0.00001f}, {-20000, 0.00001f}, {300, 1.0f}};
     SoundBuffer click = load(10, 3828);
     for (const Case& c : cases) {
         ASSERT_EQ(set_sound_volume(click, c.volume), 1);
@@ -309,9 +310,8 @@ TEST_F(OpenAlSound, NoWindowMeansNoDevice) {
 }
 
 TEST_F(OpenAlSound, FormatsOpenAlCannotPlayFailTheLoad) {
-    const test::ByteVector format =
-        test::format_contents({.average_bytes_per_second = 66150, .block_align = 3,
-                               .bits_per_sample = 24});
+    const test::ByteVector format = test::format_contents(
+        {.average_bytes_per_second = 66150, .block_align = 3, .bits_per_sample = 24});
     resources.add(60, test::riff_wave({test::chunk("fmt ", format),
                                        test::chunk("data", test::ByteVector(30, 0))}));
     SoundBuffer buffer;

@@ -34,16 +34,26 @@ void reset_recorder() {
 
 const char* operation_name(Operation operation) {
     switch (operation) {
-    case Operation::create_device: return "create_device";
-    case Operation::set_cooperative_level: return "set_cooperative_level";
-    case Operation::create_buffer: return "create_buffer";
-    case Operation::write_buffer: return "write_buffer";
-    case Operation::set_play_position: return "set_play_position";
-    case Operation::play: return "play";
-    case Operation::get_status: return "get_status";
-    case Operation::set_volume: return "set_volume";
-    case Operation::release_buffer: return "release_buffer";
-    case Operation::release_device: return "release_device";
+    case Operation::create_device:
+        return "create_device";
+    case Operation::set_cooperative_level:
+        return "set_cooperative_level";
+    case Operation::create_buffer:
+        return "create_buffer";
+    case Operation::write_buffer:
+        return "write_buffer";
+    case Operation::set_play_position:
+        return "set_play_position";
+    case Operation::play:
+        return "play";
+    case Operation::get_status:
+        return "get_status";
+    case Operation::set_volume:
+        return "set_volume";
+    case Operation::release_buffer:
+        return "release_buffer";
+    case Operation::release_device:
+        return "release_device";
     }
     return "?";
 }
@@ -64,8 +74,8 @@ std::size_t Recorder::count(Operation operation) const {
 namespace kestrel::sound::backend {
 
 using test::Operation;
-using test::recorder;
 using test::record;
+using test::recorder;
 
 void* create_device() {
     void* device = test::new_handle();

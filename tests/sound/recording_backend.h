@@ -28,9 +28,9 @@ const char* operation_name(Operation operation);
 
 struct Call {
     Operation operation;
-    void* handle = nullptr;      // the device or buffer the call is about (created: the new one)
-    std::uint32_t value = 0;     // level, size, position, flags or volume
-    void* created = nullptr;     // create_buffer: the new buffer, null when the call failed
+    void* handle = nullptr;   // the device or buffer the call is about (created: the new one)
+    std::uint32_t value = 0;  // level, size, position, flags or volume
+    void* created = nullptr;  // create_buffer: the new buffer, null when the call failed
 };
 
 struct Recorder {

@@ -85,8 +85,7 @@ TEST_F(SoundRules, LoadingMakesAPositionedBufferOfTheWaveSamples) {
     SoundBuffer buffer{.handle = stale};
     EXPECT_EQ(load_wave_resource(window, device, buffer, 10, resources.module()), 3828u);
     ASSERT_NE(buffer.handle, nullptr);
-    EXPECT_EQ(recorder.operations(), (std::vector{Operation::create_buffer,
-                                                  Operation::write_buffer,
+    EXPECT_EQ(recorder.operations(), (std::vector{Operation::create_buffer, Operation::write_buffer,
                                                   Operation::set_play_position}));
     EXPECT_EQ(recorder.calls[0].handle, device.handle);
     EXPECT_EQ(recorder.calls[0].value, 3828u);
@@ -173,16 +172,15 @@ TEST_P(FailedLoad, LeavesNoBufferAndSwitchesSoundOff) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachStep, FailedLoad,
-    ::testing::Values(LoadFault{.name = "missing_wave_id", .wave_id = 99},
-                      LoadFault{.name = "wave_without_data", .wave_id = 50},
-                      LoadFault{.name = "adpcm_predictor_out_of_range", .wave_id = 51},
-                      LoadFault{.name = "device_none", .device_none = true},
-                      LoadFault{.name = "create_buffer", .failing = Operation::create_buffer,
-                                .fail_at = 1},
-                      LoadFault{.name = "write_buffer", .failing = Operation::write_buffer,
-                                .fail_at = 1},
-                      LoadFault{.name = "set_play_position",
-                                .failing = Operation::set_play_position, .fail_at = 1}),
+    ::testing::Values(
+        LoadFault{.name = "missing_wave_id", .wave_id = 99},
+        LoadFault{.name = "wave_without_data", .wave_id = 50},
+        LoadFault{.name = "adpcm_predictor_out_of_range", .wave_id = 51},
+        LoadFault{.name = "device_none", .device_none = true},
+        LoadFault{.name = "create_buffer", .failing = Operation::create_buffer, .fail_at = 1},
+        LoadFault{.name = "write_buffer", .failing = Operation::write_buffer, .fail_at = 1},
+        LoadFault{
+            .name = "set_play_position", .failing = Operation::set_play_position, .fail_at = 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every operation but create_sound_device, while sound is off: its failure
@@ -266,9 +264,8 @@ TEST_F(SoundRules, VolumeIsClampedToTheDeviceRange) {
         std::int32_t asked;
         std::int32_t sent;
     };
-    const Case cases[] = {{0, 0},           {-500, -500},   {-10000, -10000}, {-10001, -10000},
-                          {1, 0},           {500, 0},       {INT32_MIN, -10000},
-                          {INT32_MAX, 0}};
+    const Case cases[] = {{0, 0}, {-500, -500}, {-10000, -10000},    {-10001, -10000},
+                          {1, 0}, {500, 0},     {INT32_MIN, -10000}, {INT32_MAX, 0}};
     SoundDevice device = working_device();
     SoundBuffer buffer = loaded_buffer(device);
     for (const Case& c : cases) {

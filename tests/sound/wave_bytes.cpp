@@ -69,9 +69,9 @@ ByteVector adpcm_extra(std::uint16_t samples_per_block,
 }
 
 ByteVector standard_adpcm_extra(std::uint16_t samples_per_block) {
-    return adpcm_extra(samples_per_block,
-                       {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208},
-                        {392, -232}});
+    return adpcm_extra(
+        samples_per_block,
+        {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}});
 }
 
 ByteVector wave_file(std::uint16_t id) {

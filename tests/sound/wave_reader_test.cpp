@@ -1,9 +1,10 @@
 // The RIFF/WAVE reader: the committed files, the chunk layouts it must accept,
 // and malformed files it must refuse without reading past their bytes (every
 // input sits in a block of exactly its size; the sanitizer build sees overreads).
+#include "sound/wave_reader.h"
+
 #include <gtest/gtest.h>
 
-#include "sound/wave_reader.h"
 #include "wave_bytes.h"
 
 namespace kestrel::sound {
@@ -86,8 +87,8 @@ TEST(WaveReader, SkipsOtherChunksAndPadBytes) {
     const Case cases[] = {
         {"fmt and data", riff_wave({chunk("fmt ", pcm_format), chunk("data", samples)})},
         {"odd chunk and its pad before data",
-         riff_wave({chunk("fmt ", pcm_format), chunk("LIST", {'a', 'b', 'c'}),
-                    chunk("data", samples)})},
+         riff_wave(
+             {chunk("fmt ", pcm_format), chunk("LIST", {'a', 'b', 'c'}), chunk("data", samples)})},
         {"odd chunk before fmt",
          riff_wave({chunk("junk", {9}), chunk("fmt ", pcm_format), chunk("data", samples)})},
         {"fact chunk", riff_wave({chunk("fmt ", pcm_format), chunk("fact", {0, 1, 0, 0}),
@@ -109,8 +110,8 @@ TEST(WaveReader, SkipsOtherChunksAndPadBytes) {
 
 TEST(WaveReader, AcceptsAnOddLastChunkWithoutItsPad) {
     ByteVector file = riff_wave({chunk("fmt ", pcm_format), chunk("data", {1, 2, 3})});
-    file.pop_back();      // the pad byte
-    file[4] -= 1;         // and the RIFF size that counted it
+    file.pop_back();  // the pad byte
+    file[4] -= 1;     // and the RIFF size that counted it
     test::ExactBytes bytes = test::exact(file);
     std::optional<WaveView> wave = read(bytes);
     ASSERT_TRUE(wave);
@@ -135,11 +136,23 @@ TEST(WaveReader, TakesTheExtraSizeWordOnlyWhenTheChunkHasOne) {
     };
     const Case cases[] = {
         {"16 bytes", pcm_format, 0, {}},
-        {"17 bytes", [] { ByteVector f = pcm_format; f.push_back(0xEE); return f; }(), 0, {}},
+        {"17 bytes",
+         [] {
+             ByteVector f = pcm_format;
+             f.push_back(0xEE);
+             return f;
+         }(),
+         0,
+         {}},
         {"18 bytes, extra size 0", format_contents({}, {}), 0, {}},
         {"extra bytes", format_contents({.format_tag = 0x55}, {7, 8, 9}), 3, {7, 8, 9}},
         {"bytes after the extra bytes",
-         [] { ByteVector f = format_contents({}, {5}); f.insert(f.end(), {0, 0}); return f; }(), 1,
+         [] {
+             ByteVector f = format_contents({}, {5});
+             f.insert(f.end(), {0, 0});
+             return f;
+         }(),
+         1,
          {5}},
     };
     for (const Case& c : cases) {
@@ -171,8 +184,18 @@ TEST(WaveReader, RefusesMalformedFiles) {
     const Case cases[] = {
         {"no bytes", {}},
         {"shorter than the RIFF header", ByteVector(good.begin(), good.begin() + 11)},
-        {"not RIFF", [&] { ByteVector f = good; f[3] = 'X'; return f; }()},
-        {"not of form WAVE", [&] { ByteVector f = good; f[8] = 'A'; return f; }()},
+        {"not RIFF",
+         [&] {
+             ByteVector f = good;
+             f[3] = 'X';
+             return f;
+         }()},
+        {"not of form WAVE",
+         [&] {
+             ByteVector f = good;
+             f[8] = 'A';
+             return f;
+         }()},
         {"RIFF size one past the bytes", with_riff_size(good, good_size + 1)},
         {"RIFF size 2^32 - 1", with_riff_size(good, 0xFFFFFFFF)},
         {"RIFF size without room for the form", with_riff_size(good, 2)},
@@ -198,19 +221,20 @@ TEST(WaveReader, RefusesMalformedFiles) {
                     chunk("data", samples)})},
         {"fmt of 0 bytes", riff_wave({chunk("fmt ", {}), chunk("data", samples)})},
         {"extra size past the fmt chunk",
-         riff_wave({chunk("fmt ", [] {
-                        ByteVector f = format_contents({}, {1, 2});
-                        f[16] = 3;
-                        return f;
-                    }()),
+         riff_wave({chunk("fmt ",
+                          [] {
+                              ByteVector f = format_contents({}, {1, 2});
+                              f[16] = 3;
+                              return f;
+                          }()),
                     chunk("data", samples)})},
-        {"extra size 0xFFFF",
-         riff_wave({chunk("fmt ", [] {
-                        ByteVector f = format_contents({}, {1, 2});
-                        f[16] = f[17] = 0xFF;
-                        return f;
-                    }()),
-                    chunk("data", samples)})},
+        {"extra size 0xFFFF", riff_wave({chunk("fmt ",
+                                               [] {
+                                                   ByteVector f = format_contents({}, {1, 2});
+                                                   f[16] = f[17] = 0xFF;
+                                                   return f;
+                                               }()),
+                                         chunk("data", samples)})},
         {"zero channels",
          riff_wave({chunk("fmt ", format_contents({.channels = 0})), chunk("data", samples)})},
         {"block align 0",

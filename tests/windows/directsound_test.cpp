@@ -4,11 +4,10 @@
 // buffer of its PCM samples (the ADPCM radio click decoded first), a played
 // buffer reports playing until it ends, the call-outs' volume reaches the
 // buffer within the device's range, and releasing lets go of each object.
-#include <gtest/gtest.h>
-
-#include <windows.h>
-#include <mmsystem.h>
 #include <dsound.h>
+#include <gtest/gtest.h>
+#include <mmsystem.h>
+#include <windows.h>
 
 #include <cstring>
 #include <vector>

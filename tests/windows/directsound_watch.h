@@ -9,9 +9,9 @@
 // still held then.
 #pragma once
 
-#include <windows.h>
-#include <mmsystem.h>
 #include <dsound.h>
+#include <mmsystem.h>
+#include <windows.h>
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,6 @@
 // functions a file's properties dialog uses: the fixed version numbers, the
 // French string table the translation names, and the module's own file name.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <cstdio>

@@ -24,8 +24,8 @@ void click_sound_callback(GaugeHeader* gauge, std::int32_t service_id, ExtraWord
         long id = gauge->parameters ? std::strtol(gauge->parameters, nullptr, 10) : 0;
         sound::HostWindow window = sound::find_host_window();
         sound::create_sound_device(window, device);
-        loaded_bytes = sound::load_wave_resource(window, device, click,
-                                                 static_cast<std::uint16_t>(id > 0 ? id : 10), extra);
+        loaded_bytes = sound::load_wave_resource(
+            window, device, click, static_cast<std::uint16_t>(id > 0 ? id : 10), extra);
     } else if (service_id == Service::remove) {
         sound::release_sound_buffer(click);
         sound::release_sound_device(device);
@@ -41,21 +41,27 @@ double playing(Element*) { return sound::is_sound_playing(click); }
 double bytes(Element*) { return loaded_bytes; }
 
 IconElement playing_lamp{
-    .element = {.kind = ElementKind::icon, .bitmap = 200, .gauge = &click_sound,
+    .element = {.kind = ElementKind::icon,
+                .bitmap = 200,
+                .gauge = &click_sound,
                 .image_flags = ImageFlag::standard},
     .image_count = 2,
     .callback = playing,
 };
 IconElement loaded{
-    .element = {.kind = ElementKind::icon, .bitmap = 210, .gauge = &click_sound,
+    .element = {.kind = ElementKind::icon,
+                .bitmap = 210,
+                .gauge = &click_sound,
                 .image_flags = ImageFlag::standard},
     .factor = 0.0,
     .image_count = 1,
     .callback = bytes,
 };
 Element* children[] = {&playing_lamp.element, &loaded.element, nullptr};
-StaticImageElement background{.element = {.kind = ElementKind::static_image, .bitmap = 40,
-                                          .gauge = &click_sound, .children = children,
+StaticImageElement background{.element = {.kind = ElementKind::static_image,
+                                          .bitmap = 40,
+                                          .gauge = &click_sound,
+                                          .children = children,
                                           .image_flags = ImageFlag::standard}};
 Element* elements[] = {&background.element};
 MouseArea areas[] = {
@@ -70,8 +76,11 @@ void deinit() {}
 
 }  // namespace
 
-GaugeHeader click_sound{.name = "Click_Sound", .elements = elements, .default_width_mm = 20,
-                        .mouse_areas = areas, .callback = click_sound_callback};
+GaugeHeader click_sound{.name = "Click_Sound",
+                        .elements = elements,
+                        .default_width_mm = 20,
+                        .mouse_areas = areas,
+                        .callback = click_sound_callback};
 
 }  // namespace kestrel::fixture
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/core/host.h"
-#include "kestrel/host_vocabulary.h"
 #include "instrument_testing.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -42,9 +42,9 @@ TEST(Attitude, GyroFlagShowsWhileEitherWarningIsRaised) {
         double first, second;  // host variables 279 and 276
         int image;
     } cases[] = {
-        {0, 0, -1}, {1, 0, 0},   {0, 1, 0},     {3, 7, 0},
-        {0.5, 0, -1},  // read as a whole number: 0
-        {-1, 0, 0},  {nan, 0, -1}, {0, 1e300, 0},
+        {0, 0, -1}, {1, 0, 0},    {0, 1, 0},
+        {3, 7, 0},  {0.5, 0, -1},  // read as a whole number: 0
+        {-1, 0, 0}, {nan, 0, -1}, {0, 1e300, 0},
     };
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Attitude");
@@ -76,9 +76,9 @@ TEST(DirectionnalGyro, DesiredHeadingMarkerStandsUnderTheLubberMarkWhenOnHeading
     const struct {
         double desired, heading, angle;
     } cases[] = {
-        {90, 0, 0},       // three o'clock
-        {45, 45, -90},    // at the top
-        {0, 350, -440},   // not brought into a turn: the angle is periodic
+        {90, 0, 0},      // three o'clock
+        {45, 45, -90},   // at the top
+        {0, 350, -440},  // not brought into a turn: the angle is periodic
         {180, 90, 0},
     };
     Host host(KESTREL_MODULE);
@@ -147,12 +147,10 @@ TEST(Knob360, StepsOneDegreeALeftClickAndTenARightClickWrappingWithin0To359) {
     constexpr std::uint32_t left = ClickFlag::left;
     constexpr std::uint32_t right = ClickFlag::right;
     const KnobCase cases[] = {
-        {100, Half::left, left, 99},   {100, Half::right, left, 101},
-        {100, Half::left, right, 90},  {100, Half::right, right, 110},
-        {0, Half::left, left, 359},    {359, Half::right, left, 0},
-        {5, Half::left, right, 355},   {10, Half::left, right, 0},
-        {355, Half::right, right, 5},  {349, Half::right, right, 359},
-        {350, Half::right, right, 0},  {1, Half::left, left, 0},
+        {100, Half::left, left, 99},    {100, Half::right, left, 101}, {100, Half::left, right, 90},
+        {100, Half::right, right, 110}, {0, Half::left, left, 359},    {359, Half::right, left, 0},
+        {5, Half::left, right, 355},    {10, Half::left, right, 0},    {355, Half::right, right, 5},
+        {349, Half::right, right, 359}, {350, Half::right, right, 0},  {1, Half::left, left, 0},
         {359.9, Half::right, left, 0},  // truncated to 359 first
         {0.7, Half::left, left, 359},   // truncated to 0
         {nan, Half::left, left, 359},   // NaN reads as 0
@@ -196,7 +194,7 @@ TEST(TurnCoordinator, NeedleLeans45DegreesAtFullRateAndStopsThere) {
         double raw, rate;
         Point tip;
     } cases[] = {
-        {1152, 4.5, {148, 143}}, {2304, 9, {148, 143}},     {-1152, -4.5, {82, 143}},
+        {1152, 4.5, {148, 143}},           {2304, 9, {148, 143}}, {-1152, -4.5, {82, 143}},
         {-5000, -5000.0 / 256, {82, 143}}, {0, 0, {115, 100}},  // upright
     };
     Host host(KESTREL_MODULE);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "host/core/host.h"
-#include "kestrel/host_vocabulary.h"
 #include "host/core/tooltip_text.h"
 #include "instrument_testing.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct CourseTwin {
     std::int32_t signal, course, deviation, glide_slope, glide_slope_valid;
     int deviation_element, glide_slope_element;
     bool bars_centre_when_off;
-    int power_x;  // the receiver's area on the power panel
+    int power_x;       // the receiver's area on the power panel
     const char* name;  // in the tooltips
 };
 
@@ -51,18 +51,16 @@ struct PointerCase {
 // between 45 and 135 degrees of difference, either way) and without a signal.
 TEST(CourseIndicator, HeadingPointerParksBesideTheHeadingAndWithoutASignal) {
     const PointerCase cases[] = {
-        {10, 10, 1, 0},       {30, 0, 1, 30},      {0, 30, 1, -30},
-        {45, 0, 1, 45},       {0, 45, 1, -45},     // exactly 45: drawn
-        {50, 0, 1, parked},
-        {46, 0, 1, parked},   {0, 46, 1, parked},  // just inside a parked quarter
-        {100, 10, 1, parked}, {10, 100, 1, parked},
-        {134, 0, 1, parked},  {0, 134, 1, parked},
-        {180, 45, 1, 135},    {45, 180, 1, -135},  // exactly 135: drawn
-        {200, 10, 1, 190},
-        {300, 30, 1, 270},    // not brought into a turn: drawn at 270
-        {0, 300, 1, -300},
-        {10, 10, 0, parked},  {10, 10, 0.9, parked},  // the signal read as a whole number
-        {10, 10, nan, parked}, {30, 0, -1, 30},       {30, 0, 1e300, 30},
+        {10, 10, 1, 0},        {30, 0, 1, 30},       {0, 30, 1, -30},       {45, 0, 1, 45},
+        {0, 45, 1, -45},                                                  // exactly 45: drawn
+        {50, 0, 1, parked},    {46, 0, 1, parked},   {0, 46, 1, parked},  // just inside a parked
+                                                                          // quarter
+        {100, 10, 1, parked},  {10, 100, 1, parked}, {134, 0, 1, parked},   {0, 134, 1, parked},
+        {180, 45, 1, 135},     {45, 180, 1, -135},  // exactly 135: drawn
+        {200, 10, 1, 190},     {300, 30, 1, 270},   // not brought into a turn: drawn at 270
+        {0, 300, 1, -300},     {10, 10, 0, parked},  {10, 10, 0.9, parked},  // the signal read as a
+                                                                             // whole number
+        {10, 10, nan, parked}, {30, 0, -1, 30},      {30, 0, 1e300, 30},
     };
     for (const CourseTwin& twin : twins) {
         SCOPED_TRACE(twin.gauge);
@@ -180,7 +178,7 @@ TEST(CourseIndicator, CourseDigitsRoundWhileTheKnobsTooltipTruncates) {
         const char* digits;
         const char* degrees;
     } cases[] = {
-        {7.6, "008", "7"}, {45, "045", "45"}, {0, "000", "0"},
+        {7.6, "008", "7"},     {45, "045", "45"},     {0, "000", "0"},
         {359.6, "360", "359"}, {180.4, "180", "180"},
     };
     for (const CourseTwin& twin : twins) {
@@ -192,9 +190,9 @@ TEST(CourseIndicator, CourseDigitsRoundWhileTheKnobsTooltipTruncates) {
             host.variables().set(twin.course, course.course);
             host.update();
             EXPECT_EQ(gauge.elements[7].text, course.digits);
-            EXPECT_EQ(host.tooltip(twin.gauge, 10, 300),
-                      std::string("Selected ") + twin.name + " course (" + course.degrees +
-                          "\u00b0)");
+            EXPECT_EQ(
+                host.tooltip(twin.gauge, 10, 300),
+                std::string("Selected ") + twin.name + " course (" + course.degrees + "\u00b0)");
         }
     }
 }
@@ -239,8 +237,8 @@ TEST(Rmi, DoublePointerParksWhileNav2IsOffOrHasNoBearing) {
     const struct {
         double status;  // host variable 55
         double shown;
-    } cases[] = {{0, 135}, {0x80, parked}, {0x180, parked}, {0x7F, 135},
-                 {0x100, 135}, {nan, 135}, {128.9, parked}};
+    } cases[] = {{0, 135},     {0x80, parked}, {0x180, parked}, {0x7F, 135},
+                 {0x100, 135}, {nan, 135},     {128.9, parked}};
     Host host(KESTREL_BENCH_MODULE);
     host.place("Radio_Power_Panel");
     GaugeInstance& gauge = host.place("RMI");
@@ -269,7 +267,8 @@ TEST(Rmi, WithoutASwitchTheSinglePointerShowsTheAdfAndParksWhileItIsOff) {
     GaugeInstance& gauge = host.place("RMI");
     host.variables().set(token::vor1_bearing_degrees, 120);
     host.variables().set(token::adf_bearing_degrees, 45);
-    host.variables().set(token::vor1_bearing_status, 0x80);  // the VOR 1 status has no say while the ADF shows
+    host.variables().set(token::vor1_bearing_status,
+                         0x80);  // the VOR 1 status has no say while the ADF shows
     host.update(2);
     EXPECT_EQ(gauge.elements[3].value, 45);
     host.click("Radio_Power_Panel", 45, 5, ClickFlag::left);

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "host/core/host.h"
-#include "kestrel/host_vocabulary.h"
 #include "host/core/tooltip_text.h"
 #include "instrument_testing.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 
@@ -104,12 +104,9 @@ struct AltitudeCase {
 
 TEST(Altimeter, PointersTurnOncePerHundredThousandTenThousandAndThousandFeet) {
     const AltitudeCase cases[] = {
-        {0, 0, 0, 0},
-        {250, 0.9, 9, 90},  // the long pointer at three o'clock
-        {-250, -0.9, -9, -90},
-        {1250, 4.5, 45, 90},  // past a whole turn of the long pointer
-        {7500, 27, 270, 180},
-        {50000, 180, 0, 0},
+        {0, 0, 0, 0},          {250, 0.9, 9, 90},    // the long pointer at three o'clock
+        {-250, -0.9, -9, -90}, {1250, 4.5, 45, 90},  // past a whole turn of the long pointer
+        {7500, 27, 270, 180},  {50000, 180, 0, 0},
     };
     Host host(KESTREL_MODULE);
     GaugeInstance& gauge = host.place("Altimeter");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/core/host.h"
-#include "kestrel/host_vocabulary.h"
 #include "host/core/tooltip_text.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace {
 

@@ -51,10 +51,17 @@ constexpr std::int32_t tokens[] = {
     token::vor2_glide_slope_deviation,
 };
 
-constexpr const char* gauges[] = {"Airspeed", "Vertical_Speed", "Altimeter",
-                                  "Attitude", "Directionnal_Gyro", "Turn_Coordinator",
-                                  "RMI", "VOR1_Indicator", "VOR2_Indicator",
-                                  "VOR1_ADF_Switch_H", "VOR1_ADF_Switch_V"};
+constexpr const char* gauges[] = {"Airspeed",
+                                  "Vertical_Speed",
+                                  "Altimeter",
+                                  "Attitude",
+                                  "Directionnal_Gyro",
+                                  "Turn_Coordinator",
+                                  "RMI",
+                                  "VOR1_Indicator",
+                                  "VOR2_Indicator",
+                                  "VOR1_ADF_Switch_H",
+                                  "VOR1_ADF_Switch_V"};
 
 TEST(FlightInstruments, HostileHostValuesNeverBreakAGaugeOrOverflowAText) {
     const double hostile[] = {

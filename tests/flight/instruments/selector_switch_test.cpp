@@ -63,8 +63,8 @@ TEST(SelectorSwitchPicture, InstallingEitherPointsTheRmiAtVor1AndEachClickFlipsI
         EXPECT_EQ(selector.elements[1].image, 0);
         EXPECT_EQ(rmi.elements[3].value, vor1_bearing);
         EXPECT_TRUE(fresh.take_events().empty());
-        EXPECT_FALSE(fresh.click(picture.gauge, picture.inside.x, picture.inside.y,
-                                 ClickFlag::right));
+        EXPECT_FALSE(
+            fresh.click(picture.gauge, picture.inside.x, picture.inside.y, ClickFlag::right));
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(SelectorSwitch, AtVor1TheSinglePointerParksWhileNav1IsOffOrHasNoBearing) 
         bool nav1_on;
         double shown;
     } cases[] = {
-        {0, true, vor1_bearing},   {0x80, true, parked}, {0x1FF, true, parked},
+        {0, true, vor1_bearing},    {0x80, true, parked}, {0x1FF, true, parked},
         {0x7F, true, vor1_bearing}, {0, false, parked},   {0x80, false, parked},
     };
     host.place("Radio_Power_Panel");

@@ -29,11 +29,10 @@ constexpr std::int32_t radio_height = token::radio_height_metres,
                        supply_voltage = token::supply_volts;
 
 // The recordings.
-constexpr std::uint16_t two_thousand_five_hundred = 1280, one_thousand = 1290,
-                        five_hundred = 1300, four_hundred = 1310, three_hundred = 1320,
-                        two_hundred = 1330, one_hundred = 1340, fifty = 1350, forty = 1360,
-                        thirty = 1370, twenty = 1380, ten = 1390, minimums = 1400,
-                        switch_click = 10;
+constexpr std::uint16_t two_thousand_five_hundred = 1280, one_thousand = 1290, five_hundred = 1300,
+                        four_hundred = 1310, three_hundred = 1320, two_hundred = 1330,
+                        one_hundred = 1340, fifty = 1350, forty = 1360, thirty = 1370,
+                        twenty = 1380, ten = 1390, minimums = 1400, switch_click = 10;
 
 constexpr double updates_per_second = 18;
 // Updates that let every recording end (the longest lasts 1.03 s).
@@ -62,9 +61,7 @@ public:
     }
 
     // The number of the next update cycle.
-    int now() {
-        return static_cast<int>(host.audio()->frames() / host.audio_frames_per_update());
-    }
+    int now() { return static_cast<int>(host.audio()->frames() / host.audio_frames_per_update()); }
 
     // One update cycle at each of `heights`.
     void fly(const std::vector<double>& heights) {
@@ -143,7 +140,7 @@ TEST(Callouts, EachHeightNeedsADescentOfAsManyFeetPerMinuteAsItHoldsMetres) {
         Transcript heard;
     };
     const Case cases[] = {
-        {-500, 800, 760, {}},  // 2500 ft needs 762 ft/min
+        {-500, 800, 760, {}},                   // 2500 ft needs 762 ft/min
         {-500, 310, 300, {{0, one_thousand}}},  // 1000 ft needs 304.8 ft/min
         {-700, 800, 760, {}},
         {-800, 800, 760, {{0, two_thousand_five_hundred}}},
@@ -153,8 +150,8 @@ TEST(Callouts, EachHeightNeedsADescentOfAsManyFeetPerMinuteAsItHoldsMetres) {
         {+500, 310, 300, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.feet_per_minute << " ft/min, " << c.from << " m to "
-                                        << c.to << " m");
+        SCOPED_TRACE(testing::Message()
+                     << c.feet_per_minute << " ft/min, " << c.from << " m to " << c.to << " m");
         Flight flight;
         flight.settle(c.from, c.feet_per_minute);
         const int since = flight.now();
@@ -170,7 +167,7 @@ TEST(Callouts, OneCallOutAnUpdateTheDecisionHeightFirstThenTheHighest) {
         std::uint16_t heard;
     };
     const Case cases[] = {
-        {0, 16, 8, fifty},  // crosses 50, 40 and 30 ft
+        {0, 16, 8, fifty},           // crosses 50, 40 and 30 ft
         {0, 160, 60, five_hundred},  // crosses 500 down to 200 ft
         {0, 800, 2, two_thousand_five_hundred},
         {metres(200), 65, 60, minimums},  // the decision height and 200 ft
@@ -179,8 +176,8 @@ TEST(Callouts, OneCallOutAnUpdateTheDecisionHeightFirstThenTheHighest) {
         {metres(250), 65, 60, two_hundred},  // above the decision height already
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "DH " << c.decision_height << " m, " << c.from
-                                        << " m to " << c.to << " m");
+        SCOPED_TRACE(testing::Message()
+                     << "DH " << c.decision_height << " m, " << c.from << " m to " << c.to << " m");
         Flight flight;
         flight.host.variables().set(decision_height, c.decision_height);
         flight.settle(c.from);
@@ -200,14 +197,14 @@ TEST(Callouts, ARowIsSkippedWhileItsOwnRecordingPlays) {
     const int since = flight.now();
     flight.fly({29, 29, 29, 35});
     const int skipped = flight.now();
-    flight.fly({14});  // 100 ft still playing: 50 ft instead
+    flight.fly({14});                // 100 ft still playing: 50 ft instead
     flight.fly({14, 14, 35, 29.5});  // 100 ft again, still playing
     flight.host.update(quiet_updates);
     const int again = flight.now();
     flight.fly({35, 14});  // 100 ft has ended: 100 ft, and not 50
-    EXPECT_EQ(flight.heard_since(since), (Transcript{{0, one_hundred},
-                                                     {skipped - since, fifty},
-                                                     {again + 1 - since, one_hundred}}));
+    EXPECT_EQ(
+        flight.heard_since(since),
+        (Transcript{{0, one_hundred}, {skipped - since, fifty}, {again + 1 - since, one_hundred}}));
 }
 
 TEST(Callouts, TheElectricalSupplyMustBeAtLeastTwentyVolts) {
@@ -235,18 +232,9 @@ TEST(Callouts, OnlyTheKeySFollowedByOneTurnsThemOn) {
         bool on;
     };
     const Case cases[] = {
-        {"s1", true},
-        {"s 1x", true},
-        {"s01", true},
-        {"x2 s+1", true},
-        {"s0", false},
-        {"s2", false},
-        {"s", false},
-        {"s-1", false},
-        {"S1", false},
-        {"# s1", false},
-        {"", false},
-        {std::nullopt, false},
+        {"s1", true},  {"s 1x", true},  {"s01", true}, {"x2 s+1", true},
+        {"s0", false}, {"s2", false},   {"s", false},  {"s-1", false},
+        {"S1", false}, {"# s1", false}, {"", false},   {std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameters.value_or("(no parameter text)"));

@@ -113,10 +113,7 @@ TEST(Clock, SecondRightClickSendsHoursThenMinutesAndTheHandsFollowTheHostAgain) 
         std::uint32_t hours, minutes;
     };
     const Case cases[] = {
-        {seconds(23, 59, 30), 23, 59},
-        {3599, 0, 59},
-        {3600, 1, 0},
-        {0, 0, 0},
+        {seconds(23, 59, 30), 23, 59},   {3599, 0, 59}, {3600, 1, 0}, {0, 0, 0},
         {seconds(10, 15, 42.8), 10, 15},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,8 @@ TEST(BendixDme, ReadoutsFormatTheHostValuesWithinTheirFields) {
         {12, nan, 5, "12.0", "----", "05"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.distance_nm << " NM, " << c.speed_kt << " kt, "
-                                        << c.minutes << " min");
+        SCOPED_TRACE(testing::Message()
+                     << c.distance_nm << " NM, " << c.speed_kt << " kt, " << c.minutes << " min");
         Host host(KESTREL_MODULE);
         host.place("Bendix_DME");
         host.variables().set(token::dme_distance_nm, c.distance_nm);

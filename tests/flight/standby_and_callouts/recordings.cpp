@@ -111,8 +111,7 @@ Match best_match(const std::vector<double>& sound, std::size_t frame) {
     Match best;
     for (const Recording& recording : recordings())
         for (std::size_t lag = 0; lag <= most_latency && frame + lag < sound.size(); ++lag)
-            if (double c = correlation(sound, frame + lag, recording.samples);
-                c > best.correlation)
+            if (double c = correlation(sound, frame + lag, recording.samples); c > best.correlation)
                 best = {&recording, frame + lag, c};
     return best;
 }
@@ -142,8 +141,7 @@ Transcript transcribe(const host::AudioCapture& capture, std::size_t frames_per_
     Transcript heard;
     if (frames_per_update == 0) return heard;
     std::vector<double> sound(capture.frames());
-    for (std::size_t i = 0; i < sound.size(); ++i)
-        sound[i] = capture.sample(i, 0) / 32768.0;
+    for (std::size_t i = 0; i < sound.size(); ++i) sound[i] = capture.sample(i, 0) / 32768.0;
     bool unknown_sound = false;  // an unrecognised sound is listed once, where it starts
     for (std::size_t frame = 0; frame < sound.size(); frame += frames_per_update) {
         const int update = static_cast<int>(frame / frames_per_update);

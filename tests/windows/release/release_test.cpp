@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "host/core/bitmap.h"
+#include "host/core/host.h"
 #include "host/panel/panel_file.h"
 #include "host/panel/panel_placing.h"
-#include "host/core/host.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ std::pair<int, int> placed_size(const PanelGaugeLine& line, const Bitmap& backgr
     const int w = background.info.width, h = background.info.height;
     if (!line.width) return {w, h};
     if (line.height) return {*line.width, *line.height};
-    return {*line.width, std::max(1, static_cast<int>(std::lround(
-                                         static_cast<double>(*line.width) * h / w)))};
+    return {*line.width,
+            std::max(1, static_cast<int>(std::lround(static_cast<double>(*line.width) * h / w)))};
 }
 
 TEST(WindowsRelease, PanelPlacesTheWholeExampleCockpitWithBothSizesWrittenAndNoDiagnostic) {
@@ -95,9 +95,9 @@ TEST(WindowsRelease, PanelPlacesTheWholeExampleCockpitWithBothSizesWrittenAndNoD
             ASSERT_LT(placed, layout.gauges.size());
             const GaugeInstance* gauge = instance(host, layout.gauges[placed].instance);
             ASSERT_TRUE(gauge && !gauge->elements.empty());
-            const std::optional<Bitmap> background = load_module_bitmap(
-                host.module().resource_handle(),
-                static_cast<std::uint16_t>(gauge->elements[0].element->bitmap));
+            const std::optional<Bitmap> background =
+                load_module_bitmap(host.module().resource_handle(),
+                                   static_cast<std::uint16_t>(gauge->elements[0].element->bitmap));
             ASSERT_TRUE(background);
             EXPECT_EQ(placed_size(line, *background), placed_size(source, *background));
         }

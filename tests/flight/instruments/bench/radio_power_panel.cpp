@@ -22,7 +22,8 @@ std::int32_t switch_radio(ClickRecord*, std::uint32_t click_flags) {
 constexpr std::uint32_t either_button = ClickFlag::left | ClickFlag::right;
 
 StaticImageElement power_panel_picture{
-    .element = {.kind = ElementKind::static_image, .bitmap = 40,
+    .element = {.kind = ElementKind::static_image,
+                .bitmap = 40,
                 .image_flags = ImageFlag::standard},
 };
 Element* power_panel_elements[] = {&power_panel_picture.element};
@@ -39,8 +40,10 @@ MouseArea power_panel_areas[] = {
     area::end(),
 };
 
-GaugeHeader radio_power_panel{.name = "Radio_Power_Panel", .elements = power_panel_elements,
-                              .default_width_mm = 60, .mouse_areas = power_panel_areas};
+GaugeHeader radio_power_panel{.name = "Radio_Power_Panel",
+                              .elements = power_panel_elements,
+                              .default_width_mm = 60,
+                              .mouse_areas = power_panel_areas};
 
 void bench_init() {}
 void bench_deinit() {}
