@@ -54,12 +54,31 @@ TEST(CowlFlapSwitch, ShowsEachMotionForTheUpdateItHappensAndFiveMore) {
     };
     const Update updates[] = {
         {0.5, 1},  // above 0 at the first update: a rise
-        {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 1}, {0.5, 0},  // the seventh update after the
-                                                                     // rise
-        {0.5, 0}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2}, {0.2, 2},
-        {0.2, 0}, {0.1, 2}, {0.4, 1},  // a rise right after a fall shows at once
-        {0.4, 1}, {0.6, 1},            // a further rise starts the count again
-        {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 1}, {0.6, 0},
+        {0.5, 1},
+        {0.5, 1},
+        {0.5, 1},
+        {0.5, 1},
+        {0.5, 1},
+        {0.5, 0},  // the seventh update after the
+                   // rise
+        {0.5, 0},
+        {0.2, 2},
+        {0.2, 2},
+        {0.2, 2},
+        {0.2, 2},
+        {0.2, 2},
+        {0.2, 2},
+        {0.2, 0},
+        {0.1, 2},
+        {0.4, 1},  // a rise right after a fall shows at once
+        {0.4, 1},
+        {0.6, 1},  // a further rise starts the count again
+        {0.6, 1},
+        {0.6, 1},
+        {0.6, 1},
+        {0.6, 1},
+        {0.6, 1},
+        {0.6, 0},
     };
     for (const char* gauge : cowl_flap_switches) {
         SCOPED_TRACE(gauge);

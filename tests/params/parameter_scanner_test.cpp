@@ -32,14 +32,23 @@ TEST(ParameterKeys, TheFirstOccurrenceIsFoundUnlessACommentComesBeforeIt) {
         std::ptrdiff_t offset;
     };
     const KeyCase cases[] = {
-        {"o50", 'o', 0},        {"b150 o50", 'o', 5},   {"o50 o75", 'o', 0},
+        {"o50", 'o', 0},
+        {"b150 o50", 'o', 5},
+        {"o50 o75", 'o', 0},
         {"o50 / o75", 'o', 0},  // a comment after the key does not hide it
-        {"o50/", 'o', 0},       {"# o50", 'o', -1},     {"/o50", 'o', -1},
-        {"'o50", 'o', -1},      {"c10 # o50", 'o', -1},  // a comment anywhere before the key hides
-                                                         // it
-        {"c10 / o50", 'o', -1}, {"c10 ' o50", 'o', -1}, {"c10 #/' o50", 'o', -1},
+        {"o50/", 'o', 0},
+        {"# o50", 'o', -1},
+        {"/o50", 'o', -1},
+        {"'o50", 'o', -1},
+        {"c10 # o50", 'o', -1},  // a comment anywhere before the key hides
+                                 // it
+        {"c10 / o50", 'o', -1},
+        {"c10 ' o50", 'o', -1},
+        {"c10 #/' o50", 'o', -1},
         {"O50", 'o', -1},  // keys are lower case only
-        {"O50 o75", 'o', 4},    {"c50", 'o', -1},       {"", 'o', -1},
+        {"O50 o75", 'o', 4},
+        {"c50", 'o', -1},
+        {"", 'o', -1},
         {"o50", '\0', -1},  // the terminator is no key
     };
     for (const KeyCase& key : cases) {
@@ -228,12 +237,24 @@ TEST(ParameterFlag, IsSetOnlyByTheKeySFollowedByTheNumberOne) {
         int flag;
     };
     const FlagCase cases[] = {
-        {"s1", 1},      {"s01", 1},   {"s 1", 1},         {"s+1", 1},
-        {"b150 s1", 1}, {"s1 s2", 1},  // the first s counts
-        {"s2 s1", 0},   {"s2", 0},    {"s0", 0},          {"s-1", 0},
-        {"s", 0},       {"s11", 0},   {"s4294967297", 0},  // saturates rather than wrapping round
-                                                           // to 1
-        {"S1", 0},      {"# s1", 0},  {"b150 / s1", 0},   {"", 0},
+        {"s1", 1},
+        {"s01", 1},
+        {"s 1", 1},
+        {"s+1", 1},
+        {"b150 s1", 1},
+        {"s1 s2", 1},  // the first s counts
+        {"s2 s1", 0},
+        {"s2", 0},
+        {"s0", 0},
+        {"s-1", 0},
+        {"s", 0},
+        {"s11", 0},
+        {"s4294967297", 0},  // saturates rather than wrapping round
+                             // to 1
+        {"S1", 0},
+        {"# s1", 0},
+        {"b150 / s1", 0},
+        {"", 0},
     };
     for (const FlagCase& flag : cases) {
         SCOPED_TRACE(std::string("\"") + flag.text + "\"");

@@ -51,16 +51,30 @@ struct PointerCase {
 // between 45 and 135 degrees of difference, either way) and without a signal.
 TEST(CourseIndicator, HeadingPointerParksBesideTheHeadingAndWithoutASignal) {
     const PointerCase cases[] = {
-        {10, 10, 1, 0},        {30, 0, 1, 30},       {0, 30, 1, -30},       {45, 0, 1, 45},
-        {0, 45, 1, -45},                                                  // exactly 45: drawn
-        {50, 0, 1, parked},    {46, 0, 1, parked},   {0, 46, 1, parked},  // just inside a parked
-                                                                          // quarter
-        {100, 10, 1, parked},  {10, 100, 1, parked}, {134, 0, 1, parked},   {0, 134, 1, parked},
-        {180, 45, 1, 135},     {45, 180, 1, -135},  // exactly 135: drawn
-        {200, 10, 1, 190},     {300, 30, 1, 270},   // not brought into a turn: drawn at 270
-        {0, 300, 1, -300},     {10, 10, 0, parked},  {10, 10, 0.9, parked},  // the signal read as a
-                                                                             // whole number
-        {10, 10, nan, parked}, {30, 0, -1, 30},      {30, 0, 1e300, 30},
+        {10, 10, 1, 0},
+        {30, 0, 1, 30},
+        {0, 30, 1, -30},
+        {45, 0, 1, 45},
+        {0, 45, 1, -45},  // exactly 45: drawn
+        {50, 0, 1, parked},
+        {46, 0, 1, parked},
+        {0, 46, 1, parked},  // just inside a parked
+                             // quarter
+        {100, 10, 1, parked},
+        {10, 100, 1, parked},
+        {134, 0, 1, parked},
+        {0, 134, 1, parked},
+        {180, 45, 1, 135},
+        {45, 180, 1, -135},  // exactly 135: drawn
+        {200, 10, 1, 190},
+        {300, 30, 1, 270},  // not brought into a turn: drawn at 270
+        {0, 300, 1, -300},
+        {10, 10, 0, parked},
+        {10, 10, 0.9, parked},  // the signal read as a
+                                // whole number
+        {10, 10, nan, parked},
+        {30, 0, -1, 30},
+        {30, 0, 1e300, 30},
     };
     for (const CourseTwin& twin : twins) {
         SCOPED_TRACE(twin.gauge);
