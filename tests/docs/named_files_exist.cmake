@@ -1,7 +1,8 @@
 # Every file or folder of the project that the README and docs/ name in
 # backticks or link to exists, so that a move or a rename cannot leave the
 # read-me pointing at nothing. Names with a pattern in them (`<command>`,
-# `*`, `NN`) and files of a build folder are not looked up.
+# `*`, `NN`), files of a build folder and what npm installs (node_modules)
+# are not looked up.
 #   cmake -DSOURCE=<project folder> -P named_files_exist.cmake
 cmake_minimum_required(VERSION 3.25)
 set(roots "include|module|params|sound|platform|gauges|resources|host|tests|bench|fuzz|examples|scripts|cmake|docs|\\.ci")
@@ -23,7 +24,7 @@ foreach(document ${documents})
     foreach(name ${named})
         string(REGEX REPLACE "^`|`$" "" path "${name}")
         string(REGEX REPLACE "[.,:;]$" "" path "${path}")
-        if(path MATCHES "[<>*]|NN|\\.\\.\\.|\\{")
+        if(path MATCHES "[<>*]|NN|\\.\\.\\.|\\{|node_modules")
             continue()
         endif()
         if(NOT EXISTS ${SOURCE}/${path})

@@ -497,6 +497,10 @@ TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
         Outgoing message;
         int count;
         std::size_t bound;  // bytes
+        // Whether some of it must still be waiting: a gauge's pictures replace
+        // each other in the queue, so the few that go out may all fit in the
+        // socket's buffers and leave none waiting.
+        bool some_waiting;
     };
     const std::string second(22050 * 4, 'A');  // far more than the socket's buffers hold
     const std::string text(1000, 'T');
@@ -507,15 +511,18 @@ TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
         {"audio, a second of it kept",
          {.kind = Outgoing::Kind::audio, .data = second},
          400,
-         20 * second.size()},
+         20 * second.size(),
+         true},
         {"texts, the last 256 kept",
          {.kind = Outgoing::Kind::text, .data = text},
          35000,
-         258 * text.size()},
+         258 * text.size(),
+         true},
         {"one gauge's pictures, the newest kept",
          {.kind = Outgoing::Kind::picture, .data = picture, .gauge = 3},
          350,
-         2 * picture.size()},
+         2 * picture.size(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -536,7 +543,9 @@ TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
         for (int i = 0; i < c.count; ++i) server.send({c.message});
         EXPECT_EQ(server.pages(), 1u);
         EXPECT_LE(server.queued_bytes(), c.bound);
-        EXPECT_GT(server.queued_bytes(), 0u);
+        if (c.some_waiting) {
+            EXPECT_GT(server.queued_bytes(), 0u);
+        }
     }
 }
 
