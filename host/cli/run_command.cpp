@@ -40,10 +40,12 @@ int run_run(const Arguments& arguments) {
         // The last file's audio goes to the file as it is mixed.
         if (audio && &file == &files.back()) host.audio()->stream_to(*audio);
         ScenarioServices services;
-#if !defined(_WIN32)
-        services.render = render_service();  // one canvas kept for the run
-#endif
         if (out) services.output_folder = *out;
+#if !defined(_WIN32)
+        // One canvas kept for the run; each picture it replaces in the
+        // output folder named.
+        services.render = render_service(out ? &std::cerr : nullptr, services.output_folder);
+#endif
         if (!run_scenario_file(file, host, std::cerr, services)) return exit_failed;
         if (audio && &file == &files.back()) host.audio()->finish_stream();
         std::cout << file << ": ok" << std::endl;

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "host/core/host_error.h"
+#include "host/core/output_file.h"
 
 namespace kestrel::host {
 namespace {
@@ -187,16 +188,18 @@ void AudioCapture::finish_stream() {
         throw HostError(stream_path_ + ": cannot be written (" + std::strerror(errno) + ")");
 }
 
-void AudioCapture::write_wave(const std::string& path) const {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw HostError(path + ": cannot be written (" + std::strerror(errno) + ")");
+bool AudioCapture::write_wave(const std::string& path, std::ostream* notes) const {
     unsigned char header[44];
     wave_header(header, frames() - first_kept_frame());
-    bool written = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-                   write_frames(file, ring_, first_kept_frame(), frames()) &&
-                   std::fflush(file) == 0;
-    written = std::fclose(file) == 0 && written;
-    if (!written) throw HostError(path + ": cannot be written (the disk is full?)");
+    std::string bytes(reinterpret_cast<const char*>(header), sizeof header);
+    bytes.reserve(sizeof header + (frames() - first_kept_frame()) * channels * 2);
+    for (std::size_t frame = first_kept_frame(); frame < frames(); ++frame)
+        for (int c = 0; c < channels; ++c) {
+            const auto value = static_cast<std::uint16_t>(sample(frame, c));
+            bytes += static_cast<char>(value & 0xFF);
+            bytes += static_cast<char>(value >> 8);
+        }
+    return write_output_file(path, bytes, notes, "audio");
 }
 
 }  // namespace kestrel::host

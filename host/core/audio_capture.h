@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,11 @@ public:
     // write; throws HostError naming the file when any failed.
     void finish_stream();
 
-    // Writes what is kept of the capture as a 16-bit stereo PCM WAVE file;
+    // Writes what is kept of the capture as a 16-bit stereo PCM WAVE file,
+    // as host/core/output_file.h writes files (never through a symbolic
+    // link; a file replaced is named on `notes` and the result is true);
     // throws HostError naming the file when a write fails.
-    void write_wave(const std::string& path) const;
+    bool write_wave(const std::string& path, std::ostream* notes = nullptr) const;
 
 private:
     void* device_ = nullptr;

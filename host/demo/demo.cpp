@@ -9,6 +9,7 @@
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
+#include "host/core/output_file.h"
 #include "host/demo/demo_report.h"
 #include "host/scenario/scenario.h"
 #include "host/scenario/scenario_render.h"
@@ -17,17 +18,15 @@ namespace kestrel::host::demo {
 
 int run_demo(const DemoRequest& request, std::ostream& out, std::ostream& errors) {
     const std::filesystem::path folder(request.out);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw HostError(request.out + ": cannot make the output folder (" + error.message() + ")");
+    make_output_folder(folder);
 
     Host host(request.module.empty() ? default_module_path() : request.module);
     host.capture_audio();
 
     std::vector<Scene> scenes(1);
-    ScenarioServices services{
-        .output = &out, .render = render_service(), .output_folder = folder.string()};
+    ScenarioServices services{.output = &out,
+                              .render = render_service(&errors, folder.string()),
+                              .output_folder = folder.string()};
     services.built_in_files[cockpit_panel_name] = cockpit_panel;
     services.on_scene = [&](const SceneTitle& scene) {
         scenes.push_back({.title = scene.title, .shots = {}});
@@ -49,9 +48,10 @@ int run_demo(const DemoRequest& request, std::ostream& out, std::ostream& errors
 
     const std::string audio = "cockpit_audio.wav";
     const double seconds = host.audio()->frames() / double(AudioCapture::sample_rate);
-    host.audio()->write_wave((folder / audio).string());
-    write_event_log(host.events(), (folder / "events.txt").string());
-    write_index(scenes, host.events(), audio, seconds, (folder / "index.html").string());
+    host.audio()->write_wave((folder / audio).string(), &errors);
+    write_output_file(folder / "events.txt", event_log(host.events()), &errors);
+    write_output_file(folder / "index.html", index_page(scenes, host.events(), audio, seconds),
+                      &errors);
     std::size_t pictures = 0;
     for (const Scene& scene : scenes) pictures += scene.shots.size();
     out << "      audio:   " << (folder / audio).string() << " (" << std::fixed

@@ -1,9 +1,8 @@
 #include "host/demo/demo_report.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
-#include "host/core/host_error.h"
 #include "host/core/text_file.h"
 #include "kestrel/host_vocabulary.h"
 
@@ -23,28 +22,19 @@ std::string event_name(std::uint32_t id) {
     return std::string(entry->name) + " (" + std::string(entry->meaning) + ")";
 }
 
-// The file is checked once written and closed, so that a full disk is an
-// error and not a silent loss.
-void finish(std::ofstream& file, const std::string& path) {
-    file.close();
-    if (!file) throw HostError(path + ": cannot be written");
-}
-
 }  // namespace
 
-void write_event_log(const std::vector<SentEvent>& events, const std::string& path) {
-    std::ofstream log(path);
-    if (!log) throw HostError(path + ": cannot be written");
+std::string event_log(const std::vector<SentEvent>& events) {
+    std::ostringstream log;
     log << "# Every event the gauges sent, in order: id, value, name\n";
     for (const SentEvent& event : events)
         log << hex(event.id) << ' ' << event.value << ' ' << event_name(event.id) << '\n';
-    finish(log, path);
+    return log.str();
 }
 
-void write_index(const std::vector<Scene>& scenes, const std::vector<SentEvent>& events,
-                 const std::string& audio_file, double audio_seconds, const std::string& path) {
-    std::ofstream page(path);
-    if (!page) throw HostError(path + ": cannot be written");
+std::string index_page(const std::vector<Scene>& scenes, const std::vector<SentEvent>& events,
+                       const std::string& audio_file, double audio_seconds) {
+    std::ostringstream page;
     page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             "<title>Kestrel Instruments: the demonstration flight</title>\n<style>\n"
             "body { font-family: sans-serif; background: #1e2226; color: #e8e8e8; margin: 2em; }\n"
@@ -85,7 +75,7 @@ void write_index(const std::vector<Scene>& scenes, const std::vector<SentEvent>&
              << events[i].value << "</td><td>" << html_escaped(event_name(events[i].id))
              << "</td></tr>\n";
     page << "</table>\n</body>\n</html>\n";
-    finish(page, path);
+    return page.str();
 }
 
 }  // namespace kestrel::host::demo

@@ -16,12 +16,12 @@ struct Scene {
     std::vector<RenderShot> shots;  // files relative to the output folder
 };
 
-// "0x10065  0  COM1 whole MHz up" lines under a heading; throws HostError
-// when the file cannot be written.
-void write_event_log(const std::vector<SentEvent>& events, const std::string& path);
+// The event log's text: "0x10065  0  COM1 whole MHz up" lines under a
+// heading.
+std::string event_log(const std::vector<SentEvent>& events);
 
-// The page; throws HostError when it cannot be written.
-void write_index(const std::vector<Scene>& scenes, const std::vector<SentEvent>& events,
-                 const std::string& audio_file, double audio_seconds, const std::string& path);
+// The page's text.
+std::string index_page(const std::vector<Scene>& scenes, const std::vector<SentEvent>& events,
+                       const std::string& audio_file, double audio_seconds);
 
 }  // namespace kestrel::host::demo

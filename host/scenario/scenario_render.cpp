@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/host_error.h"
+#include "host/core/output_file.h"
 #include "host/render/area_overlay.h"
 #include "host/render/gauge_drawing.h"
 #include "host/render/panel_drawing.h"
@@ -19,8 +22,23 @@ namespace {
 
 constexpr render::Rgba ground{40, 40, 40, 255};
 
+// Where a service writes: the output folder, whose folders are never
+// followed when they are links, and where a file replaced is named.
+struct Output {
+    std::ostream* notes = nullptr;
+    std::string folder;
+};
+
+// The picture into the shot's file, as host/core/output_file.h writes files.
+void write_picture(const render::Image& picture, const RenderShot& shot, const Output& output) {
+    if (!output.folder.empty()) refuse_links_inside(output.folder, shot.file);
+    write_output_file(shot.file,
+                      render::encode_png(picture, 0, 0, picture.width(), picture.height()),
+                      output.notes, "picture");
+}
+
 void draw_in_a_row(Host& host, const RenderShot& shot, render::BitmapSource& bitmaps,
-                   render::FontLibrary& fonts) {
+                   render::FontLibrary& fonts, const Output& output) {
     // The layout first, from the pictures' sizes: a canvas too large for the
     // renderer is refused before any gauge is drawn.
     std::vector<render::CanvasRect> places;
@@ -63,11 +81,13 @@ void draw_in_a_row(Host& host, const RenderShot& shot, render::BitmapSource& bit
         for (const auto& gauge : host.instances()) shown.push_back(gauge.get());
         render::draw_area_legend(canvas, render::area_cursors(shown), fonts);
     }
-    render::write_png(canvas, shot.file);
+    write_picture(canvas, shot, output);
 }
 
 class RenderService {
 public:
+    explicit RenderService(Output output) : output_(std::move(output)) {}
+
     void operator()(Host& host, const RenderShot& shot) {
         if (&host != host_) {
             renderer_.reset();
@@ -77,16 +97,17 @@ public:
             host_ = &host;
         }
         if (!shot.panel) {
-            draw_in_a_row(host, shot, *bitmaps_, fonts_);
+            draw_in_a_row(host, shot, *bitmaps_, fonts_, output_);
             return;
         }
-        render::write_png(
+        write_picture(
             renderer_->draw(host, *shot.panel,
                             {.gauges = {.night = shot.night}, .show_areas = shot.show_areas}),
-            shot.file);
+            shot, output_);
     }
 
 private:
+    Output output_;
     const Host* host_ = nullptr;
     render::FontLibrary fonts_;
     std::unique_ptr<render::ModuleBitmaps> bitmaps_;
@@ -99,17 +120,18 @@ void render_placed_gauges(Host& host, const RenderShot& shot) {
     render::ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
     static render::FontLibrary fonts;  // loaded once a run: a scenario may draw many pictures
     if (shot.panel) {
-        render::write_png(
+        write_picture(
             render::draw_panel(host, *shot.panel, bitmaps, fonts,
                                {.gauges = {.night = shot.night}, .show_areas = shot.show_areas}),
-            shot.file);
+            shot, {});
         return;
     }
-    draw_in_a_row(host, shot, bitmaps, fonts);
+    draw_in_a_row(host, shot, bitmaps, fonts, {});
 }
 
-std::function<void(Host& host, const RenderShot& shot)> render_service() {
-    auto service = std::make_shared<RenderService>();
+std::function<void(Host& host, const RenderShot& shot)> render_service(
+    std::ostream* notes, const std::string& output_folder) {
+    auto service = std::make_shared<RenderService>(Output{.notes = notes, .folder = output_folder});
     return [service](Host& host, const RenderShot& shot) { (*service)(host, shot); };
 }
 

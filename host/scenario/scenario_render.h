@@ -17,6 +17,8 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
+#include <string>
 
 #include "host/core/host.h"
 #include "host/scenario/scenario.h"
@@ -26,12 +28,19 @@ namespace kestrel::host {
 inline constexpr int gauge_gap = 8;
 inline constexpr int row_width = 1600;
 
+// Each picture is written as host/core/output_file.h writes files: never
+// through a symbolic link in its place.
+//
 // Throws HostError when a gauge has not been updated yet, names a bitmap the
 // module lacks, or the file cannot be written.
 void render_placed_gauges(Host& host, const RenderShot& shot);
 
 // A render service for ScenarioServices::render that keeps what it can
-// from one picture to the next; one for each run (each Host).
-std::function<void(Host& host, const RenderShot& shot)> render_service();
+// from one picture to the next; one for each run (each Host). Each file it
+// replaces is named on `notes` ("replaced FILE") when not null, and a file
+// under `output_folder` (ScenarioServices::output_folder) is refused when a
+// folder between them is a symbolic link.
+std::function<void(Host& host, const RenderShot& shot)> render_service(
+    std::ostream* notes = nullptr, const std::string& output_folder = {});
 
 }  // namespace kestrel::host

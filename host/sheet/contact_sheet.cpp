@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -13,6 +12,7 @@
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
+#include "host/core/output_file.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/gauge_drawing.h"
@@ -99,9 +99,7 @@ int run_sheet(const SheetRequest& request, std::ostream& out) {
 int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& errors) {
     const std::string module = request.module.empty() ? default_module_path() : request.module;
     std::filesystem::path folder(request.out);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw HostError("sheet: cannot make the folder " + folder.string());
+    make_output_folder(folder);
 
     std::vector<std::string> names;
     {
@@ -128,19 +126,16 @@ int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& erro
         const std::string file = gauge_stem(facts) + ".png";
         std::ostringstream title;
         title << number + 1 << ". " << facts.name;
-        render::write_png(compose(title.str(), shots, fonts), (folder / file).string());
+        write_picture(compose(title.str(), shots, fonts), folder / file, &errors);
         out << (folder / file).string() << '\n';
-        out << (folder / write_gauge_page(facts, folder)).string() << '\n';
+        out << (folder / write_gauge_page(facts, folder, &errors)).string() << '\n';
         contact.push_back(file);
         // The pictures are on disk; the index needs only the facts.
         for (StateFacts& state : facts.states) state.day = state.night = {};
         facts.areas_picture = {};
         studied.push_back(std::move(facts));
     }
-    std::ofstream index(folder / "index.html");
-    index << index_page(studied, contact, request.night);
-    index.close();
-    if (!index) throw HostError("sheet: cannot write " + (folder / "index.html").string());
+    write_output_file(folder / "index.html", index_page(studied, contact, request.night), &errors);
     out << (folder / "index.html").string() << '\n';
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "host/sheet/reference_pages.h"
 
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 
+#include "host/core/output_file.h"
 #include "host/core/text_file.h"
 #include "host/core/vocabulary_names.h"
 #include "host/render/area_overlay.h"
@@ -25,13 +25,6 @@ constexpr const char* style =
     "figcaption{font-size:13px;max-width:340px}.pair img{margin-right:4px}"
     "img.thumb{max-height:72px;max-width:160px}code{color:#ffd27f}"
     "h2{margin-top:22px;border-bottom:1px solid #555}</style>\n";
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file) throw HostError("sheet: cannot write " + path.string());
-}
 
 std::string hex(std::uint32_t value) {
     std::ostringstream text;
@@ -84,9 +77,9 @@ std::string vocabulary(std::span<const VocabularyEntry> list, std::uint32_t numb
     return html_escaped(std::string(meaning ? entry->meaning : entry->name));
 }
 
-void picture(const render::Image& image, const fs::path& folder, const std::string& stem,
-             const std::string& file) {
-    if (image.width() > 0) render::write_png(image, (folder / stem / file).string());
+void picture(const render::Image& image, const fs::path& folder, const std::string& file,
+             std::ostream* notes) {
+    if (image.width() > 0) write_picture(image, folder / file, notes);
 }
 
 }  // namespace
@@ -103,12 +96,14 @@ std::string token_unit(std::int32_t token) {
     return unit ? std::string(unit->words) : "-";
 }
 
-std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
+void write_picture(const render::Image& image, const fs::path& path, std::ostream* notes) {
+    write_output_file(path, render::encode_png(image, 0, 0, image.width(), image.height()), notes,
+                      "picture");
+}
+
+std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder, std::ostream* notes) {
     const std::string stem = gauge_stem(facts);
-    const fs::path gauges = folder / "gauges";
-    std::error_code error;
-    fs::create_directories(gauges / stem, error);
-    if (error) throw HostError("sheet: cannot make the folder " + (gauges / stem).string());
+    const fs::path pictures = make_folder_inside(folder, fs::path("gauges") / stem);
 
     std::ostringstream page;
     page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>" << facts.number << ". "
@@ -128,8 +123,8 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
         const StateFacts& state = facts.states[s];
         const std::string day = std::to_string(s + 1) + "_day.png";
         const std::string night = std::to_string(s + 1) + "_night.png";
-        picture(state.day, gauges, stem, day);
-        picture(state.night, gauges, stem, night);
+        picture(state.day, pictures, day, notes);
+        picture(state.night, pictures, night, notes);
         page << "<figure class=\"state\"><div class=\"pair\">";
         if (state.day.width() > 0)
             page << "<img src=\"" << stem << '/' << day << "\" alt=\"" << html_escaped(state.label)
@@ -223,7 +218,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
         page << "<p>No click area.</p>\n";
     } else {
         if (facts.areas_picture.width() > 0) {
-            picture(facts.areas_picture, gauges, stem, "areas.png");
+            picture(facts.areas_picture, pictures, "areas.png", notes);
             page << "<figure><img src=\"" << stem << "/areas.png\" alt=\"the click areas of "
                  << html_escaped(facts.name) << "\"><figcaption>Click areas outlined in cyan with "
                  << "their cursor numbers, tooltip groups dashed in yellow, over the first state."
@@ -276,7 +271,7 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder) {
     page << "</body></html>\n";
 
     const std::string relative = "gauges/" + stem + ".html";
-    write_file(folder / relative, page.str());
+    write_output_file(folder / relative, page.str(), notes);
     return relative;
 }
 

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
+#include "host/render/image.h"
 #include "host/sheet/gauge_facts.h"
 
 namespace kestrel::host::sheet {
@@ -17,9 +19,15 @@ namespace kestrel::host::sheet {
 std::string gauge_stem(const GaugeFacts& facts);
 
 // Writes the gauge's pictures into gauges/STEM/ and its page gauges/STEM.html
-// under `folder`; returns the page's path relative to `folder`. Throws
-// HostError when a file cannot be written.
-std::string write_gauge_page(const GaugeFacts& facts, const std::filesystem::path& folder);
+// under `folder` (host/core/output_file.h: never through a symbolic link,
+// each file replaced named on `notes`); returns the page's path relative to
+// `folder`. Throws HostError when a file cannot be written.
+std::string write_gauge_page(const GaugeFacts& facts, const std::filesystem::path& folder,
+                             std::ostream* notes = nullptr);
+
+// Writes `image` as a PNG file as write_gauge_page writes its files.
+void write_picture(const render::Image& image, const std::filesystem::path& path,
+                   std::ostream* notes);
 
 // index.html's text. `contact` names each gauge's contact picture (its states
 // side by side) relative to the folder, in the order of `gauges`.

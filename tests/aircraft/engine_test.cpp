@@ -240,6 +240,27 @@ TEST_F(Engine, LeanedToCutOffItStopsAndRunsDown) {
     EXPECT_EQ(psi(oil_pressure), 0);
 }
 
+// Stopped with the magnetos on and fuel, the engine catches by itself only
+// while it still turns at 500 rpm or more; below, it needs the starter.
+TEST_F(Engine, StoppedItCatchesByItselfFrom500Rpm) {
+    struct Case {
+        double rpm;
+        bool catches;
+    };
+    const Case cases[] = {{0, false}, {300, false}, {499, false}, {500, true}, {2000, true}};
+    start_engine();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.rpm);
+        send(mixture_set, 0);
+        steps(1);
+        ASSERT_EQ(var(running), 0);
+        variables.set(rpm, each.rpm);
+        send(mixture_set, lever(1));
+        steps(1);
+        EXPECT_EQ(var(running), each.catches ? 1 : 0);
+    }
+}
+
 // The engine burns half from each tank, all from the other once one is
 // empty, and stops when both are dry; the tanks end at 0, never below.
 TEST_F(Engine, RunDryItBurnsBothTanksThenStops) {

@@ -285,6 +285,14 @@ TEST_F(CommandLine, RunTakesFilesAndItsOptionsEitherWay) {
          1,
          Stream::err,
          "-missing.scenario: cannot open the scenario file (No such file or directory)"},
+        {{"run", "--module", fixture_module, "--", "--help"},
+         1,
+         Stream::err,
+         "--help: cannot open the scenario file (No such file or directory)"},
+        {{"run", "--", "-h", "--module", fixture_module},
+         1,
+         Stream::err,
+         "-h: cannot open the scenario file (No such file or directory)"},
         {{"run", "--help"},
          0,
          Stream::out,
@@ -295,6 +303,53 @@ TEST_F(CommandLine, RunTakesFilesAndItsOptionsEitherWay) {
          "Usage: kestrel-host run FILE... [--module MODULE] [--audio FILE.wav] [--out DIR]"},
     });
     EXPECT_TRUE(fs::exists(audio));
+}
+
+// An output folder's files: the ones replaced named on stderr, one line each,
+// and a symbolic link inside refused, naming it, with nothing written
+// through it.
+TEST_F(CommandLine, RunOutNamesWhatItReplacesAndFollowsNoLink) {
+    const std::string pictures = in_folder("pictures");
+    const std::string shots = in_folder("shots.scenario");
+    std::ofstream(shots) << "place Airspeed\nupdate\nrender one.png\nrender more/two.png\n";
+    const std::vector<std::string> words{"run", shots, "--out", pictures, "--module", instr_module};
+    Written written = run(words);
+    EXPECT_EQ(written.exit, 0);
+    EXPECT_EQ(written.err, "");
+    written = run(words);
+    EXPECT_EQ(written.exit, 0);
+    EXPECT_EQ(written.err,
+              "replaced " + pictures + "/one.png\nreplaced " + pictures + "/more/two.png\n");
+
+    const std::string elsewhere = in_folder("elsewhere");
+    fs::create_directory(elsewhere);
+    std::ofstream(elsewhere + "/one.png") << "not a picture of the run";
+    struct Case {
+        const char* what;
+        std::string link, first;
+    };
+    const Case cases[] = {
+        {"the picture a link", pictures + "/one.png",
+         shots + ":3: " + pictures +
+             "/one.png: is a symbolic link; an output file is never written through one "
+             "(remove it, or choose another folder)"},
+        {"a folder inside a link", pictures + "/more",
+         shots + ":4: " + pictures +
+             "/more: is a symbolic link; an output folder is never followed out of (remove "
+             "it, or choose another folder)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(pictures);
+        fs::create_directories(pictures + "/more");
+        fs::remove_all(c.link);
+        fs::create_symlink(elsewhere + (c.link.ends_with(".png") ? "/one.png" : ""), c.link);
+        written = run(words);
+        EXPECT_EQ(written.exit, 1);
+        EXPECT_EQ(lines(written.err).at(0), c.first);
+        EXPECT_EQ(read_file(elsewhere + "/one.png"), "not a picture of the run");
+        EXPECT_FALSE(fs::exists(elsewhere + "/two.png"));
+    }
 }
 
 TEST_F(CommandLine, RenderTakesAPanelAPictureNameAndValues) {
@@ -406,6 +461,10 @@ TEST_F(CommandLine, SheetAndDemoTakeOnlyTheirOptions) {
          2,
          Stream::err,
          missing + ": no such module file"},
+        {{"sheet", "--out=" + in_folder("stdout.txt") + "/sheet", "--module=" + missing},
+         2,
+         Stream::err,
+         "cannot make the folder " + in_folder("stdout.txt") + "/sheet (Not a directory)"},
         {{"sheet", "--help"},
          0,
          Stream::out,
@@ -425,6 +484,10 @@ TEST_F(CommandLine, SheetAndDemoTakeOnlyTheirOptions) {
          2,
          Stream::err,
          missing + ": no such module file"},
+        {{"demo", "--out=" + in_folder("stdout.txt") + "/demo", "--module=" + missing},
+         2,
+         Stream::err,
+         "cannot make the folder " + in_folder("stdout.txt") + "/demo (Not a directory)"},
         {{"demo", "-h"}, 0, Stream::out, "Usage: kestrel-host demo [--out DIR] [--module MODULE]"},
     });
 }

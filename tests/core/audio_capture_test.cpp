@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "host/core/host.h"
+#include "host/core/host_error.h"
 
 namespace kestrel::host {
 namespace {
@@ -82,6 +83,45 @@ TEST_F(AudioCaptureTest, TheCaptureIsWrittenAsAStereoPcmWave) {
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
     EXPECT_EQ(bytes.substr(36, 4), "data");
     EXPECT_EQ(static_cast<unsigned char>(bytes[22]), 2u);  // channels
+}
+
+// The ring keeps the last kept_frames: once the mix has gone round it, the
+// frames it wrote over are gone. Their slots now hold the click, mixed a
+// ring later; a reader that fell behind must never take it for them.
+TEST_F(AudioCaptureTest, AReaderThatFellBehindTheRingGetsNothingOverwritten) {
+    AudioCapture& audio = host.capture_audio(18.0);
+    host.place("Click_Sound");
+    host.update(1);
+    const std::string path = ::testing::TempDir() + "kestrel_fallen_behind.wav";
+    audio.stream_to(path);  // from frame 0, never drained
+    audio.render(AudioCapture::kept_frames - audio.frames());
+    ASSERT_TRUE(host.click("Click_Sound", 5, 5));
+    host.update(1);
+    const std::size_t over = audio.frames() - AudioCapture::kept_frames;
+    ASSERT_EQ(audio.first_kept_frame(), over);
+    ASSERT_GT(audio.peak(AudioCapture::kept_frames, audio.frames()), 0.05);
+
+    EXPECT_EQ(audio.peak(0, over), 0);
+    EXPECT_EQ(audio.peak(0, AudioCapture::kept_frames),
+              audio.peak(over, AudioCapture::kept_frames));
+    std::size_t nonzero = 0;
+    for (std::size_t frame = 0; frame < over; ++frame)
+        nonzero += audio.sample(frame, 0) != 0 || audio.sample(frame, 1) != 0;
+    EXPECT_EQ(nonzero, 0u);
+    try {
+        audio.drain();
+        ADD_FAILURE() << "the stream took overwritten frames";
+    } catch (const HostError& error) {
+        EXPECT_EQ(error.what(), path + ": " + std::to_string(over) +
+                                    " frames of audio were mixed over before they were written");
+    }
+    // What the capture writes as a file starts at the oldest frame kept.
+    const std::string wave = ::testing::TempDir() + "kestrel_fallen_behind_whole.wav";
+    audio.write_wave(wave);
+    std::ifstream file(wave, std::ios::binary | std::ios::ate);
+    EXPECT_EQ(static_cast<std::size_t>(file.tellg()), 44 + AudioCapture::kept_frames * 4);
+    std::remove(wave.c_str());
+    std::remove(path.c_str());
 }
 
 }  // namespace

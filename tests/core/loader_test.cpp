@@ -76,6 +76,13 @@ std::string write_bytes(const std::string& name, const std::vector<std::uint8_t>
     return path;
 }
 
+// The little-endian number of `width` bytes at `at`.
+std::uint64_t get(const std::vector<std::uint8_t>& bytes, std::size_t at, int width) {
+    std::uint64_t value = 0;
+    for (int b = width; b-- > 0;) value = value << 8 | bytes.at(at + static_cast<std::size_t>(b));
+    return value;
+}
+
 void put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
     bytes[at] = static_cast<std::uint8_t>(value);
     bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -102,12 +109,19 @@ TEST(HostLoader, RefusesAModuleCutShortOrBuiltForAnotherMachineBeforeMappingIt) 
     const std::size_t pe = whole[0x3C] | whole[0x3D] << 8;
     std::vector<std::uint8_t> other_machine = whole;
     put16(other_machine, pe + 4, 0x8664);
+    // The last section's bytes moved to start where the file ends.
+    std::vector<std::uint8_t> section_past_the_end = whole;
+    const std::uint64_t sections = get(whole, pe + 6, 2);
+    const std::size_t last = pe + 24 + get(whole, pe + 20, 2) + (sections - 1) * 40;
+    for (int b = 0; b < 4; ++b)
+        section_past_the_end[last + 20 + b] = static_cast<std::uint8_t>(size >> (8 * b));
     const Case cases[] = {
         {"empty", {}, "an empty file"},
         {"the magic alone", cut(4), "truncated: its DOS header would end at byte 64"},
         {"half the file", cut(size / 2), "truncated: its sections end at byte "},
         {"all but its last byte", cut(size - 1), "truncated: its sections end at byte "},
         {"built for another machine", other_machine, "built for x86-64, this host is x86 (32-bit)"},
+        {"a section past the end", section_past_the_end, "truncated: its sections end at byte "},
         {"a Linux library",
          {0x7F, 'E', 'L', 'F', 2, 1, 1, 0},
          "a Linux (ELF) library, this host loads Windows libraries (DLL)"},
@@ -117,6 +131,18 @@ TEST(HostLoader, RefusesAModuleCutShortOrBuiltForAnotherMachineBeforeMappingIt) 
     put16(aarch64, 18, 183);
     thirty_two[4] = 1;
     put16(executable, 16, 2);
+    // The last section with bytes in the file (none of a segment's: the
+    // segments still fit) moved to start where the file ends.
+    std::vector<std::uint8_t> section_past_the_end = whole;
+    const std::uint64_t section_headers = get(whole, 0x28, 8), sections = get(whole, 0x3C, 2);
+    for (std::uint64_t i = sections; i-- > 0;) {
+        const std::size_t at = section_headers + i * 64;
+        const std::uint64_t type = get(whole, at + 4, 4);
+        if (type == 0 || type == 8 || get(whole, at + 32, 8) == 0) continue;
+        for (int b = 0; b < 8; ++b)
+            section_past_the_end[at + 24 + b] = static_cast<std::uint8_t>(size >> (8 * b));
+        break;
+    }
     const Case cases[] = {
         {"empty", {}, "an empty file"},
         {"the magic alone", cut(4), "truncated: its ELF header would end at byte 16"},
@@ -126,6 +152,7 @@ TEST(HostLoader, RefusesAModuleCutShortOrBuiltForAnotherMachineBeforeMappingIt) 
         {"built for another machine", aarch64, "built for aarch64, this host is x86-64"},
         {"of another class", thirty_two, "a 32-bit ELF file, this host is 64-bit"},
         {"a program, not a library", executable, "an ELF file that is not a shared library"},
+        {"a section past the end", section_past_the_end, "truncated: its sections end at byte "},
         {"a Windows library", {'M', 'Z', 0, 0}, "a Windows library (DLL), this host loads Linux"},
     };
 #endif

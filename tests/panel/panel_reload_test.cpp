@@ -87,6 +87,7 @@ TEST(PanelReload, OnlyTheGaugeOfAChangedLineIsInstalledAfresh) {
     const Edit edits[] = {
         {"moved", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 210, 10"), true},
         {"resized", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, 60"), true},
+        {"made taller", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, , 90"), true},
         {"parameters", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, , , s1"), true},
         {"another window", panel("") + line + "\n", true},
         {"another key and a comment",

@@ -158,4 +158,57 @@ TEST(PanelRendererOverlap, AChangedGaugeUnderAnotherStaysUnderIt) {
     }
 }
 
+// Every_Kind alone, drawn once by `renderer` (its background, a static image
+// under every element that moves, kept as the gauge's static layer), then
+// again after `change` was made to the background: the second frame is the
+// one drawn from nothing, and differs from the first.
+void expect_static_change_drawn(void (*change)(Element& background),
+                                const PanelDrawOptions& options) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    MemoryBitmaps pictures = every_kind_pictures();
+    FontLibrary fonts;
+    std::istringstream text(
+        "[Window00]\nsize_mm=300,300\ngauge00=Kestrel_Fixture!Every_Kind, 0, 0, 200, 200\n");
+    PanelLayout panel = load_panel(parse_panel(text, "static.cfg"), host);
+    ASSERT_TRUE(panel.diagnostics.empty());
+    PanelRenderer renderer(pictures, fonts);
+    host.update();
+    const Image before = renderer.draw(host, panel, options);
+    ASSERT_GT(renderer.last_frame().cache_bytes, 0u);
+    Element& background = *host.instance("Every_Kind").elements.at(0).element;
+    const Element kept = background;
+    change(background);
+    host.update();
+    const Image& after = renderer.draw(host, panel, options);
+    const Image fresh = draw_panel(host, panel, pictures, fonts, options);
+    background = kept;
+    EXPECT_NE(first_difference(fresh, before), "") << "the change shows";
+    EXPECT_EQ(first_difference(after, fresh), "");
+}
+
+// The gauge's code changing a static element's flags: the kept layer is
+// dropped and drawn again.
+TEST(PanelRendererStaticLayer, AStaticElementWhoseFlagsChangedIsDrawnAgain) {
+    expect_static_change_drawn([](Element& e) { e.image_flags |= ImageFlag::luminous; },
+                               {.gauges = {.night = true}});
+}
+
+// Disabled: the renderer does not notice a static element whose picture or
+// place the gauge's code changed (what counts as changed is the element's
+// display record, which holds neither), so the frame keeps the old layer.
+TEST(PanelRendererStaticLayer, DISABLED_AStaticElementWhosePictureOrPlaceChangedIsDrawnAgain) {
+    struct Case {
+        const char* what;
+        void (*change)(Element& background);
+    };
+    const Case cases[] = {
+        {"another picture", [](Element& e) { e.bitmap = 250; }},
+        {"moved", [](Element& e) { e.position = {.x = 30, .y = 40}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        expect_static_change_drawn(c.change, {});
+    }
+}
+
 }  // namespace

@@ -237,6 +237,12 @@ TEST(GaugeReference, StatesAreCheckedAndPagesStayInTheirFolder) {
     EXPECT_EQ(page.find("src=\"/"), std::string::npos);
     EXPECT_NE(page.find("radio_height_metres"), std::string::npos);
     EXPECT_NE(page.find("decision_height_inc"), std::string::npos);
+    // Written again, the file it replaces is named (studied without fonts,
+    // the gauge has no pictures to write).
+    std::ostringstream notes;
+    host::sheet::write_gauge_page(facts, folder, &notes);
+    EXPECT_EQ(notes.str(),
+              "replaced " + (folder / "gauges" / "50_Radio_Altimeter.html").string() + "\n");
     fs::remove_all(folder);
 }
 
