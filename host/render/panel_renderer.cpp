@@ -13,26 +13,37 @@
 namespace kestrel::host::render {
 namespace {
 
-// What an element shows, as far as drawing goes. Numbers are compared by
-// their bits, so that a value that is not a number compares as itself.
+// What an element shows, as far as drawing goes: its display after the
+// update, and the picture and place its record names (which a gauge's code
+// may change between updates). Numbers are compared by their bits, so that a
+// value that is not a number compares as itself.
 struct Drawn {
     bool computed = false, hidden = false;
     std::uint32_t flags = 0;
     int image = -1;
     std::uint64_t angle = 0, x = 0, y = 0;
     std::string text;
+    std::int32_t bitmap = -1;
+    Point position{}, offset{};
 
     static std::uint64_t bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+    static bool same(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
     bool shows(const ElementDisplay& display) const {
+        const Element* record = display.element;
         return computed == display.computed && hidden == display.hidden && flags == display.flags &&
                image == display.image && angle == bits(display.angle) &&
-               x == bits(display.x.value) && y == bits(display.y.value) && text == display.text;
+               x == bits(display.x.value) && y == bits(display.y.value) && text == display.text &&
+               (!record || (bitmap == record->bitmap && same(position, record->position) &&
+                            same(offset, record->offset)));
     }
     void take(const ElementDisplay& display) {
         computed = display.computed, hidden = display.hidden, flags = display.flags;
         image = display.image, angle = bits(display.angle);
         x = bits(display.x.value), y = bits(display.y.value);
         text = display.text;
+        if (const Element* record = display.element) {
+            bitmap = record->bitmap, position = record->position, offset = record->offset;
+        }
     }
 };
 

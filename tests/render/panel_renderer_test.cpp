@@ -193,10 +193,9 @@ TEST(PanelRendererStaticLayer, AStaticElementWhoseFlagsChangedIsDrawnAgain) {
                                {.gauges = {.night = true}});
 }
 
-// Disabled: the renderer does not notice a static element whose picture or
-// place the gauge's code changed (what counts as changed is the element's
-// display record, which holds neither), so the frame keeps the old layer.
-TEST(PanelRendererStaticLayer, DISABLED_AStaticElementWhosePictureOrPlaceChangedIsDrawnAgain) {
+// The gauge's code giving a static element another picture or another place:
+// the kept layer is dropped and drawn again.
+TEST(PanelRendererStaticLayer, AStaticElementWhosePictureOrPlaceChangedIsDrawnAgain) {
     struct Case {
         const char* what;
         void (*change)(Element& background);
