@@ -15,6 +15,7 @@
 //   visible=1                     shown when the panel loads (default 1)
 //   ident=MAIN_PANEL              a number or a panel name
 //   background_color=0,0,0        filled under the gauges (default black)
+//   file=main_panel.bmp           the background bitmap, from the file's folder
 //   gauge00=Kestrel_Instr!Airspeed, 10, 20, 150, 150
 //   gauge01=Kestrel_Instr!Registration, 10, 200, 150, , tF-AZBC r255
 //
@@ -24,8 +25,10 @@
 // Everything after the fifth comma is the gauge's parameter text, as written
 // (the gauges hide their own comments in it); a comment after the position or
 // size ends the line. Keys and section names compare without regard to case.
-// Sections other than [WindowNN] and [Window Titles] belong to the simulator
-// and are skipped, and so are keys of a window that the host does not use.
+// [VcockpitNN] sections are read as windows of the kind texture. The
+// simulator's own sections ([Views], [Default View], [Color], ...) and the
+// keys of a window that this host reads but does not use are skipped; any
+// other section or key is a warning naming the nearest known one.
 //
 // A line that cannot be read is an error, "FILE:LINE: what is wrong"; a line
 // that is read but is not what the author meant (an unknown key or section,
