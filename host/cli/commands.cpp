@@ -52,6 +52,16 @@ constexpr OptionSpec render_options[] = {
     {.name = "--show-areas",
      .help = "outlines every click area with its cursor number and every "
              "tooltip group"},
+    {.name = "--screen",
+     .value = "WxH",
+     .needs = "the screen's size, as 1024x768",
+     .help = "lays the windows out as the simulator does on a screen of that size"},
+    {.name = "--window",
+     .value = "WINDOW",
+     .needs = "a window's ident, title, section or number",
+     .help = "shows that window (a pop-up, a virtual-cockpit texture) whatever its visible= line",
+     .repeats = true},
+    {.name = "--all-windows", .help = "lays every window and texture side by side, each named"},
     module_option,
 };
 
@@ -126,7 +136,8 @@ const CommandSpec render_command{
         "Draws one frame of a panel file: places its gauges, sets the values,\n"
         "runs one update and draws every visible window onto one picture.\n"
         "A malformed panel line is reported as 'FILE:LINE: what is wrong'; the\n"
-        "picture is still written, with exit status 1.\n",
+        "picture is still written, with exit status 1. A line that is read but\n"
+        "looks wrong is 'FILE:LINE: warning: ...' and leaves the status 0.\n",
     .options = render_options,
     .least_operands = 1,
     .most_operands = 1,

@@ -1,6 +1,7 @@
 // kestrel-host render: arguments, then place, set, update, draw, write.
 #include "host/cli/render_command.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <ostream>
@@ -38,6 +39,7 @@ std::variant<Variable, std::string> setting_target(const std::string& setting,
 
 // Whether every gauge lies in a hidden window or wholly outside its window.
 bool none_shown(Host& host, const PanelLayout& panel, BitmapSource& bitmaps) {
+    if (!panel.placeholders.empty()) return false;  // they show where gauges would
     PanelGeometry geometry;
     try {
         geometry = panel_geometry(host, panel, bitmaps);
@@ -64,6 +66,16 @@ std::variant<RenderRequest, std::string> render_request(const command_line::Argu
     request.night = arguments.has("--night");
     request.show_areas = arguments.has("--show-areas");
     request.module = arguments.value("--module");
+    if (std::optional<std::string> screen = arguments.value("--screen")) {
+        auto size = read_screen_size(*screen);
+        if (!size)
+            return "'--screen " + shown_text(*screen) +
+                   "' is not WxH (two whole numbers from 1 to 16384, as 1024x768)";
+        request.screen.width = size->first;
+        request.screen.height = size->second;
+    }
+    request.screen.windows = arguments.values("--window");
+    request.screen.all_windows = arguments.has("--all-windows");
     for (const std::string& setting : arguments.values("--set")) {
         std::size_t equals = setting.rfind('=');
         if (equals == std::string::npos || equals == 0)
@@ -94,7 +106,13 @@ int run_render(const RenderRequest& request, std::ostream& out, std::ostream& er
     // The host's own mix: gauges never open the machine's sound device.
     host.capture_audio();
     PanelLayout panel = load_panel(read_panel_file(request.panel), host);
-    for (const PanelDiagnostic& diagnostic : panel.diagnostics) errors << diagnostic.text() << '\n';
+    panel.screen = request.screen;
+    std::vector<PanelDiagnostic> said = panel.diagnostics;
+    said.insert(said.end(), panel.warnings.begin(), panel.warnings.end());
+    std::stable_sort(
+        said.begin(), said.end(),
+        [](const PanelDiagnostic& a, const PanelDiagnostic& b) { return a.line < b.line; });
+    for (const PanelDiagnostic& diagnostic : said) errors << diagnostic.text() << '\n';
     ActionContext context;
     for (const VariableSetting& setting : request.settings)
         apply(host, action::Set{.variable = setting, .value = setting.value}, context);
@@ -125,7 +143,7 @@ int run_render(const RenderRequest& request, std::ostream& out, std::ostream& er
     panel.window_events.apply(host);
     ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
     FontLibrary fonts;
-    if (panel.gauges.empty()) {
+    if (panel.gauges.empty() && panel.placeholders.empty()) {
         errors << "kestrel-host: warning: " << request.panel
                << ": the panel places no gauge: the picture shows its windows only\n";
     } else if (none_shown(host, panel, bitmaps)) {

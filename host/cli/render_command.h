@@ -2,7 +2,8 @@
 // PNG file.
 //
 //   kestrel-host render PANEL -o FILE.png [--set TOKEN=VALUE ...] [--night]
-//                       [--show-areas] [--module MODULE]
+//                       [--show-areas] [--screen WxH] [--window WINDOW ...]
+//                       [--all-windows] [--module MODULE]
 #pragma once
 
 #include <iosfwd>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "host/cli/reader.h"
+#include "host/panel/panel_placing.h"
 #include "host/scenario/actions.h"
 
 namespace kestrel::host::render {
@@ -31,6 +33,7 @@ struct RenderRequest {
     std::vector<VariableSetting> settings;
     bool night = false;
     bool show_areas = false;
+    PanelScreen screen{};
     std::optional<std::string> module;
 };
 
@@ -46,8 +49,9 @@ std::variant<RenderRequest, std::string> parse_render_arguments(
 
 // Loads the module, places the panel, sets the values, runs one update,
 // applies the window events and writes the picture. The panel's diagnostics
-// go to `errors`, one "FILE:LINE: what is wrong" a line, and make the result
-// 1 (the picture is written all the same); 0 otherwise. Throws HostError when
+// and warnings go to `errors`, one "FILE:LINE: what is wrong" a line, by
+// line; a diagnostic makes the result 1 (the picture is written all the
+// same), warnings leave it 0. Throws HostError when
 // the module, the panel file, a bitmap or the output file fails.
 int run_render(const RenderRequest& request, std::ostream& out, std::ostream& errors);
 

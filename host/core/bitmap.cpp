@@ -87,6 +87,27 @@ std::optional<Bitmap> decode_bitmap(platform::ResourceBytes resource) {
     return bitmap;
 }
 
+namespace {
+
+constexpr std::size_t file_header_size = 14;
+
+std::optional<platform::ResourceBytes> after_file_header(platform::ResourceBytes file) {
+    if (file.size() < file_header_size || file[0] != 'B' || file[1] != 'M') return std::nullopt;
+    return file.subspan(file_header_size);
+}
+
+}  // namespace
+
+std::optional<BitmapInfo> read_bmp_file_info(platform::ResourceBytes file) {
+    auto bitmap = after_file_header(file);
+    return bitmap ? read_bitmap_info(*bitmap) : std::nullopt;
+}
+
+std::optional<Bitmap> decode_bmp_file(platform::ResourceBytes file) {
+    auto bitmap = after_file_header(file);
+    return bitmap ? decode_bitmap(*bitmap) : std::nullopt;
+}
+
 std::optional<Bitmap> load_module_bitmap(ExtraWord module, std::uint16_t id) {
     auto bytes = platform::find_resource(module, platform::resource_type::bitmap, id);
     if (!bytes) return std::nullopt;

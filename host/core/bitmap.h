@@ -32,6 +32,12 @@ std::optional<BitmapInfo> read_bitmap_info(platform::ResourceBytes resource);
 // The whole picture; none when the resource is malformed or truncated.
 std::optional<Bitmap> decode_bitmap(platform::ResourceBytes resource);
 
+// A BMP file as written to disk: the 14-byte file header ("BM", the file's
+// size, the offset of the pixels), then the bitmap as above. None when it is
+// not one the host can draw, or is truncated.
+std::optional<BitmapInfo> read_bmp_file_info(platform::ResourceBytes file);
+std::optional<Bitmap> decode_bmp_file(platform::ResourceBytes file);
+
 // Bitmap `id` of the loaded module, in any language.
 std::optional<Bitmap> load_module_bitmap(ExtraWord module, std::uint16_t id);
 

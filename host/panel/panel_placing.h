@@ -3,13 +3,17 @@
 // window visibility that the module changes through host events.
 //
 // A gauge that cannot be placed is a diagnostic "FILE:LINE: what is wrong",
-// listed with the file's own; the rest of the panel still loads.
+// listed with the file's own; the rest of the panel still loads. A gauge of
+// another module is a warning and a placeholder: drawn as a labelled box, so
+// that the layout still reads right.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/core/host.h"
@@ -49,12 +53,43 @@ struct PlacedGauge {
 // The gauge of `line`, in window `window`, placed as the host's `instance`.
 PlacedGauge placed_gauge(const PanelGaugeLine& line, std::size_t window, std::string instance);
 
+// A gauge of another module, drawn as a box of its placed size with its name.
+struct GaugePlaceholder {
+    std::string label;       // "Other_Module!Fuel_Gauge"
+    std::size_t window = 0;  // index into PanelLayout::windows
+    int line = 0;
+    int x = 0, y = 0;
+    std::optional<int> width, height;
+};
+
+// The screen a panel is shown on (docs/panel-files.md, "The screen").
+struct PanelScreen {
+    // The screen's size in pixels: windows placed and scaled as the simulator
+    // lays them out. None: the main window at its own size is the screen, and
+    // every window is drawn at 1:1.
+    std::optional<int> width{}, height{};
+    // Windows shown whatever their visible= line, by ident (number or panel
+    // name), by title, or by section or number ("Window01", "01", "Vcockpit01").
+    std::vector<std::string> windows{};
+    // Every window and texture, side by side, each under its name.
+    bool all_windows = false;
+};
+
+// Reads "WxH" (each from 1 to 16384); none when it is not that.
+std::optional<std::pair<int, int>> read_screen_size(std::string_view text);
+
 struct PanelLayout {
     std::string file;
     std::vector<PanelWindowConfig> windows;    // gauges placed are listed in `gauges`
     std::vector<PlacedGauge> gauges;           // in placing (and drawing) order
-    std::vector<PanelDiagnostic> diagnostics;  // the file's and the placing's, by line
+    std::vector<PanelDiagnostic> diagnostics;  // errors: the file's and the placing's, by line
+    std::vector<PanelDiagnostic> warnings;     // the file's and the placing's, by line
+    std::vector<GaugePlaceholder> placeholders;
     PanelWindowEvents window_events;
+    PanelScreen screen{};
+
+    // The window that a --window word names; none when no window has it.
+    std::optional<std::size_t> named_window(std::string_view name) const;
 
     // Shown now: by the Host's visibility for a window with an identifier,
     // else by its visible= line.
@@ -64,7 +99,8 @@ struct PanelLayout {
 // Places every gauge of the panel into `host`, in file order, and sets each
 // identified window's visibility from its visible= line, then applies the
 // window events the gauges sent while being installed. A gauge the module
-// does not have, or from another module, is a diagnostic and is not placed.
+// does not have is a diagnostic and is not placed; one from another module
+// is a warning and a placeholder.
 PanelLayout load_panel(const PanelConfig& config, Host& host);
 
 }  // namespace kestrel::host

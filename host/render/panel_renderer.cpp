@@ -85,6 +85,14 @@ struct PanelRenderer::State {
     PanelDrawOptions options;
     std::vector<GaugeCache> gauges;
     std::size_t layer_bytes = 0;
+    // Each window's background converted and scaled to its rectangle.
+    struct Background {
+        const Bitmap* picture = nullptr;
+        int width = 0, height = 0;
+        bool night = false;
+        Surface surface;
+    };
+    std::vector<Background> backgrounds;
 
     State(BitmapSource& b, FontLibrary& f, std::size_t budget)
         : bitmaps(b), fonts(f), layer_budget(budget / 2), pictures(budget - budget / 2) {}
@@ -136,7 +144,63 @@ struct PanelRenderer::State {
                             options.gauges, placed, clip, first, gauge.instance->elements.size());
     }
 
+    const Surface* background(std::size_t w) {
+        const Bitmap* picture = geometry.backgrounds[w];
+        if (!picture) return nullptr;
+        backgrounds.resize(panel->windows.size());
+        Background& kept = backgrounds[w];
+        const CanvasRect& rect = *geometry.windows[w];
+        if (kept.picture != picture || kept.width != rect.width || kept.height != rect.height ||
+            kept.night != options.gauges.night) {
+            const Surface converted = convert(*picture, Keying::black_is_transparent,
+                                              options.gauges.night ? night_brightness : 1.0f);
+            kept = {.picture = picture,
+                    .width = rect.width,
+                    .height = rect.height,
+                    .night = options.gauges.night,
+                    .surface =
+                        resample(converted, static_cast<double>(rect.width) / picture->info.width,
+                                 static_cast<double>(rect.height) / picture->info.height, 0, 0,
+                                 {0, 0, picture->info.width, picture->info.height})};
+        }
+        return &kept.surface;
+    }
+
+    void draw_placeholder(std::size_t p, const Clip& clip) {
+        const CanvasRect& rect = geometry.placeholders[p];
+        const Clip box =
+            clip_of(rect).intersect(clip).intersect(window_clip(panel->placeholders[p].window));
+        if (box.empty()) return;
+        const float shade = options.gauges.night ? night_brightness : 1.0f;
+        auto grey = [shade](int value) {
+            return static_cast<std::uint8_t>(std::lround(value * shade));
+        };
+        fill(canvas.pixman(), box, {grey(200), grey(200), grey(200), 255});
+        const Clip inner{rect.x + 1, rect.y + 1, rect.x + rect.width - 1, rect.y + rect.height - 1};
+        fill(canvas.pixman(), inner.intersect(box), {grey(70), grey(70), grey(74), 255});
+        fonts.draw_text(canvas.image(), {.x = rect.x + 2,
+                                         .y = rect.y + 2,
+                                         .width = std::max(0, rect.width - 4),
+                                         .height = std::max(0, rect.height - 4),
+                                         .text = panel->placeholders[p].label,
+                                         .face = "sans-serif",
+                                         .colour = {grey(230), grey(230), grey(230), 255},
+                                         .flags = TextFlag::centre | TextFlag::middle});
+    }
+
+    Clip window_clip(std::size_t w) const { return clip_of(*geometry.windows[w]); }
+
     void fill_window(std::size_t w, const Clip& clip) {
+        if (const Surface* picture = background(w)) {
+            const CanvasRect& rect = *geometry.windows[w];
+            const Clip area = clip_of(rect).intersect(clip);
+            // Black is a hole: what lies behind the window shows through.
+            if (!area.empty())
+                composite(canvas, {.source = picture,
+                                   .to_target = Affine::translation(rect.x, rect.y),
+                                   .clip = area});
+            return;
+        }
         const std::uint32_t colour = panel->windows[w].background;
         const float shade = options.gauges.night ? night_brightness : 1.0f;
         auto channel = [shade](std::uint32_t value) {
@@ -149,26 +213,41 @@ struct PanelRenderer::State {
     // Everything in `clip` drawn again, in drawing order, from the last thing
     // that covers it opaquely. Returns the gauges drawn.
     std::size_t redraw(const Clip& clip) {
+        enum class Kind { window, gauge, placeholder };
         struct Item {
-            bool window;
+            Kind kind;
             std::size_t index;
         };
         std::vector<Item> order;
-        for (std::size_t w = 0; w < panel->windows.size(); ++w) {
-            if (!geometry.windows[w]) continue;
-            order.push_back({true, w});
+        for (std::size_t w : geometry.order) {
+            order.push_back({Kind::window, w});
             for (std::size_t g = 0; g < panel->gauges.size(); ++g)
-                if (panel->gauges[g].window == w) order.push_back({false, g});
+                if (panel->gauges[g].window == w) order.push_back({Kind::gauge, g});
+            for (std::size_t p = 0; p < panel->placeholders.size(); ++p)
+                if (panel->placeholders[p].window == w) order.push_back({Kind::placeholder, p});
         }
         auto area = [&](const Item& item) {
-            return item.window ? clip_of(*geometry.windows[item.index])
-                               : clip_of(gauges[item.index].rect);
+            switch (item.kind) {
+            case Kind::window:
+                return window_clip(item.index);
+            case Kind::gauge:
+                return clip_of(gauges[item.index].rect)
+                    .intersect(window_clip(panel->gauges[item.index].window));
+            case Kind::placeholder:
+                return clip_of(geometry.placeholders[item.index])
+                    .intersect(window_clip(panel->placeholders[item.index].window));
+            }
+            return Clip{};
         };
         std::size_t start = order.size();
         while (start > 0) {
             const Item& item = order[start - 1];
             if (contains(area(item), clip)) {
-                if (item.window) break;
+                if (item.kind == Kind::window && !geometry.backgrounds[item.index]) break;
+                if (item.kind != Kind::gauge) {
+                    --start;
+                    continue;
+                }
                 GaugeCache& gauge = gauges[item.index];
                 build_layer(gauge);
                 if (gauge.layer && gauge.layer_opaque) break;
@@ -182,10 +261,13 @@ struct PanelRenderer::State {
         std::size_t drawn = 0;
         for (std::size_t i = start; i < order.size(); ++i) {
             if (area(order[i]).intersect(clip).empty()) continue;
-            if (order[i].window) {
+            if (order[i].kind == Kind::window) {
                 fill_window(order[i].index, clip);
+            } else if (order[i].kind == Kind::placeholder) {
+                draw_placeholder(order[i].index, clip);
             } else {
-                draw_gauge(gauges[order[i].index], clip);
+                draw_gauge(gauges[order[i].index],
+                           clip.intersect(window_clip(panel->gauges[order[i].index].window)));
                 ++drawn;
             }
         }
@@ -229,7 +311,9 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
     bool whole = !s.valid || options.show_areas != s.options.show_areas ||
                  geometry.width != s.geometry.width || geometry.height != s.geometry.height;
     for (std::size_t w = 0; !whole && w < geometry.windows.size(); ++w)
-        whole = !same_rect(geometry.windows[w], s.geometry.windows[w]);
+        whole = !same_rect(geometry.windows[w], s.geometry.windows[w]) ||
+                geometry.backgrounds[w] != s.geometry.backgrounds[w];
+    whole = whole || geometry.order != s.geometry.order;
     s.panel = &panel;
     s.options = options;
     s.geometry = std::move(geometry);
@@ -273,6 +357,15 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
     }
     if (whole) dirty = {{0, 0, s.geometry.width, s.geometry.height}};
     for (const Clip& clip : dirty) report_.gauges_drawn += s.redraw(clip);
+    if (whole)
+        for (const WindowCaption& caption : s.geometry.captions)
+            s.fonts.draw_text(s.canvas.image(), {.x = caption.rect.x,
+                                                 .y = caption.rect.y,
+                                                 .width = caption.rect.width,
+                                                 .height = caption.rect.height,
+                                                 .text = caption.text,
+                                                 .face = "sans-serif",
+                                                 .flags = TextFlag::middle});
 
     if (options.show_areas) {
         std::vector<const GaugeInstance*> shown;

@@ -64,9 +64,11 @@ SentEvent expected_event(const std::string& text) {
 
 class Runner {
 public:
-    Runner(Host& host, const ScenarioServices& services, const std::string& file_name)
+    Runner(Host& host, const ScenarioServices& services, const std::string& file_name,
+           std::ostream& errors)
         : host_(host),
           output_(services.output ? *services.output : std::cout),
+          errors_(errors),
           services_(services),
           scenario_folder_(std::filesystem::path(file_name).parent_path()) {}
 
@@ -363,10 +365,40 @@ private:
         return placed;
     }
 
+    // panel FILE [screen WxH] [window NAME ...] [all-windows]: the words after
+    // the file say the screen, as render's --screen, --window and --all-windows.
     void place_panel(Arguments& arguments) {
-        const std::string& file = arguments.take("the panel file to place").text;
-        arguments.finish();
+        const std::string file = arguments.take("the panel file to place").text;
+        PanelScreen screen;
+        while (!arguments.empty()) {
+            const std::string& word =
+                arguments.take_bare("'screen WxH', 'window NAME' or 'all-windows'");
+            if (word == "screen") {
+                const std::string& size = arguments.take_bare("the screen's size, as 1024x768");
+                auto read = read_screen_size(size);
+                if (!read) fail("'screen " + size + "' is not WxH, as 1024x768");
+                if (screen.width) fail("'screen' is given twice in 'panel'");
+                screen.width = read->first;
+                screen.height = read->second;
+            } else if (word == "window") {
+                screen.windows.push_back(arguments.take("the window to show").text);
+            } else if (word == "all-windows") {
+                screen.all_windows = true;
+            } else {
+                fail("unknown word '" + word +
+                     "' after the file in 'panel' (screen WxH, window NAME or all-windows)");
+            }
+        }
         act(action::Panel{.file = file});
+        if (panel_) {
+            for (const PanelDiagnostic& warning : panel_->warnings)
+                errors_ << warning.text() << '\n';
+            for (const std::string& name : screen.windows)
+                if (!panel_->named_window(name))
+                    fail("the panel has no window '" + name +
+                         "' (name one by its ident, title, section or number)");
+            panel_->screen = std::move(screen);
+        }
     }
 
     // A 'panel' file: a built-in one, else one on disk beside the scenario.
@@ -507,6 +539,7 @@ private:
 
     Host& host_;
     std::ostream& output_;
+    std::ostream& errors_;  // the panel's warnings
     const ScenarioServices& services_;
     std::filesystem::path scenario_folder_;
     std::optional<PanelLayout> panel_;
@@ -532,7 +565,7 @@ std::string one_line(std::string message) {
 
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
                   std::ostream& errors, const ScenarioServices& services) {
-    Runner runner(host, services, file_name);
+    Runner runner(host, services, file_name, errors);
     std::string line;
     int line_number = 0;
     auto report = [&](const std::string& message) {

@@ -140,7 +140,11 @@ TEST_F(RenderCommand, WarnsOfASettingNoGaugeReadsAndOfAPanelWithoutGauges) {
     errors.str("");
     EXPECT_EQ(render("[Window00]\nsize_mm=100,100\ngauge00=Kestrel_Instr!Airspeed, 500, 500, 50\n"),
               0);
-    EXPECT_EQ(errors.str(), "kestrel-host: warning: " + panel +
+    EXPECT_EQ(errors.str(), panel +
+                                ":3: warning: gauge 'Airspeed' at 500, 500 lies partly outside its "
+                                "window (100 x 100): it is drawn clipped to the window\n"
+                                "kestrel-host: warning: " +
+                                panel +
                                 ": no gauge lies inside a shown window: the picture shows none\n");
     errors.str("");
     EXPECT_EQ(render("[Window00]\nsize_mm=100,100\n"), 0);
@@ -189,6 +193,50 @@ TEST_F(RenderCommand, ReportsTheDiagnosticsAndStillWritesThePicture) {
     EXPECT_EQ(errors.str(), panel + ":4: the module has no gauge named 'No_Such_Gauge'\n" + panel +
                                 ":5: visible 'maybe' is not 0 or 1\n");
     EXPECT_EQ(read_png(output).width(), 40);
+}
+
+// Warnings are said and leave the status 0; errors make it 1. Both by line.
+TEST_F(RenderCommand, WarningsLeaveTheStatusAndErrorsSetIt) {
+    EXPECT_EQ(render("[Window00]\n"
+                     "size_mm=200,100\n"
+                     "gauge00=Other_Module!Fuel_Gauge, 0, 0, 80, 40\n"
+                     "sizemm=1,1\n"),
+              0);
+    EXPECT_EQ(errors.str(), panel +
+                                ":3: warning: gauge 'Fuel_Gauge' is from module 'Other_Module', "
+                                "not from Kestrel_Instr: it is not placed, and a box of its size "
+                                "stands in its place\n" +
+                                panel +
+                                ":4: warning: 'sizemm' is not a key of [Window00] (did you mean "
+                                "'size_mm'?): it is skipped\n");
+    EXPECT_EQ(out.str(), output + ": 200 x 100 pixels, 0 gauges\n");
+    errors.str("");
+    EXPECT_EQ(render("[Window00]\nsizemm=1,1\nvisible=maybe\n"), 1);
+    EXPECT_EQ(errors.str(), panel +
+                                ":2: warning: 'sizemm' is not a key of [Window00] (did you mean "
+                                "'size_mm'?): it is skipped\n" +
+                                panel + ":3: visible 'maybe' is not 0 or 1\n" +
+                                "kestrel-host: warning: " + panel +
+                                ": the panel places no gauge: the picture shows its windows "
+                                "only\n");
+}
+
+// --screen lays the panel out on a screen of that size; --window shows a
+// hidden window; a window that the panel lacks stops the command.
+TEST_F(RenderCommand, DrawsThePanelOnAScreen) {
+    const std::string text =
+        "[Window00]\nsize_mm=200,100\ngauge00=Kestrel_Instr!Radios_Toggle, 0, 0\n"
+        "[Window01]\nsize_mm=50,50\nvisible=0\nwindow_pos=0.5,0.5\n";
+    ASSERT_EQ(render(text, {"--screen", "1024x768"}), 0);
+    EXPECT_EQ(out.str(), output + ": 1024 x 768 pixels, 1 gauge\n");
+    out.str("");
+    ASSERT_EQ(render(text, {"--window", "01", "--all-windows"}), 0);
+    EXPECT_EQ(out.str(), output + ": 266 x 120 pixels, 1 gauge\n");
+    EXPECT_THROW(render(text, {"--window", "Window07"}), HostError);
+    for (const char* bad : {"1024", "0x768", "big"})
+        EXPECT_TRUE(std::holds_alternative<std::string>(
+            parse_render_arguments({"p.cfg", "-o", "p.png", "--screen", bad})))
+            << bad;
 }
 
 TEST_F(RenderCommand, StopsWithAHostErrorWhenNothingCanBeDrawn) {

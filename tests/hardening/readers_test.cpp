@@ -185,9 +185,10 @@ TEST(TextFiles, APanelOfManyWindowsIsReadWithEachProblemFound) {
     std::istringstream in(text);
     const kestrel::host::PanelConfig panel = kestrel::host::parse_panel(in, "many.cfg");
     EXPECT_EQ(panel.windows.size(), 40000u);
-    ASSERT_EQ(panel.diagnostics.size(), 20001u);  // 20000 shared idents, one section twice
-    EXPECT_EQ(panel.diagnostics.back().text(),
-              "many.cfg:80001: section [Window7] is given twice (first on line 15): its lines are "
+    ASSERT_EQ(panel.warnings.size(), 20001u);  // 20000 shared idents, one section twice
+    EXPECT_EQ(panel.warnings.back().text(),
+              "many.cfg:80001: warning: section [Window7] is given twice (first on line 15): its "
+              "lines are "
               "skipped");
 }
 

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,7 +110,7 @@ TEST(PanelFile, ReportsEachMalformedLineWithFileAndLineAndLoadsTheRest) {
         const char* message;
     };
     const BadLine cases[] = {
-        {"size_mm=640", "size_mm '640' is not W,H (two whole numbers from 1 to 16384)"},
+        {"size_mm=640,480,2", "size_mm '640,480,2' is not W,H (two whole numbers from 1 to 16384)"},
         {"size_mm=0,480", "size_mm '0,480' is not W,H (two whole numbers from 1 to 16384)"},
         {"size_mm=99999999999999999999,480",
          "size_mm '99999999999999999999,480' is not W,H (two whole numbers from 1 to 16384)"},
@@ -184,14 +189,23 @@ TEST(PanelFile, ReportsLinesThatBelongNowhere) {
     EXPECT_EQ(diagnostics(panel.diagnostics),
               (std::vector<std::string>{
                   "test.cfg:1: 'size_mm=100,50' comes before any section",
-                  "test.cfg:3: a title for [window05], which the panel does not have",
-                  "test.cfg:6: section [window00] is given twice (first on line 4): its lines are "
-                  "skipped",
-                  "test.cfg:8: unexpected 'extra' after the section name",
-                  "test.cfg:8: [Window01] has the ident 50 of [Window00] too: the two are shown "
-                  "and hidden together",
                   "test.cfg:10: the section name '[Window02' has no closing ']': its lines are "
                   "skipped",
+              }));
+    EXPECT_EQ(diagnostics(panel.warnings),
+              (std::vector<std::string>{
+                  "test.cfg:3: warning: a title for [window05], which the panel does not have",
+                  "test.cfg:4: warning: [Window00] is not listed in [Window Titles], so the "
+                  "simulator does not create it; this host draws it all the same",
+                  "test.cfg:6: warning: section [window00] is given twice (first on line 4): its "
+                  "lines are skipped",
+                  "test.cfg:8: warning: unexpected 'extra' after the section name: it is skipped",
+                  "test.cfg:8: warning: [Window01] is not listed in [Window Titles], so the "
+                  "simulator does not create it; this host draws it all the same",
+                  "test.cfg:8: warning: [Window01] has the ident 50 of [Window00] too: the two "
+                  "are shown and hidden together",
+                  "test.cfg:12: warning: [Window03] is not listed in [Window Titles], so the "
+                  "simulator does not create it; this host draws it all the same",
               }));
     ASSERT_EQ(panel.windows.size(), 3u);
     EXPECT_TRUE(panel.windows[0].gauges.empty());
@@ -217,6 +231,331 @@ TEST(PanelFile, ReadsCommentsLineEndsAndCodePages) {
     EXPECT_EQ(panel.windows[0].gauges[1].parameters, "t\xE9t\xE9");  // UTF-8 to Windows-1252
     EXPECT_EQ(panel.windows[0].gauges[2].parameters, "t\xE9t\xE9");  // already Windows-1252
     EXPECT_EQ(panel.windows[0].gauges[3].parameters, "");            // given, and empty
+}
+
+// A folder of background bitmaps for one test process.
+class Backgrounds {
+public:
+    Backgrounds() {
+        const char* scratch = std::getenv("TEST_TMPDIR");
+        root_ = std::filesystem::path(scratch ? scratch
+                                              : std::filesystem::temp_directory_path().string()) /
+                ("panel_backgrounds_" +
+                 std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = root_ / "panel";
+        std::filesystem::create_directories(folder_ / "art");
+    }
+    ~Backgrounds() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    std::string folder() const { return folder_.string(); }
+    std::filesystem::path root() const { return root_; }
+
+    // An uncompressed BMP file: 8 bits with a grey palette, or 24 bits; every
+    // pixel `value` (an index, or 0x00RRGGBB).
+    static std::vector<std::uint8_t> bmp(int width, int height, int bits, std::uint32_t value,
+                                         std::uint32_t compression = 0) {
+        const std::size_t row = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+        const std::size_t palette = bits == 8 ? 256 * 4 : 0;
+        const std::size_t pixels_at = 14 + 40 + palette;
+        std::vector<std::uint8_t> out(pixels_at + row * static_cast<std::size_t>(height));
+        auto u32 = [&](std::size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        };
+        out[0] = 'B', out[1] = 'M';
+        u32(2, static_cast<std::uint32_t>(out.size()));
+        u32(10, static_cast<std::uint32_t>(pixels_at));
+        u32(14, 40);
+        u32(18, static_cast<std::uint32_t>(width));
+        u32(22, static_cast<std::uint32_t>(height));
+        out[26] = 1;
+        out[28] = static_cast<std::uint8_t>(bits);
+        u32(30, compression);
+        for (std::size_t i = 0; i < palette / 4; ++i)
+            for (int c = 0; c < 3; ++c) out[54 + i * 4 + c] = static_cast<std::uint8_t>(i);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* at = out.data() + pixels_at + y * row;
+                if (bits == 8) {
+                    at[x] = static_cast<std::uint8_t>(value);
+                } else {
+                    at[x * 3] = static_cast<std::uint8_t>(value);
+                    at[x * 3 + 1] = static_cast<std::uint8_t>(value >> 8);
+                    at[x * 3 + 2] = static_cast<std::uint8_t>(value >> 16);
+                }
+            }
+        return out;
+    }
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream(folder_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+
+private:
+    std::filesystem::path root_, folder_;
+};
+
+// Each line of a window as an author may write it: what the reader takes
+// from it, and the warning or error it gives, if any.
+TEST(PanelFile, ReadsEveryKeyOfAWindowAndWarnsOfWhatItDoesNotUse) {
+    Backgrounds files;
+    files.write("panel.bmp", Backgrounds::bmp(40, 20, 8, 7));
+    files.write("art/wide.bmp", Backgrounds::bmp(80, 40, 24, 0x112233));
+    files.write("small.bmp", Backgrounds::bmp(10, 5, 24, 0xFFFFFF));
+    files.write("rle.bmp", Backgrounds::bmp(8, 8, 8, 1, 1));
+    std::vector<std::uint8_t> cut = Backgrounds::bmp(8, 8, 24, 1);
+    cut.resize(cut.size() - 10);
+    files.write("cut.bmp", cut);
+    files.write("not_a_bitmap.bmp", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    { std::ofstream(files.root() / "outside.bmp", std::ios::binary) << "BM"; }
+    std::error_code no_link;
+    std::filesystem::create_symlink(files.root() / "outside.bmp",
+                                    std::filesystem::path(files.folder()) / "link.bmp", no_link);
+
+    using Check = std::function<void(const PanelWindowConfig&)>;
+    struct Case {
+        const char* line;
+        const char* said;  // the warning or error of line 2, or "" for none
+        Check check;
+    };
+    const std::string warning = "test.cfg:4: warning: ";
+    const Case cases[] = {
+        {"file=panel.bmp", "",
+         [](const PanelWindowConfig& w) {
+             ASSERT_NE(w.background_for(0), nullptr);
+             EXPECT_EQ(w.background_for(0)->info.width, 40);
+             EXPECT_EQ(w.background_for(0)->at(0, 0), 0x070707u);
+         }},
+        {"FILE=PANEL.BMP", "",  // names ignore case, as where panels are written
+         [](const PanelWindowConfig& w) { EXPECT_NE(w.background_for(0), nullptr); }},
+        {"file_1024=art\\wide.bmp", "",
+         [](const PanelWindowConfig& w) {
+             ASSERT_EQ(w.backgrounds.size(), 1u);
+             EXPECT_EQ(w.backgrounds[0].screen_width, 1024);
+             ASSERT_NE(w.background_for(1024), nullptr);
+             EXPECT_EQ(w.background_for(1024)->at(0, 0), 0x112233u);
+         }},
+        {"file=missing.bmp", "the background 'missing.bmp' is not in the panel's folder (file)",
+         [](const PanelWindowConfig& w) { EXPECT_EQ(w.background_for(0), nullptr); }},
+        {"file=../outside.bmp",
+         "the background '../outside.bmp' is not a file inside the panel's folder: it is not "
+         "read (file)",
+         [](const PanelWindowConfig& w) { EXPECT_EQ(w.background_for(0), nullptr); }},
+        {"file=/etc/passwd",
+         "the background '/etc/passwd' is not a file inside the panel's folder: it is not read "
+         "(file)",
+         nullptr},
+        {"file=rle.bmp",
+         "the background 'rle.bmp' is not an uncompressed 8- or 24-bit BMP file: it is not "
+         "drawn (file)",
+         [](const PanelWindowConfig& w) { EXPECT_EQ(w.background_for(0), nullptr); }},
+        {"file=cut.bmp",
+         "the background 'cut.bmp' is not an uncompressed 8- or 24-bit BMP file: it is not "
+         "drawn (file)",
+         nullptr},
+        {"file=not_a_bitmap.bmp",
+         "the background 'not_a_bitmap.bmp' is not an uncompressed 8- or 24-bit BMP file: it "
+         "is not drawn (file)",
+         nullptr},
+        {"size_mm=80", "",  // W alone: H from the background's aspect
+         [](const PanelWindowConfig& w) {
+             EXPECT_EQ(w.width, 80);
+             EXPECT_EQ(w.height, std::nullopt);
+         }},
+        {"window_size=0.5,0.25", "",
+         [](const PanelWindowConfig& w) {
+             EXPECT_EQ(w.screen_width, 0.5);
+             EXPECT_EQ(w.screen_height, 0.25);
+         }},
+        {"window_size=0,1",
+         "test.cfg:4: window_size '0,1' is not W,H (two fractions of the screen above 0, at "
+         "most 1)",
+         nullptr},
+        {"zorder=3", "", [](const PanelWindowConfig& w) { EXPECT_EQ(w.zorder, 3); }},
+        {"zorder=top", "test.cfg:4: zorder 'top' is not a number from -1000 to 1000", nullptr},
+        {"nomenu=1", "", nullptr},
+        {"child_3d=1", "", nullptr},
+        {"type=special", "", nullptr},
+        {"window_size_ratio=1.0", "", nullptr},
+        {"sizemm=10,10",
+         "'sizemm' is not a key of [Window00] (did you mean 'size_mm'?): it is "
+         "skipped",
+         [](const PanelWindowConfig& w) { EXPECT_EQ(w.width, 100); }},
+        {"guage01=Kestrel_Instr!Map_Toggle, 1, 2",
+         "'guage01' is not a key of [Window00] (did you mean 'gauge01'?): it is skipped",
+         [](const PanelWindowConfig& w) { EXPECT_EQ(w.gauges.size(), 1u); }},
+        {"windowpos=0,0",
+         "'windowpos' is not a key of [Window00] (did you mean 'window_pos'?): it is skipped",
+         nullptr},
+        {"colour=1,2,3", "'colour' is not a key of [Window00]: it is skipped", nullptr},
+        {"texture=$VC01",
+         "'texture' names the texture of a [VcockpitNN] section, which [Window00] is not: it is "
+         "skipped",
+         nullptr},
+        {"gauge00=Kestrel_Instr!Map_Toggle, 5, 5",
+         "gauge00 is given twice in [Window00] (first on line 3): the simulator loads one of "
+         "them; this host places both",
+         [](const PanelWindowConfig& w) { EXPECT_EQ(w.gauges.size(), 2u); }},
+        {"gauge01=Kestrel_Instr!Map_Toggle, 90, 40, 20, 20",
+         "gauge 'Map_Toggle' at 90, 40 (20 x 20) lies partly outside its window (100 x 50): it "
+         "is drawn clipped to the window",
+         [](const PanelWindowConfig& w) { EXPECT_EQ(w.gauges.size(), 2u); }},
+        {"gauge01=Kestrel_Instr!Map_Toggle, -1, 0",
+         "gauge 'Map_Toggle' at -1, 0 lies partly outside its window (100 x 50): it is drawn "
+         "clipped to the window",
+         nullptr},
+        {"gauge01=Kestrel_Instr!Map_Toggle, 80, 30, 20, 20", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::istringstream text(
+            std::string("[Window00]\nsize_mm=100,50\ngauge00=Kestrel_Instr!Map_Toggle, 1, 2\n") +
+            c.line + "\n");
+        std::string said = c.said;
+        PanelConfig panel = parse_panel(text, "test.cfg", {files.folder()});
+        std::vector<std::string> found = diagnostics(panel.diagnostics);
+        for (const std::string& w : diagnostics(panel.warnings)) found.push_back(w);
+        if (said.empty())
+            EXPECT_EQ(found, std::vector<std::string>{});
+        else if (said.starts_with("test.cfg:"))
+            EXPECT_EQ(found, std::vector<std::string>{said});
+        else
+            EXPECT_EQ(found, std::vector<std::string>{warning + said});
+        ASSERT_EQ(panel.windows.size(), 1u);
+        if (c.check) c.check(panel.windows[0]);
+    }
+    if (!no_link) {
+        std::istringstream text("[Window00]\n\n\nfile=link.bmp\n");
+        PanelConfig panel = parse_panel(text, "test.cfg", {files.folder()});
+        EXPECT_EQ(diagnostics(panel.warnings),
+                  std::vector<std::string>{warning +
+                                           "the background 'link.bmp' leads outside the panel's "
+                                           "folder: it is not read (file)"});
+    }
+    // In memory there is no folder to read a background from.
+    EXPECT_EQ(
+        diagnostics(parse("[Window00]\n\n\nfile=panel.bmp\n").warnings),
+        std::vector<std::string>{warning + "the panel was not read from a folder, so no background "
+                                           "file is read (file)"});
+}
+
+// The sizes a window's own coordinate space takes from its background.
+TEST(PanelFile, AWindowTakesItsSizeFromSizeMmOrItsBackground) {
+    Backgrounds files;
+    files.write("small.bmp", Backgrounds::bmp(10, 5, 24, 0xFFFFFF));
+    files.write("large.bmp", Backgrounds::bmp(400, 100, 8, 3));
+    struct Case {
+        const char* lines;
+        std::optional<int> width, height;
+    };
+    const Case cases[] = {
+        {"file=small.bmp\nsize_mm=100,50\n", 100, 50},  // smaller than size_mm: stretched
+        {"file=large.bmp\nsize_mm=100,50\n", 100, 50},  // larger: shrunk
+        {"file=large.bmp\nsize_mm=200\n", 200, 50},     // W alone: H by the bitmap's aspect
+        {"file=large.bmp\n", 400, 100},
+        {"size_mm=200\n", 200, std::nullopt},  // W alone, no bitmap: H from the gauges
+        {"\n", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::istringstream text(std::string("[Window00]\n") + c.lines);
+        PanelConfig panel = parse_panel(text, "test.cfg", {files.folder()});
+        ASSERT_EQ(panel.windows.size(), 1u);
+        EXPECT_EQ(panel.windows[0].own_width(), c.width);
+        EXPECT_EQ(panel.windows[0].own_height(), c.height);
+    }
+}
+
+// Which background a screen of a given width takes among file= and file_W=.
+TEST(PanelFile, ChoosesTheBackgroundForTheScreenWidth) {
+    Backgrounds files;
+    for (int i = 1; i <= 4; ++i)
+        files.write(std::to_string(i) + ".bmp", Backgrounds::bmp(4, 4, 8, i));
+    std::istringstream text(
+        "[Window00]\nfile_1024=1.bmp\nfile=2.bmp\nfile_640=3.bmp\n"
+        "file_1600=4.bmp\n");
+    PanelConfig panel = parse_panel(text, "test.cfg", {files.folder()});
+    const PanelWindowConfig& window = panel.windows.at(0);
+    auto index = [&](int screen) { return window.background_for(screen)->at(0, 0) & 0xFF; };
+    EXPECT_EQ(index(0), 2u);     // no screen: file=
+    EXPECT_EQ(index(1024), 1u);  // its own width
+    EXPECT_EQ(index(640), 3u);
+    EXPECT_EQ(index(800), 2u);  // none of its width: file=
+    std::istringstream variants("[Window00]\nfile_1024=1.bmp\nfile_640=3.bmp\nfile_1600=4.bmp\n");
+    PanelConfig only = parse_panel(variants, "test.cfg", {files.folder()});
+    const PanelWindowConfig& w = only.windows.at(0);
+    EXPECT_EQ(w.background_for(1280)->at(0, 0) & 0xFF, 1u);  // the widest narrower than it
+    EXPECT_EQ(w.background_for(320)->at(0, 0) & 0xFF, 3u);   // else the narrowest
+}
+
+// Sections: the windows and textures, the simulator's own sections read past,
+// anything else a warning with the nearest known name.
+TEST(PanelFile, ReadsTexturesAndSkipsTheSimulatorsSections) {
+    PanelConfig panel = parse(
+        "[Window Titles]\n"
+        "Window00=Main panel\n"
+        "Window01=Radios\n"
+        "Window03=Past the gap\n"
+        "Windw04=Typo\n"
+        "[Window00]\n"
+        "size_mm=100,100\n"
+        "[Window01]\n"
+        "[Window03]\n"
+        "[Window05]\n"
+        "[Vcockpit01]\n"
+        "size_mm=512,256\n"
+        "pixel_size=1024,512\n"
+        "texture=$VC_GAUGES\n"
+        "background_color=1,2,3\n"
+        "visible=0\n"
+        "window_pos=0,0\n"
+        "gauge00=Kestrel_Instr!Take_Off_Placard_VC, 0, 0, 120\n"
+        "[Views]\n"
+        "VIEW_FORWARD_WINDOWS=MAIN_PANEL\n"
+        "[Default View]\n"
+        "X=0\n"
+        "[Color]\n"
+        "Day=255,255,255\n"
+        "[8 Bit Colors]\n"
+        "[Windows Titles]\n"
+        "[Vcokpit02]\n"
+        "[Sound]\n");
+    EXPECT_EQ(diagnostics(panel.diagnostics), std::vector<std::string>{});
+    EXPECT_EQ(diagnostics(panel.warnings),
+              (std::vector<std::string>{
+                  "test.cfg:4: warning: [Window03] is listed in [Window Titles] after a gap "
+                  "(Window02 is missing), so the simulator does not create it; this host draws "
+                  "it all the same",
+                  "test.cfg:5: warning: 'Windw04' is not a title of [Window Titles] (WindowNN=) "
+                  "(did you mean 'Window04'?): it is skipped",
+                  "test.cfg:10: warning: [Window05] is not listed in [Window Titles], so the "
+                  "simulator does not create it; this host draws it all the same",
+                  "test.cfg:17: warning: 'window_pos' places a window on the screen; "
+                  "[Vcockpit01] is a virtual-cockpit texture, which has no place there: it is "
+                  "skipped",
+                  "test.cfg:26: warning: section [Windows Titles] is not one of a panel file "
+                  "(did you mean 'Window Titles'?): its lines are skipped",
+                  "test.cfg:27: warning: section [Vcokpit02] is not one of a panel file (did "
+                  "you mean 'Vcockpit02'?): its lines are skipped",
+                  "test.cfg:28: warning: section [Sound] is not one of a panel file: its lines "
+                  "are skipped",
+              }));
+    ASSERT_EQ(panel.windows.size(), 5u);
+    EXPECT_TRUE(panel.windows[0].listed);
+    EXPECT_TRUE(panel.windows[1].listed);
+    EXPECT_FALSE(panel.windows[2].listed);
+    const PanelWindowConfig& texture = panel.windows[4];
+    EXPECT_EQ(texture.kind, PanelWindowConfig::Kind::texture);
+    EXPECT_EQ(texture.width, 512);
+    EXPECT_EQ(texture.pixel_width, 1024);
+    EXPECT_EQ(texture.pixel_height, 512);
+    EXPECT_EQ(texture.texture, "VC_GAUGES");
+    EXPECT_EQ(texture.background, 0x010203u);
+    EXPECT_EQ(texture.placement.kind, WindowPlacement::Kind::top_left);
+    ASSERT_EQ(texture.gauges.size(), 1u);
+    EXPECT_EQ(texture.gauges[0].gauge, "Take_Off_Placard_VC");
 }
 
 TEST(PanelFile, MissingFileIsAHostErrorNamingIt) {

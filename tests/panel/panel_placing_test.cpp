@@ -42,9 +42,15 @@ TEST(PanelLoading, PlacesEveryGaugeAndReportsTheOnesItCannot) {
     EXPECT_EQ(diagnostics(layout.diagnostics),
               (std::vector<std::string>{
                   "test.cfg:4: the module has no gauge named 'No_Such_Gauge'",
-                  "test.cfg:6: gauge 'Airspeed' is from module 'Other_Module', not from "
-                  "Kestrel_Fixture: it is not placed",
               }));
+    EXPECT_EQ(diagnostics(layout.warnings),
+              (std::vector<std::string>{
+                  "test.cfg:6: warning: gauge 'Airspeed' is from module 'Other_Module', not from "
+                  "Kestrel_Fixture: it is not placed, and a box of its size stands in its place",
+              }));
+    ASSERT_EQ(layout.placeholders.size(), 1u);
+    EXPECT_EQ(layout.placeholders[0].label, "Other_Module!Airspeed");
+    EXPECT_EQ(layout.placeholders[0].window, 1u);
     ASSERT_EQ(layout.gauges.size(), 3u);
     EXPECT_EQ(layout.gauges[0].instance, "Every_Kind");
     EXPECT_EQ(layout.gauges[1].instance, "Every_Kind#2");
@@ -55,6 +61,61 @@ TEST(PanelLoading, PlacesEveryGaugeAndReportsTheOnesItCannot) {
     EXPECT_EQ(host.instances().size(), 3u);
     host.update();
     EXPECT_EQ(host.instance("Params_Echo").elements[1].text, "*i");  // its text reached it
+}
+
+// A gauge of another module stands as a placeholder; a module written as its
+// file name, or with a folder before it, is told how the simulator names it.
+TEST(PanelLoading, AGaugeOfAnotherModuleIsAPlaceholderWithAHint) {
+    struct Case {
+        const char* module;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"Other_Module", ""},
+        {"Kestrel_Fixture.gau", " (write 'Kestrel_Fixture!Every_Kind')"},
+        {"gauges\\Kestrel_Fixture", " (write 'Kestrel_Fixture!Every_Kind')"},
+        {"gauges/Kestrel_Fixture.gau", " (write 'Kestrel_Fixture!Every_Kind')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        Host host(KESTREL_FIXTURE_MODULE);
+        PanelLayout layout = load_panel(
+            parse(std::string("[Window00]\ngauge00=") + c.module + "!Every_Kind, 3, 4, 50, 60\n"),
+            host);
+        EXPECT_EQ(diagnostics(layout.diagnostics), std::vector<std::string>{});
+        EXPECT_EQ(diagnostics(layout.warnings),
+                  std::vector<std::string>{std::string("test.cfg:2: warning: gauge 'Every_Kind' is "
+                                                       "from module '") +
+                                           c.module + "', not from Kestrel_Fixture" + c.hint +
+                                           ": it is not placed, and a box of its size stands in "
+                                           "its place"});
+        EXPECT_TRUE(layout.gauges.empty());
+        ASSERT_EQ(layout.placeholders.size(), 1u);
+        EXPECT_EQ(layout.placeholders[0].label, std::string(c.module) + "!Every_Kind");
+        EXPECT_EQ(layout.placeholders[0].x, 3);
+        EXPECT_EQ(layout.placeholders[0].width, 50);
+        EXPECT_EQ(layout.placeholders[0].height, 60);
+    }
+}
+
+// --window names a window by ident, title, section or number.
+TEST(PanelLoading, NamesWindowsAsTheScreenOptionsDo) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    PanelLayout layout = load_panel(parse("[Window Titles]\nWindow00=Main\nWindow01=Radio stack\n"
+                                          "[Window00]\nident=MAIN_PANEL\n[Window01]\nident=50\n"
+                                          "[Vcockpit01]\n"),
+                                    host);
+    const std::pair<const char*, std::optional<std::size_t>> names[] = {
+        {"MAIN_PANEL", 0},   {"Main", 0},        {"Window01", 1},
+        {"01", 1},           {"radio stack", 1}, {"RADIO_STACK_PANEL", 1},
+        {"50", 1},           {"Vcockpit01", 2},  {"Window02", std::nullopt},
+        {"7", std::nullopt}, {"", std::nullopt},
+    };
+    for (auto [name, window] : names) EXPECT_EQ(layout.named_window(name), window) << name;
+    EXPECT_EQ(read_screen_size("1024x768"), (std::pair{1024, 768}));
+    EXPECT_EQ(read_screen_size("1024X768"), (std::pair{1024, 768}));
+    for (const char* bad : {"1024", "0x768", "1024x", "x768", "99999x1", "10.5x10", "-1x1"})
+        EXPECT_EQ(read_screen_size(bad), std::nullopt) << bad;
 }
 
 TEST(PanelLoading, SetsWindowVisibilityFromThePanelAndTheInstallEvents) {

@@ -48,10 +48,18 @@ const std::vector<CockpitState>& cockpit_states() {
         "load_factor_624ths_g=1000",
         "vertical_speed_256ths_mps=-800",
     };
+    // The trainer's panel as the simulator shows it on a 1024 x 768 screen,
+    // its pop-ups opened and its virtual-cockpit texture beside the screen.
+    static const std::vector<std::string> trainer_screen = {
+        "--screen", "1024x768",       "--window", "RADIO_STACK_PANEL",
+        "--window", "THROTTLE_PANEL", "--window", "Vcockpit01"};
     static const std::vector<CockpitState> states = {
         {"cockpit_as_placed.png", {}, false, false},
         {"cockpit_cruise.png", cruise, false, false},
         {"cockpit_cruise_night_areas.png", cruise, true, true},
+        {"trainer_screen_cruise.png", cruise, false, false, "kestrel_trainer.cfg", trainer_screen},
+        {"trainer_screen_cruise_night.png", cruise, true, false, "kestrel_trainer.cfg",
+         trainer_screen},
     };
     return states;
 }
@@ -63,8 +71,11 @@ std::vector<std::string> draw_reference_pictures(const std::string& folder,
     fs::create_directories(folder);
     std::vector<std::string> written;
     for (const CockpitState& state : cockpit_states()) {
-        std::vector<std::string> arguments = {panel, "-o", (fs::path(folder) / state.file).string(),
+        const std::string file =
+            state.panel.empty() ? panel : (fs::path(panel).parent_path() / state.panel).string();
+        std::vector<std::string> arguments = {file, "-o", (fs::path(folder) / state.file).string(),
                                               "--module", module};
+        arguments.insert(arguments.end(), state.arguments.begin(), state.arguments.end());
         for (const std::string& setting : state.settings) {
             arguments.push_back("--set");
             arguments.push_back(setting);
@@ -75,7 +86,7 @@ std::vector<std::string> draw_reference_pictures(const std::string& folder,
         if (auto* wrong = std::get_if<std::string>(&request)) throw host::HostError(*wrong);
         std::ostringstream out, errors;
         host::render::run_render(std::get<host::render::RenderRequest>(request), out, errors);
-        if (!errors.str().empty()) throw host::HostError(panel + ": " + errors.str());
+        if (!errors.str().empty()) throw host::HostError(file + ": " + errors.str());
         written.push_back(state.file);
     }
     const fs::path sheet = fs::path(folder) / "sheet";

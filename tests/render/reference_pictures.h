@@ -1,6 +1,8 @@
 // The pictures the renderer is held to: the cockpit panel
 // (examples/panels/kestrel_cockpit.cfg) at a few states by day and by night,
-// drawn as kestrel-host render draws it, and the contact sheet's pictures of
+// and the trainer's panel (examples/panels/kestrel_trainer.cfg) on a
+// 1024 x 768 screen with its pop-ups and texture shown, by day and by night,
+// drawn as kestrel-host render draws them, and the contact sheet's pictures of
 // every gauge, drawn as kestrel-host sheet draws them. preview_reference
 // writes them into tests/render/reference/; the picture comparison test
 // draws them again and holds the renderer to them.
@@ -16,6 +18,8 @@ struct CockpitState {
     std::vector<std::string> settings;  // TOKEN=VALUE, as for render --set
     bool night = false;
     bool show_areas = false;
+    std::string panel{};                   // a panel beside the cockpit's; empty: the cockpit
+    std::vector<std::string> arguments{};  // more of render's options
 };
 
 const std::vector<CockpitState>& cockpit_states();

@@ -89,6 +89,40 @@ TEST_F(PanelLine, DrawsThePanelAsTheRenderCommandLaysItOutIntoTheOutputFolder) {
             ASSERT_EQ(drawn.at(x, y), expected.at(x, y)) << x << "," << y;
 }
 
+// The words after the file give the screen, as render's options do, and the
+// panel's warnings are said without stopping the run.
+TEST_F(PanelLine, DrawsThePanelOnTheScreenItNames) {
+    std::ofstream(folder / "odd.cfg") << "[Window00]\nsize_mm=400,200\nsizemm=1,1\n"
+                                         "gauge00=Kestrel_Instr!Gear_Lever, 10, 10\n";
+    ASSERT_TRUE(run("panel odd.cfg screen 800x600 window 00\nupdate\nrender shots/screen.png\n",
+                    {.output_folder = (folder / "out").string()}))
+        << errors;
+    EXPECT_EQ(errors, (folder / "odd.cfg").string() +
+                          ":3: warning: 'sizemm' is not a key of [Window00] (did you mean "
+                          "'size_mm'?): it is skipped\n");
+    const host::render::Image drawn =
+        host::render::read_png((folder / "out" / "shots" / "screen.png").string());
+    EXPECT_EQ(drawn.width(), 800);
+    EXPECT_EQ(drawn.height(), 600);
+    const std::string scenario = (folder / "flight.scenario").string();
+    const std::pair<const char*, std::string> wrong[] = {
+        {"panel small.cfg screen 800\n", ":1: 'screen 800' is not WxH, as 1024x768\n"},
+        {"panel small.cfg window Window09\n",
+         ":1: the panel has no window 'Window09' (name one by its ident, title, section or "
+         "number)\n"},
+        {"panel small.cfg wide\n",
+         ":1: unknown word 'wide' after the file in 'panel' (screen WxH, window NAME or "
+         "all-windows)\n"},
+    };
+    for (const auto& [script, message] : wrong) {
+        Host fresh(KESTREL_MODULE);
+        std::ofstream(folder / "flight.scenario") << script;
+        std::ostringstream again;
+        EXPECT_FALSE(host::run_scenario_file(scenario, fresh, again));
+        EXPECT_EQ(again.str(), scenario + message) << script;
+    }
+}
+
 TEST_F(PanelLine, WindowsFollowTheWindowEventsOfTheGaugesItPlaced) {
     // The radio stack shows at first; the toggle icon hides it, so the
     // picture loses the window below the main panel.
