@@ -192,7 +192,8 @@ void ScenarioRecorder::record(const Action& action, const Applied& applied) {
         pressed_->steps.push_back(action);
         return;
     }
-    end_press();  // a click, hold, drag or panel ends any press
+    end_press();                 // a click, hold, drag or panel ends any press
+    if (!applied.taken) return;  // a click, hold or drag no area took
     if (const auto* hold = std::get_if<action::Hold>(&action);
         hold && hold->cycles > max_hold_cycles) {
         // The rest of a long hold as updates, run on with those that follow.

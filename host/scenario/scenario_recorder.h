@@ -62,7 +62,7 @@ public:
     static constexpr std::size_t max_drag_points = kestrel::host::max_drag_points;
 
     // An action as the host took it, with what applying it found. A Press
-    // where no area took it is left out. A Press on an area that neither
+    // (or a Click, Hold or Drag) where no area took it is left out. A Press on an area that neither
     // repeats nor follows drags is a click. Otherwise the Press, what came
     // after it and its Release (or the next press, click, hold or drag, which
     // end it as they end the host's hold) make:
