@@ -348,6 +348,79 @@ TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
     EXPECT_EQ(drawn[0]->gauge, -1);
 }
 
+// A deleted panel file is said on the page once, the panel kept as it was;
+// the file back, the panel reloads from it.
+TEST_F(Session, ADeletedPanelFileIsReportedAndItsReturnReloads) {
+    auto notices = [](const std::vector<Outgoing>& out) {
+        std::vector<std::string> found;
+        for (const json& notice : texts(out, "notice")) found.push_back(notice["message"]);
+        return found;
+    };
+    std::filesystem::remove(panel);
+    session->check_panel_file();
+    auto out = session->cycle();
+    const auto said = notices(out);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("panel.cfg is gone"), std::string::npos) << said[0];
+    EXPECT_TRUE(texts(out, "layout").empty());
+    EXPECT_EQ(session->layout().gauges.size(), 3u);
+    session->check_panel_file();
+    EXPECT_TRUE(notices(session->cycle()).empty());  // once
+
+    std::string moved = small_panel;
+    moved.replace(moved.find("Airspeed, 10, 10"), 16, "Airspeed, 60, 10");
+    write_panel(moved);
+    session->check_panel_file();
+    out = session->cycle();
+    ASSERT_EQ(texts(out, "reloaded").size(), 1u);
+    auto layouts = texts(out, "layout");
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0]["gauges"][0]["rect"][0], 60);
+}
+
+// Pages may make a bounded number of values that nothing else knows: past
+// the bound a new one is refused with a message, while every value made
+// before keeps its value and may be set again, and the values the vocabulary
+// or a placed gauge knows are set as ever.
+TEST_F(Session, PagesMakeABoundedNumberOfUnknownValuesAndForgetNone) {
+    constexpr std::int32_t first = 2'000'000;
+    auto named = [](std::size_t i) { return "PAGE VALUE:" + std::to_string(i); };
+    for (std::size_t i = 0; i < max_page_values; ++i) {
+        const json message = i % 2 ? json{{"type", "set"}, {"token", named(i)}, {"value", i}}
+                                   : json{{"type", "set"},
+                                          {"token", first + static_cast<std::int32_t>(i)},
+                                          {"value", i}};
+        auto errors = texts(send(message), "error");
+        ASSERT_TRUE(errors.empty()) << i << ": " << errors.at(0).dump();
+    }
+    const json refused[] = {
+        {{"type", "set"}, {"token", first - 1}, {"value", 1}},
+        {{"type", "set"}, {"token", "ANOTHER VALUE:1"}, {"value", 1}},
+    };
+    for (const json& message : refused) {
+        auto errors = texts(send(message), "error");
+        ASSERT_EQ(errors.size(), 1u) << message.dump();
+        EXPECT_NE(errors[0]["message"].get<std::string>().find("4096 tokens and named values"),
+                  std::string::npos)
+            << errors[0].dump();
+    }
+    EXPECT_EQ(session->host().variables().get(first - 1), 0);
+    EXPECT_FALSE(session->host().variables().has(first - 1));
+    const json accepted[] = {
+        {{"type", "set"}, {"token", first}, {"value", -5}},  // made before
+        {{"type", "set"}, {"token", " page value:1 "}, {"value", -6}},
+        {{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 77}},
+    };
+    for (const json& message : accepted)
+        EXPECT_TRUE(texts(send(message), "error").empty()) << message.dump();
+    EXPECT_EQ(session->host().variables().get(first), -5);
+    EXPECT_EQ(session->host().variables().get_named("PAGE VALUE:1"), -6);
+    EXPECT_EQ(session->host().variables().get(first + 2), 2);
+    EXPECT_EQ(session->host().variables().get_named(named(max_page_values - 1)),
+              static_cast<double>(max_page_values - 1));
+    EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 77);
+}
+
 TEST_F(Session, AudioGoesOutOnlyOnceThePageAsksForIt) {
     auto has_audio = [](const std::vector<Outgoing>& out) {
         for (const Outgoing& message : out)

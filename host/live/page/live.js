@@ -23,6 +23,7 @@
     tooltip: null,
     cursor: -1,
     errors: [],
+    notices: [],
     picturesDrawn: 0,
     wholePictures: 0,
     pressAt: 0,
@@ -129,6 +130,9 @@
         live.reloads += 1;
         showDiagnostics(message.diagnostics);
         return say(`${live.layout ? live.layout.file : 'panel'} reloaded: ${message.notes.join('; ')}`);
+      case 'notice':
+        live.notices.push(message.message);
+        return say(message.message);
       case 'error':
         live.errors.push(message.message);
         return say(message.message, true);
@@ -174,7 +178,11 @@
   $('pause').addEventListener('click', () => send({ type: 'pause' }));
   $('resume').addEventListener('click', () => send({ type: 'resume' }));
   $('step').addEventListener('click', () => send({ type: 'step' }));
-  $('record').addEventListener('click', () => send({ type: 'record', on: !live.state.recording }));
+  $('record').addEventListener('click', () => {
+    // Recording starts from a freshly loaded module: the cockpit stops for it.
+    if (!live.state.recording) say('Loading the module afresh and placing the panel to record…');
+    send({ type: 'record', on: !live.state.recording });
+  });
 
   function onRecording(scenario) {
     live.scenario = scenario;
