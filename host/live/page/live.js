@@ -29,6 +29,8 @@
     pressAt: 0,
     lastPictureAt: 0,
     audioChunks: 0,
+    valuesAt: 0,  // when the last values and events came (performance.now())
+    eventsAt: 0,
     audioPeak: 0,
     soundOn: false,
     scenario: null,
@@ -243,6 +245,7 @@
     if (document.activeElement !== row.slider) row.slider.value = String(value);
   }
   function onValues(values) {
+    live.valuesAt = performance.now();
     for (const [key, value] of Object.entries(values)) showValue(key, value);
   }
   function filterVariables() {
@@ -267,6 +270,7 @@
   }
 
   function onEvents(list) {
+    live.eventsAt = performance.now();
     const log = $('events');
     for (const event of list) {
       live.events.push(event);
