@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "host/core/host_error.h"
 #include "host/core/vocabulary_names.h"
@@ -14,6 +15,7 @@
 #include "host/render/png_file.h"
 #include "host/scenario/actions.h"
 #include "host/scenario/scenario_recorder.h"
+#include "host/scenario/scenario_words.h"
 #include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::live {
@@ -163,6 +165,8 @@ void LiveSession::start(bool simulate) {
     drawn_changes_.clear();
     hovers_.clear();
     press_.reset();
+    page_tokens_.clear();
+    page_names_.clear();
     geometry_known_ = false;
     whole_due_ = layout_due_ = state_due_ = true;
     learn_panel();
@@ -425,7 +429,38 @@ LiveSession::Handled LiveSession::on_set(int page, const Message& message) {
     } else {
         return refusal(page, "'set' needs a token by number or name");
     }
+    if (!admit(variable))
+        return refusal(page, "the pages have made " + std::to_string(max_page_values) +
+                                 " tokens and named values that neither the vocabulary nor a "
+                                 "placed gauge knows, the most they may: " +
+                                 variable.shown().substr(0, 80) +
+                                 " is not set (any value made before still is)");
     return {.action = action::Set{.variable = std::move(variable), .value = *value}};
+}
+
+bool LiveSession::admit(const Variable& variable) {
+    if (variable.token) {
+        const std::int32_t token = *variable.token;
+        if (find_entry(token_entries, static_cast<std::uint32_t>(token)) ||
+            tokens_read_.contains(token) || page_tokens_.contains(token))
+            return true;
+        if (page_tokens_.size() + page_names_.size() >= max_page_values) return false;
+        page_tokens_.insert(token);
+        return true;
+    }
+    // Named values compare without regard to case and the blanks around.
+    auto key_of = [](std::string_view name) {
+        const auto first = name.find_first_not_of(" \t");
+        if (first == std::string_view::npos) return std::string();
+        return lower(name.substr(first, name.find_last_not_of(" \t") - first + 1));
+    };
+    const std::string key = key_of(variable.name);
+    if (page_names_.contains(key)) return true;
+    for (const std::string& read : values_read_)
+        if (key_of(read) == key) return true;
+    if (page_tokens_.size() + page_names_.size() >= max_page_values) return false;
+    page_names_.insert(key);
+    return true;
 }
 
 LiveSession::Handled LiveSession::on_fail(int page, const Message& message) {
@@ -499,6 +534,9 @@ LiveSession::Handled LiveSession::on_record(int page, const Message& message) {
             action::Panel{std::filesystem::absolute(panel_path_).lexically_normal().string()});
         if (simulate_) recorder.record(action::Simulate{.on = true});
         recorder.record(action::Update{.cycles = 1});  // the first update, run by start()
+        notices_.push_back(
+            "recording: the module was loaded afresh and the panel placed again, as the "
+            "scenario's replay will start");
     } else {
         if (!recording_) return refusal(page, "nothing is being recorded");
         flush_waits();
@@ -576,7 +614,17 @@ void LiveSession::run_update() {
 void LiveSession::check_panel_file() {
     std::error_code failed;
     auto time = std::filesystem::last_write_time(panel_path_, failed);
-    if (failed || time == panel_time_) return;
+    if (failed) {
+        // Said once, until the file is back.
+        if (!panel_missing_)
+            notices_.push_back("the panel file " + panel_path_.filename().string() +
+                               " is gone (deleted or moved): the panel stays as it was; it "
+                               "reloads once the file is back");
+        panel_missing_ = true;
+        return;
+    }
+    const bool back = std::exchange(panel_missing_, false);
+    if (time == panel_time_ && !back) return;
     panel_time_ = time;
     reload();
 }
@@ -657,6 +705,9 @@ std::vector<Outgoing> LiveSession::cycle() {
             text({{"type", "reloaded"}, {"notes", reload_notes_}, {"diagnostics", diagnostics}}));
         reload_notes_.clear();
     }
+    for (std::string& notice : notices_)
+        out.push_back(text({{"type", "notice"}, {"message", std::move(notice)}}));
+    notices_.clear();
     if (whole_due_) {
         out.push_back(picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1));
         for (const PlacedGauge& placed : layout_.gauges)

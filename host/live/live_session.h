@@ -15,20 +15,28 @@
 //   hover {x, y} | leave the pointer is over the panel there, or has left it
 //   set {token, value}   a host variable (token by number, from 1, or by its
 //                        number or vocabulary name in a string, or "NAME:INDEX"),
-//                        value a finite number
+//                        value a finite number. The pages together may make at
+//                        most max_page_values tokens and named values that neither
+//                        the vocabulary nor a placed gauge knows; past that such a
+//                        set is refused, and every value set before stays set
 //   fail {key, on}       a failure key (by number, or by number or vocabulary name
 //                        in a string) on or off
 // Each message that acts on the cockpit becomes one action (host/scenario/
 // actions.h), applied to the host and, while recording, recorded.
 //   night {on} | areas {on} | simulate {on} | audio {on}
 //   pause | resume | step
-//   record {on}          starts recording; off answers with the scenario recorded
+//   record {on}          starts recording; off answers with the scenario recorded.
+//                        On loads the module afresh and places the panel, on the
+//                        cycle's thread (the module's code runs on one thread; it
+//                        takes a few milliseconds, less than a cycle), and tells
+//                        every page so with a notice
 // Anything else, or a message that names an unknown gauge, a point outside
 // the panel or a value that is not a number, is answered with an error
 // message and changes nothing.
 //
 // Going out (Outgoing): JSON texts (layout, pictures' places, variables,
-// values, failures, events, hover, state, error, recording, reloaded), and
+// values, failures, events, hover, state, error, notice, recording, reloaded:
+// a panel file that is gone is a notice, as is a recording's fresh start), and
 // binary frames: 'P' pictures (a PNG of a rectangle of the panel canvas) and
 // 'A' audio (16-bit stereo PCM at AudioCapture::sample_rate).
 //   'P' frame: byte 'P', then x, y, width, height as 32-bit little-endian
@@ -60,6 +68,7 @@ namespace kestrel::host::live {
 
 inline constexpr std::size_t max_message_bytes = 16 * 1024;
 inline constexpr int cycles_per_second = 18;
+inline constexpr std::size_t max_page_values = 4096;
 
 struct SessionOptions {
     std::string module;  // the module file
@@ -138,6 +147,9 @@ private:
     Handled on_record(int page, const Message& message);
     // Applies an action to the host and records it while recording.
     Applied take(const Action& action);
+    // Whether a page may set the variable: one known already, or a new one
+    // within max_page_values (then counted).
+    bool admit(const Variable& variable);
     void end_press(int page);
     void run_update();
     // A freshly loaded module with the panel placed; stop() undoes it.
@@ -188,6 +200,11 @@ private:
     bool failures_due_ = true;
     std::uint64_t events_sent_ = 0;  // the number of the first event not yet sent
     std::vector<std::string> reload_notes_;
+    std::vector<std::string> notices_;  // for every page, with the next cycle
+    bool panel_missing_ = false;        // the panel file was gone at the last check
+    // What pages made that neither the vocabulary nor a placed gauge knows.
+    std::set<std::int32_t> page_tokens_;
+    std::set<std::string, std::less<>> page_names_;  // lower case, without blanks around
 
     struct Hover {
         std::string instance;

@@ -253,9 +253,14 @@ struct Writer {
         lines.push_back("click " + line_word(click.instance) + " " + shown_position(click.at) +
                         button_word(click.button));
     }
-    void operator()(const action::Press&) const {}
-    void operator()(const action::Move&) const {}
-    void operator()(const action::Release&) const {}
+    void operator()(const action::Press& press) const {
+        lines.push_back("press " + line_word(press.instance) + " " + shown_position(press.at) +
+                        button_word(press.button));
+    }
+    void operator()(const action::Move& move) const {
+        lines.push_back("move " + shown_position(move.to));
+    }
+    void operator()(const action::Release&) const { lines.push_back("release"); }
     void operator()(const action::Hold& hold) const {
         if (hold.cycles < 1) return (*this)(action::Click{hold.instance, hold.at, hold.button});
         const int held = std::min(hold.cycles, max_hold_cycles);

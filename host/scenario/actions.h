@@ -192,12 +192,13 @@ std::string line_safe(std::string_view text);
 // one, a named value in quotes.
 std::string line_variable(const Variable& variable);
 
-// The lines that do the action again, appended to `lines`: none for Press,
-// Move and Release (a session's recorder writes them as the click, hold or
-// drag they made); a hold longer than max_hold_cycles as one of that many and
-// updates for the rest; updates in lines of at most max_update_cycles; a drag
-// of more than max_drag_points keeps its first and last and as many between,
-// evenly spread; a drag of one point is a click.
+// The lines that do the action again, appended to `lines`: Press, Move and
+// Release as 'press NAME X,Y [right]', 'move X,Y' (the press in effect names
+// the gauge and where the drag began) and 'release'; a hold longer than
+// max_hold_cycles as one of that many and updates for the rest; updates in
+// lines of at most max_update_cycles; a drag of more than max_drag_points
+// keeps its first and last and as many between, evenly spread; a drag of one
+// point is a click.
 inline constexpr std::size_t max_drag_points = 4000;
 void write_action(const Action& action, std::vector<std::string>& lines);
 

@@ -90,7 +90,7 @@ public:
         if (found == commands().end())
             fail("unknown command '" + command.text +
                  "' (place, remove, set, fail, update, wait, ramp, request, click, hold, drag, "
-                 "hover, simulate, render, panel, scene or expect)");
+                 "press, move, release, hover, simulate, render, panel, scene or expect)");
         (this->*found->second)(arguments);
     }
 
@@ -99,15 +99,16 @@ private:
     // The commands by their first word.
     static const std::map<std::string_view, Command>& commands() {
         static const std::map<std::string_view, Command> table = {
-            {"place", &Runner::place},       {"remove", &Runner::remove},
-            {"set", &Runner::set},           {"fail", &Runner::set_failure},
-            {"update", &Runner::update},     {"wait", &Runner::wait},
-            {"ramp", &Runner::ramp},         {"request", &Runner::request},
-            {"click", &Runner::click},       {"hold", &Runner::hold},
-            {"drag", &Runner::drag},         {"hover", &Runner::hover},
-            {"simulate", &Runner::simulate}, {"render", &Runner::render},
-            {"panel", &Runner::place_panel}, {"scene", &Runner::scene},
-            {"expect", &Runner::expect},
+            {"place", &Runner::place},     {"remove", &Runner::remove},
+            {"set", &Runner::set},         {"fail", &Runner::set_failure},
+            {"update", &Runner::update},   {"wait", &Runner::wait},
+            {"ramp", &Runner::ramp},       {"request", &Runner::request},
+            {"click", &Runner::click},     {"hold", &Runner::hold},
+            {"drag", &Runner::drag},       {"hover", &Runner::hover},
+            {"press", &Runner::press},     {"move", &Runner::move},
+            {"release", &Runner::release}, {"simulate", &Runner::simulate},
+            {"render", &Runner::render},   {"panel", &Runner::place_panel},
+            {"scene", &Runner::scene},     {"expect", &Runner::expect},
         };
         return table;
     }
@@ -174,6 +175,7 @@ private:
         const std::string& name = arguments.take("the name of a placed gauge").text;
         arguments.finish();
         find_instance(name);
+        if (pressed_ && pressed_->press.instance == name) pressed_.reset();
         host_.remove(name);
     }
 
@@ -242,6 +244,7 @@ private:
         Point at = read_position(arguments.take_bare("a position X,Y"));
         const std::uint32_t pressed = button(arguments);
         find_instance(name);
+        pressed_.reset();
         if (!act(action::Click{.instance = name, .at = at, .button = pressed}).taken)
             no_area(at, name, pressed);
     }
@@ -255,6 +258,7 @@ private:
             arguments.take_bare("a count of update cycles"), "hold count", 1, max_hold_cycles));
         const std::uint32_t pressed = button(arguments);
         find_instance(name);
+        pressed_.reset();
         if (!act(action::Hold{.instance = name, .at = at, .cycles = cycles, .button = pressed})
                  .taken)
             no_area(at, name, pressed);
@@ -280,7 +284,40 @@ private:
                  " lack " + hex(ClickFlag::drag) + ")");
         if (!node->area->routine.click)
             fail(area + " does not follow drags (it names an event, not a routine to call)");
+        pressed_.reset();
         act(action::Drag{.instance = name, .points = std::move(points)});
+    }
+
+    // A button down until 'release': the lines between run with it held.
+    void press(Arguments& arguments) {
+        const std::string& name = arguments.take("the name of a placed gauge").text;
+        Point at = read_position(arguments.take_bare("a position X,Y"));
+        const std::uint32_t pressed = button(arguments);
+        find_instance(name);
+        pressed_.reset();
+        const action::Press down{.instance = name, .at = at, .button = pressed};
+        const Applied applied = act(down);
+        if (!applied.taken) no_area(at, name, pressed);
+        pressed_ = Pressed{.press = down, .drags = applied.drags};
+    }
+
+    void move(Arguments& arguments) {
+        Point to = read_position(arguments.take_bare("a position X,Y"));
+        arguments.finish();
+        if (!pressed_) fail("'move' moves the pointer of a 'press' before it, and none is down");
+        if (!pressed_->drags)
+            fail("'move' follows a press on an area that follows drags; the area at " +
+                 shown_position(pressed_->press.at) + " of " + pressed_->press.instance +
+                 " does not");
+        act(action::Move{
+            .instance = pressed_->press.instance, .from = pressed_->press.at, .to = to});
+    }
+
+    void release(Arguments& arguments) {
+        arguments.finish();
+        if (!pressed_) fail("'release' ends a 'press' before it, and none is down");
+        pressed_.reset();
+        act(action::Release{});
     }
 
     void hover(Arguments& arguments) {
@@ -544,6 +581,12 @@ private:
     std::filesystem::path scenario_folder_;
     std::optional<PanelLayout> panel_;
     int scenes_ = 0;
+    // The press in effect, from 'press' to 'release'.
+    struct Pressed {
+        action::Press press;
+        bool drags = false;
+    };
+    std::optional<Pressed> pressed_;
     // Flies while the scenario says 'simulate on'; declared after the host's
     // reference and gone before the host.
     aircraft::Aircraft aircraft_;

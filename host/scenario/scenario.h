@@ -25,6 +25,20 @@
 //                                to each further one: the area pressed is called again
 //                                with each, relative to its box even outside it; the
 //                                area must follow drags (flag 0x00800000)
+//   press NAME X,Y [left|right]  a button goes down there and stays down until 'release'
+//                                (or the next press, click, hold or drag): the area
+//                                under it is called as a click would call it; one
+//                                flagged to repeat while held is called again every
+//                                cycle from the 6th after the press on, as with 'hold';
+//                                on one that follows drags (left button) a drag begins
+//   move X,Y                     the pointer, with the button of the 'press' in effect
+//                                down, moved to X,Y of the pressed gauge: the area that
+//                                follows the drag is called with it, as 'drag' calls it
+//                                for each further point. The lines between a press and
+//                                its release run with the button down, so that a drag
+//                                or a hold keeps its timing: 'update' between moves,
+//                                'set' or 'fail' part way through a hold
+//   release                      the button of the 'press' in effect comes up
 //   hover NAME X,Y               prints the tooltip there to the output:
 //                                NAME X,Y: "TEXT" or NAME X,Y: no tooltip
 //   render FILE [night] [areas] ["CAPTION"]

@@ -78,11 +78,6 @@ void expect_element(const std::string& gauge, std::size_t number, const ElementD
 
 void ScenarioRecorder::keep(Action action) {
     flush_updates();
-    if (const auto* set = std::get_if<action::Set>(&action); set && set->variable.token) {
-        const std::int32_t token = *set->variable.token;
-        if (std::find(tokens_set_.begin(), tokens_set_.end(), token) == tokens_set_.end())
-            tokens_set_.push_back(token);
-    }
     actions_.push_back(std::move(action));
 }
 
@@ -93,43 +88,112 @@ void ScenarioRecorder::flush_updates() {
     pending_updates_ = 0;
 }
 
+void ScenarioRecorder::note_set(const Action& action) {
+    if (const auto* set = std::get_if<action::Set>(&action); set && set->variable.token) {
+        const std::int32_t token = *set->variable.token;
+        if (std::find(tokens_set_.begin(), tokens_set_.end(), token) == tokens_set_.end())
+            tokens_set_.push_back(token);
+    }
+}
+
+std::vector<Action> ScenarioRecorder::episode(const Pressed& pressed, bool released) {
+    const std::vector<Action>& steps = pressed.steps;
+    const action::Press& press = pressed.press;
+    auto is_update = [](const Action& step) {
+        return std::holds_alternative<action::Update>(step);
+    };
+    auto cycles_of = [](auto from, auto to) {
+        long long cycles = 0;
+        for (auto step = from; step != to; ++step)
+            if (const auto* update = std::get_if<action::Update>(&*step)) cycles += update->cycles;
+        return cycles;
+    };
+    std::vector<Action> out;
+    if (released && pressed.applied.holds && std::all_of(steps.begin(), steps.end(), is_update)) {
+        // Held with nothing else done meanwhile: one line.
+        const long long cycles = cycles_of(steps.begin(), steps.end());
+        if (cycles <= max_hold_cycles) {
+            out.push_back(
+                action::Hold{press.instance, press.at, static_cast<int>(cycles), press.button});
+            return out;
+        }
+    }
+    if (released && pressed.applied.drags) {
+        // Moved with no cycle run between the moves: one line, then the
+        // cycles run before the release (a release sends a drag nothing).
+        auto last_move = std::find_if_not(steps.rbegin(), steps.rend(), is_update).base();
+        const bool moves_only = std::all_of(steps.begin(), last_move, [](const Action& step) {
+            return std::holds_alternative<action::Move>(step);
+        });
+        if (moves_only && static_cast<std::size_t>(last_move - steps.begin()) < max_drag_points) {
+            action::Drag drag{press.instance, {press.at}};
+            for (auto step = steps.begin(); step != last_move; ++step)
+                drag.points.push_back(std::get<action::Move>(*step).to);
+            out.push_back(std::move(drag));
+            out.insert(out.end(), last_move, steps.end());
+            return out;
+        }
+    }
+    // Step by step, each cycle where it was run.
+    out.push_back(press);
+    out.insert(out.end(), steps.begin(), steps.end());
+    if (released) out.push_back(action::Release{});
+    return out;
+}
+
+void ScenarioRecorder::end_press() {
+    if (!pressed_) return;
+    Pressed done = std::move(*pressed_);
+    pressed_.reset();
+    flush_updates();
+    for (Action& step : episode(done, true)) actions_.push_back(std::move(step));
+}
+
 void ScenarioRecorder::record(const Action& action, const Applied& applied) {
+    note_set(action);
     if (const auto* update = std::get_if<action::Update>(&action)) {
         if (update->cycles <= 0) return;
-        if (pressed_ && pressed_->applied.holds)
-            pressed_->hold.cycles += update->cycles;
-        else if (pressed_)
-            pressed_->updates += update->cycles;
-        else
+        if (!pressed_) {
             pending_updates_ += update->cycles;
+            return;
+        }
+        std::vector<Action>& steps = pressed_->steps;
+        auto* last = steps.empty() ? nullptr : std::get_if<action::Update>(&steps.back());
+        if (last && last->cycles <= max_update_cycles - update->cycles)
+            last->cycles += update->cycles;
+        else
+            steps.push_back(*update);
         return;
     }
     if (const auto* press = std::get_if<action::Press>(&action)) {
+        end_press();                 // a press ends the one before, as the host ends its hold
         if (!applied.taken) return;  // not one a scenario can replay
         if (!applied.drags && !applied.holds) {
             keep(action::Click{press->instance, press->at, press->button});
             return;
         }
-        pressed_ = Pressed{.applied = applied,
-                           .hold = {press->instance, press->at, 0, press->button},
-                           .drag = {press->instance, {press->at}}};
+        flush_updates();
+        pressed_ = Pressed{.applied = applied, .press = *press, .steps = {}};
         return;
     }
-    if (const auto* move = std::get_if<action::Move>(&action)) {
-        if (pressed_ && pressed_->applied.drags) pressed_->drag.points.push_back(move->to);
+    if (std::holds_alternative<action::Move>(action)) {
+        if (pressed_ && pressed_->applied.drags) pressed_->steps.push_back(action);
         return;
     }
     if (std::holds_alternative<action::Release>(action)) {
-        if (!pressed_) return;
-        Pressed done = std::move(*pressed_);
-        pressed_.reset();
-        if (done.applied.drags)
-            keep(std::move(done.drag));
-        else
-            record(done.hold);
-        pending_updates_ += done.updates;
+        end_press();
         return;
     }
+    if (pressed_ && (std::holds_alternative<action::Set>(action) ||
+                     std::holds_alternative<action::Fail>(action) ||
+                     std::holds_alternative<action::Simulate>(action))) {
+        // Done while the button is down (from another page, the keyboard):
+        // in its place among the cycles held.
+        pressed_->steps.push_back(action);
+        return;
+    }
+    end_press();                 // a click, hold, drag or panel ends any press
+    if (!applied.taken) return;  // a click, hold or drag no area took
     if (const auto* hold = std::get_if<action::Hold>(&action);
         hold && hold->cycles > max_hold_cycles) {
         // The rest of a long hold as updates, run on with those that follow.
@@ -148,6 +212,8 @@ std::string ScenarioRecorder::finish(Host& host) const {
         "# what the gauges showed when it ended.\n";
     std::vector<std::string> lines;
     for (const Action& action : actions_) write_action(action, lines);
+    if (pressed_)  // still down: the scenario ends with it held
+        for (const Action& action : episode(*pressed_, false)) write_action(action, lines);
     for (long long left = pending_updates_; left > 0; left -= max_update_cycles)
         write_action(action::Update{static_cast<int>(std::min<long long>(left, max_update_cycles))},
                      lines);

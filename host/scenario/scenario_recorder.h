@@ -18,6 +18,8 @@
 //   drag(NAME, points)       drag NAME X,Y X,Y ...  a press on an area that follows drags
 //                                                   (flag 0x00800000) and the pointer's moves
 //   update(N)                update N              consecutive updates make one line
+//   record(Press ...)        a click, hold or drag, or press NAME X,Y [right] ... move X,Y
+//                                                   ... release, as record() says
 //
 // NAME is the host's instance name (Radio_COM1, Airspeed#2), X,Y a pixel of
 // the gauge's background. Night lighting is the renderer's, not the host's:
@@ -59,12 +61,18 @@ public:
     static constexpr int max_update_cycles = kestrel::host::max_update_cycles;
     static constexpr std::size_t max_drag_points = kestrel::host::max_drag_points;
 
-    // An action as the host took it, with what applying it found. A Press,
-    // the Moves after it and its Release make one line: a click where the
-    // area neither repeats nor follows drags (none where no area took it), a
-    // hold of the Updates between press and release where it repeats, a drag
-    // of the points where it follows drags (the Updates during the drag
-    // follow it).
+    // An action as the host took it, with what applying it found. A Press
+    // (or a Click, Hold or Drag) where no area took it is left out. A Press on an area that neither
+    // repeats nor follows drags is a click. Otherwise the Press, what came
+    // after it and its Release (or the next press, click, hold or drag, which
+    // end it as they end the host's hold) make:
+    //   - a hold of the Updates between them, where the area repeats and
+    //     nothing else was done meanwhile;
+    //   - a drag of the points, then the Updates after the last move, where
+    //     the area follows drags and no update ran between the moves;
+    //   - else the press, each Update, Move, Set, Fail and Simulate in the
+    //     order they were taken (from this page or another), and the release:
+    //     each cycle once, where it was run.
     void record(const Action& action, const Applied& applied = {});
 
     void panel(std::string_view path) { record(action::Panel{std::string(path)}); }
@@ -87,22 +95,25 @@ public:
     std::string finish(Host& host) const;
 
     // Whether nothing has been recorded yet.
-    bool empty() const { return actions_.empty() && pending_updates_ == 0; }
+    bool empty() const { return actions_.empty() && pending_updates_ == 0 && !pressed_; }
 
 private:
+    // A Press not yet released, and what was done while it was down.
+    struct Pressed {
+        Applied applied;
+        action::Press press;
+        std::vector<Action> steps;  // Updates, Moves, Sets, Fails, Simulates
+    };
     void keep(Action action);
     void flush_updates();
+    void note_set(const Action& action);
+    void end_press();
+    // The actions a press makes: released, or still down at the end.
+    static std::vector<Action> episode(const Pressed& pressed, bool released);
 
     std::vector<Action> actions_;
     long long pending_updates_ = 0;
     std::vector<std::int32_t> tokens_set_;  // in the order first set
-    // A Press not yet released: the click, hold or drag it becomes.
-    struct Pressed {
-        Applied applied;
-        action::Hold hold;
-        action::Drag drag;
-        long long updates = 0;  // during it
-    };
     std::optional<Pressed> pressed_;
 };
 

@@ -2,11 +2,13 @@
 // the cockpit panel, Debian's chromium headless through playwright-core.
 //
 //   node live_panel_test.mjs --host build/bin/kestrel-host --panel PANEL
-//                            [--screenshot FILE.png]
+//                            [--screenshot FILE.png] [--latency FILE.json]
 //
 // Each check prints "ok - WHAT" or "FAILED - WHAT: why"; the exit status is
 // 1 when any failed, or when the browser or the server cannot start (never
-// a skip). Also prints the click-to-picture latency measured in the page.
+// a skip). It waits for what it looks for, never a fixed time. Also prints
+// the click-to-picture latency measured in the page, and with --latency
+// writes it to FILE.json (a benchmark's figure: reported, not checked).
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync, accessSync, constants } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -20,6 +22,7 @@ function option(name, fallback) {
 const hostProgram = resolve(option('--host', 'build/bin/kestrel-host'));
 const sourcePanel = resolve(option('--panel', 'examples/panels/kestrel_cockpit.cfg'));
 const screenshot = option('--screenshot', null);
+const latencyFile = option('--latency', null);
 
 function findOnPath(program) {
   for (const folder of (process.env.PATH || '').split(delimiter)) {
@@ -244,14 +247,29 @@ async function main() {
     const p = await screen('Radio_COM1', 137, 116);
     await page.mouse.move(p.x, p.y);
     await page.mouse.down();
-    await new Promise((wake) => setTimeout(wake, 1500));
+    await new Promise((wake) => setTimeout(wake, 1500));  // the hold itself
     await page.mouse.up();
     await until('the repeated steps', async () => (await count()) - before >= 6, 2000);
+    // Released, it steps no more: paused, ten cycles stepped one by one.
+    const state = () => page.evaluate(() => window.kestrelLive.state);
+    await page.locator('#pause').click();
+    await until('the pause', async () => (await state()).paused);
+    const pausedAt = (await state()).cycles;
+    const stepped = await count();
+    for (let i = 1; i <= 10; i++) {
+      await page.locator('#step').click();
+      await until(`step ${i}`, async () => (await state()).cycles >= pausedAt + i);
+    }
+    const after = await count();
+    await page.locator('#resume').click();
+    await until('the resumption', async () => !(await state()).paused);
+    if (after !== stepped) throw new Error(`the knob stepped ${after - stepped} times over ten cycles after its release`);
   });
 
   await check('the audio stream carries sound after a switch click', async () => {
+    const chunks = await page.evaluate(() => window.kestrelLive.audioChunks);
     await page.locator('#sound').click();
-    await new Promise((wake) => setTimeout(wake, 300));
+    await until('the audio stream', () => page.evaluate((n) => window.kestrelLive.audioChunks > n + 1, chunks));
     await page.evaluate(() => { window.kestrelLive.audioPeak = 0; });
     await clickAt('Fuel_Qty_Switch', 20, 20);
     await until('sound in the stream', async () => page.evaluate(() => window.kestrelLive.audioPeak > 0.01), 3000);
@@ -282,14 +300,20 @@ async function main() {
     }
     await page.evaluate(() => { window.kestrelLive.onPicture = null; });
     latencies.sort((a, b) => a - b);
-    console.log(`click-to-picture latency: median ${((latencies[4] + latencies[5]) / 2).toFixed(1)} ms, ` +
-                `fastest ${latencies[0].toFixed(1)} ms, slowest ${latencies[9].toFixed(1)} ms (10 clicks)`);
+    const figures = { median_ms: (latencies[4] + latencies[5]) / 2, fastest_ms: latencies[0],
+                      slowest_ms: latencies[9], clicks: latencies.length, date: new Date().toISOString().slice(0, 10),
+                      host: hostProgram };
+    console.log(`click-to-picture latency: median ${figures.median_ms.toFixed(1)} ms, ` +
+                `fastest ${figures.fastest_ms.toFixed(1)} ms, slowest ${figures.slowest_ms.toFixed(1)} ms (10 clicks)`);
+    if (latencyFile) writeFileSync(resolve(latencyFile), `${JSON.stringify(figures, null, 2)}\n`);
   });
 
   await check('a saved change to the panel file moves a gauge', async () => {
     const before = await page.evaluate(() => window.kestrelLive.gaugeNamed('Airspeed').rect);
     const reloads = await page.evaluate(() => window.kestrelLive.reloads);
-    await new Promise((wake) => setTimeout(wake, 400));  // the values follow a few cycles behind
+    // The values follow the events a few cycles behind.
+    await until('the values after the last click',
+                () => page.evaluate(() => window.kestrelLive.valuesAt > window.kestrelLive.eventsAt));
     const frequency = await value(23);
     const text = readFileSync(panel, 'utf8').replace(/^gauge00=Kestrel_Instr!Airspeed, 20, 20, 170$/m,
                                                      'gauge00=Kestrel_Instr!Airspeed, 60, 20, 170');
@@ -302,34 +326,63 @@ async function main() {
     if (kept !== frequency) throw new Error(`COM1 reads ${kept} after the reload, ${frequency} before`);
   });
 
+  // An engine start, the throttle opened over several cycles and a knob held,
+  // recorded on the page: the saved scenario replays with kestrel-host run.
   await check('a session recorded on the page replays with kestrel-host run', async () => {
+    const live = (f, arg) => page.evaluate(f, arg);
+    const pictures = () => live(() => window.kestrelLive.picturesDrawn);
+    const state = () => live(() => window.kestrelLive.state);
+    const cyclesStepped = async (count) => {  // paused, count cycles run one by one, resumed
+      await page.locator('#pause').click();
+      await until('the pause', async () => (await state()).paused);
+      const at = (await state()).cycles;
+      for (let i = 1; i <= count; i++) {
+        await page.locator('#step').click();
+        await until(`step ${i}`, async () => (await state()).cycles >= at + i);
+      }
+      await page.locator('#resume').click();
+      await until('the resumption', async () => !(await state()).paused);
+    };
+    const comEvents = () => live(() => window.kestrelLive.events.filter((e) => e.name.startsWith('com1_')).length);
+    const dragSlowly = async (from, to, step) => {
+      const start = await screen('Throttle_Quadrant', 46, from);
+      await page.mouse.move(start.x, start.y);
+      await page.mouse.down();
+      for (let y = from + step; step < 0 ? y >= to : y <= to; y += step) {
+        const drawn = await pictures();
+        const p = await screen('Throttle_Quadrant', 46, y);
+        await page.mouse.move(p.x, p.y);
+        // The lever drawn where the pointer took it: a cycle ran between two moves.
+        await until('the lever drawn', async () => (await pictures()) > drawn);
+      }
+      await page.mouse.up();
+    };
     await page.locator('#record').click();
-    await until('recording', async () => page.evaluate(() => window.kestrelLive.state.recording));
-    await clickAt('Radio_COM1', 65, 41);
-    const input = page.locator('#variables input[type=number][data-token="61"]');
-    await input.fill('120');
-    await input.press('Enter');
-    const start = await screen('Throttle_Quadrant', 46, 80);
-    await page.mouse.move(start.x, start.y);
-    await page.mouse.down();
-    for (let y = 90; y <= 200; y += 22) {
-      const p = await screen('Throttle_Quadrant', 46, y);
-      await page.mouse.move(p.x, p.y);
-    }
-    await page.mouse.up();
+    await until('recording', async () => (await state()).recording);
+    await until('the notice of the fresh start', () => live(() => window.kestrelLive.notices.length > 0));
+    await until('the panel drawn afresh', async () => (await pictures()) > 0);
+    await clickAt('Master_Switch', 27, 100);  // the cover
+    await clickAt('Master_Switch', 27, 60);  // the battery
+    for (let i = 0; i < 3; i++) await clickAt('Magnetos_Switch', 20, 50);
+    await dragSlowly(150, 290, 35);  // the throttle closed
+    await clickAt('Starter_Knob', 40, 40);
+    await until('the engine running', async () => (await value(390)) > 500, 20000);
+    await dragSlowly(290, 180, -10);  // opened over a dozen cycles
+    const before = await comEvents();
     const knob = await screen('Radio_COM1', 137, 116);
     await page.mouse.move(knob.x, knob.y);
     await page.mouse.down();
-    await new Promise((wake) => setTimeout(wake, 700));
+    await until('the knob repeating', async () => (await comEvents()) - before >= 4);
     await page.mouse.up();
-    await new Promise((wake) => setTimeout(wake, 500));
+    await cyclesStepped(3);
     await page.locator('#record').click();
-    const scenario = await until('the scenario', () => page.evaluate(() => window.kestrelLive.scenario));
+    const scenario = await until('the scenario', () => live(() => window.kestrelLive.scenario));
     const file = join(work, 'recorded.scenario');
     writeFileSync(file, scenario);
     const run = spawnSync(hostProgram, ['run', file], { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
     if (run.status !== 0) throw new Error(`kestrel-host run: ${run.stderr || run.stdout}\n${scenario}`);
-    if (!/^expect /m.test(scenario)) throw new Error(`the scenario checks nothing:\n${scenario}`);
+    if (!/^expect element Tachometer /m.test(scenario)) throw new Error(`the scenario checks no tachometer:\n${scenario}`);
+    if (!/^press Throttle_Quadrant 46,290\n(update \d+\n)?move /m.test(scenario)) throw new Error(`the slow drag is not written step by step:\n${scenario}`);
   });
 
   if (screenshot) {

@@ -4,10 +4,10 @@
 //   node attacks.mjs --host kestrel-host --panel PANEL --work DIR
 // Exits 1 when any attack succeeds, naming it; 0 when the owner is served
 // through them all.
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
-import { closeCode, connect, frameHeader, get, openPage, readUntil } from './page_socket.mjs';
+import { closeCode, connect, frameHeader, get, openPage, readFrames, readUntil, sendText } from './page_socket.mjs';
 
 const option = (name) => process.argv[process.argv.indexOf(name) + 1];
 const hostProgram = option('--host');
@@ -99,5 +99,79 @@ try {
   fs.writeFileSync(stop, '');
   server.kill('SIGTERM');
   await ended;
+}
+
+// A FIFO named as the panel file: refused at once, never waited on.
+const fifo = path.join(work, 'fifo.cfg');
+spawnSync('mkfifo', [fifo]);
+const refused = spawnSync(hostProgram, ['serve', fifo, '--port', '0'],
+                          { env: { ...process.env, ALSOFT_DRIVERS: 'null' }, timeout: 10000, encoding: 'latin1' });
+check(refused.status !== 0 && refused.status !== null && /named pipe|not a (regular|panel) file/i.test(refused.stderr),
+      `serve refuses a FIFO as its panel file at once (status ${refused.status}: ${refused.stderr.trim()})`);
+
+// Two pages on one cockpit: the owner holds COM1's tuning knob and records
+// while a second page sets the frequency part way through the hold; the
+// recording replays with kestrel-host run. Then the panel file is swapped
+// for a FIFO under the server: it says so, stays responsive, and SIGTERM
+// stops it within a second.
+const plain = path.join(work, 'radios.cfg');
+fs.writeFileSync(plain, '[Window00]\nsize_mm=400,200\ngauge00=Kestrel_Instr!Radio_COM1, 0, 0\n');
+const second = spawn(hostProgram, ['serve', plain, '--port', '0'], {
+  env: { ...process.env, XDG_RUNTIME_DIR: `${work}/runtime`, ALSOFT_DRIVERS: 'null' },
+  stdio: ['ignore', 'pipe', 'inherit'],
+});
+let secondPrinted = '';
+second.stdout.on('data', (chunk) => { secondPrinted += chunk.toString('latin1'); });
+let secondExited = null;
+const secondEnded = new Promise((resolve) => second.on('exit', () => { secondExited = Date.now(); resolve(); }));
+try {
+  if (!await until(() => /(http:\S+)\n/.test(secondPrinted), 20000)) throw new Error(`no address printed: ${secondPrinted}`);
+  const url = /(http:\S+)\n/.exec(secondPrinted)[1];
+  const { socket: owner } = await openPage(url);
+  const { socket: other } = await openPage(url);
+  const seen = readFrames(owner);
+  readFrames(other);
+  const texts = (type) => seen.texts.filter((message) => message.type === type);
+  const events = () => texts('events').reduce((sum, message) => sum + message.list.length, 0);
+  check(await until(() => seen.binary > 0), "the owner's page is sent the panel");
+  sendText(owner, { type: 'simulate', on: true });
+  sendText(owner, { type: 'record', on: true });
+  check(await until(() => texts('notice').some((notice) => /loaded afresh/.test(notice.message))),
+        'the page is told the module was loaded afresh to record');
+  const beforeHold = events();
+  sendText(owner, { type: 'press', gauge: 'Radio_COM1', x: 47, y: 116 });
+  check(await until(() => events() >= beforeHold + 3), 'the held knob repeats');
+  sendText(other, { type: 'set', token: 'com1_frequency_bcd', value: 0x2000 });
+  const afterSet = events();
+  check(await until(() => events() >= afterSet + 3), "the knob repeats on after the other page's set");
+  sendText(owner, { type: 'release' });
+  sendText(owner, { type: 'record', on: false });
+  check(await until(() => texts('recording').length > 0), 'the recording is sent back');
+  const scenario = texts('recording')[0]?.scenario ?? '';
+  check(/\nset com1_frequency_bcd 8192\n/.test(scenario) && /\npress Radio_COM1 47,116\n/.test(scenario),
+        'the set is written inside the hold, where it took effect');
+  const saved = path.join(work, 'held.scenario');
+  fs.writeFileSync(saved, scenario);
+  const run = spawnSync(hostProgram, ['run', saved],
+                        { env: { ...process.env, ALSOFT_DRIVERS: 'null' }, timeout: 30000, encoding: 'latin1' });
+  check(run.status === 0, `the recording of a hold overlapped by a set replays (${run.status}: ${run.stdout}${run.stderr})`);
+
+  fs.rmSync(plain);
+  spawnSync('mkfifo', [plain]);
+  check(await until(() => texts('reloaded').some((message) => message.notes.some((note) => /named pipe|not a (regular|panel) file/i.test(note))), 15000),
+        'a FIFO swapped in for the panel file is said on the page');
+  const page = await get(url);
+  check(page.status === 200, `serve still answers with the FIFO in place (${page.status})`);
+  owner.destroy();
+  other.destroy();
+} catch (error) {
+  check(false, error.message);
+} finally {
+  const stopped = Date.now();
+  second.kill('SIGTERM');
+  await Promise.race([secondEnded, sleep(5000)]);
+  check(secondExited !== null && secondExited - stopped < 1000,
+        `SIGTERM stops serve within a second (${secondExited === null ? 'still running' : `${secondExited - stopped} ms`})`);
+  if (secondExited === null) second.kill('SIGKILL');
 }
 process.exit(failures.length ? 1 : 0);

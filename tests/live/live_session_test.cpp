@@ -348,6 +348,79 @@ TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
     EXPECT_EQ(drawn[0]->gauge, -1);
 }
 
+// A deleted panel file is said on the page once, the panel kept as it was;
+// the file back, the panel reloads from it.
+TEST_F(Session, ADeletedPanelFileIsReportedAndItsReturnReloads) {
+    auto notices = [](const std::vector<Outgoing>& out) {
+        std::vector<std::string> found;
+        for (const json& notice : texts(out, "notice")) found.push_back(notice["message"]);
+        return found;
+    };
+    std::filesystem::remove(panel);
+    session->check_panel_file();
+    auto out = session->cycle();
+    const auto said = notices(out);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("panel.cfg is gone"), std::string::npos) << said[0];
+    EXPECT_TRUE(texts(out, "layout").empty());
+    EXPECT_EQ(session->layout().gauges.size(), 3u);
+    session->check_panel_file();
+    EXPECT_TRUE(notices(session->cycle()).empty());  // once
+
+    std::string moved = small_panel;
+    moved.replace(moved.find("Airspeed, 10, 10"), 16, "Airspeed, 60, 10");
+    write_panel(moved);
+    session->check_panel_file();
+    out = session->cycle();
+    ASSERT_EQ(texts(out, "reloaded").size(), 1u);
+    auto layouts = texts(out, "layout");
+    ASSERT_EQ(layouts.size(), 1u);
+    EXPECT_EQ(layouts[0]["gauges"][0]["rect"][0], 60);
+}
+
+// Pages may make a bounded number of values that nothing else knows: past
+// the bound a new one is refused with a message, while every value made
+// before keeps its value and may be set again, and the values the vocabulary
+// or a placed gauge knows are set as ever.
+TEST_F(Session, PagesMakeABoundedNumberOfUnknownValuesAndForgetNone) {
+    constexpr std::int32_t first = 2'000'000;
+    auto named = [](std::size_t i) { return "PAGE VALUE:" + std::to_string(i); };
+    for (std::size_t i = 0; i < max_page_values; ++i) {
+        const json message = i % 2 ? json{{"type", "set"}, {"token", named(i)}, {"value", i}}
+                                   : json{{"type", "set"},
+                                          {"token", first + static_cast<std::int32_t>(i)},
+                                          {"value", i}};
+        auto errors = texts(send(message), "error");
+        ASSERT_TRUE(errors.empty()) << i << ": " << errors.at(0).dump();
+    }
+    const json refused[] = {
+        {{"type", "set"}, {"token", first - 1}, {"value", 1}},
+        {{"type", "set"}, {"token", "ANOTHER VALUE:1"}, {"value", 1}},
+    };
+    for (const json& message : refused) {
+        auto errors = texts(send(message), "error");
+        ASSERT_EQ(errors.size(), 1u) << message.dump();
+        EXPECT_NE(errors[0]["message"].get<std::string>().find("4096 tokens and named values"),
+                  std::string::npos)
+            << errors[0].dump();
+    }
+    EXPECT_EQ(session->host().variables().get(first - 1), 0);
+    EXPECT_FALSE(session->host().variables().has(first - 1));
+    const json accepted[] = {
+        {{"type", "set"}, {"token", first}, {"value", -5}},  // made before
+        {{"type", "set"}, {"token", " page value:1 "}, {"value", -6}},
+        {{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 77}},
+    };
+    for (const json& message : accepted)
+        EXPECT_TRUE(texts(send(message), "error").empty()) << message.dump();
+    EXPECT_EQ(session->host().variables().get(first), -5);
+    EXPECT_EQ(session->host().variables().get_named("PAGE VALUE:1"), -6);
+    EXPECT_EQ(session->host().variables().get(first + 2), 2);
+    EXPECT_EQ(session->host().variables().get_named(named(max_page_values - 1)),
+              static_cast<double>(max_page_values - 1));
+    EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 77);
+}
+
 TEST_F(Session, AudioGoesOutOnlyOnceThePageAsksForIt) {
     auto has_audio = [](const std::vector<Outgoing>& out) {
         for (const Outgoing& message : out)
@@ -392,7 +465,10 @@ TEST_F(Session, ARecordedSessionReplaysAndPasses) {
     ASSERT_EQ(replies.size(), 1u);
     const std::string scenario = replies[0]["scenario"];
     EXPECT_NE(scenario.find("hold Radio_COM1 47,116 12"), std::string::npos) << scenario;
-    EXPECT_NE(scenario.find("drag Throttle_Quadrant"), std::string::npos) << scenario;
+    // The drag ran a cycle between its moves: written step by step.
+    EXPECT_NE(scenario.find("press Throttle_Quadrant 46,150\nmove 46,170\nupdate 1\nmove 46,235\n"),
+              std::string::npos)
+        << scenario;
     EXPECT_EQ(scenario.find(" 33"), std::string::npos) << scenario;
 
     auto replay = [&](const std::string& text) {
@@ -410,6 +486,128 @@ TEST_F(Session, ARecordedSessionReplaysAndPasses) {
     ASSERT_NE(set_line, std::string::npos) << scenario;
     altered.replace(set_line, 32, "set indicated_airspeed_knots 125");
     EXPECT_FALSE(replay(altered).first);
+}
+
+// The engine, its starter and the throttle, with the master switch and the
+// magnetos: a panel to start the engine on.
+constexpr const char* engine_panel =
+    "[Window00]\n"
+    "size_mm=800,400\n"
+    "gauge00=Kestrel_Instr!Master_Switch, 0, 0\n"
+    "gauge01=Kestrel_Instr!Magnetos_Switch, 60, 0\n"
+    "gauge02=Kestrel_Instr!Starter_Knob, 170, 0\n"
+    "gauge03=Kestrel_Instr!Throttle_Quadrant, 250, 0\n"
+    "gauge04=Kestrel_Instr!Tachometer, 400, 0\n"
+    "gauge05=Kestrel_Instr!Airspeed, 600, 0, 150\n"
+    "gauge06=Kestrel_Instr!Radio_COM1, 600, 160\n";
+
+// Recorded on the page as it was done, from one page or two, a session
+// replays from its saved file on a freshly loaded module and passes: each
+// cycle of a drag and of a hold where it was run, a set or a fail part way
+// through a hold in its place, a press on no click area left out.
+TEST_F(Session, WhatIsRecordedReplaysCycleForCycle) {
+    auto cycles = [&](int count) {
+        for (int i = 0; i < count; ++i) session->cycle();
+    };
+    auto other_page = [&](const json& message) {
+        EXPECT_TRUE(session->handle(2, message.dump()).empty()) << message.dump();
+    };
+    auto knob_held = [&](int before, const json& meanwhile, int after) {
+        pointer("press", "Radio_COM1", 47, 116);  // the tuning knob repeats while held
+        cycles(before);
+        other_page(meanwhile);
+        cycles(after);
+        send({{"type", "release"}});
+        cycles(2);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        const char* written;  // in the scenario
+        const char* unwritten = nullptr;
+    };
+    const Case cases[] = {
+        {"an engine start, then the throttle opened over ten cycles",
+         [&] {
+             pointer("press", "Master_Switch", 27, 100);  // the cover
+             send({{"type", "release"}});
+             pointer("press", "Master_Switch", 27, 60);  // battery on
+             send({{"type", "release"}});
+             cycles(12);
+             for (int i = 0; i < 3; ++i) {
+                 pointer("press", "Magnetos_Switch", 20, 50);
+                 send({{"type", "release"}});
+                 cycles(1);
+             }
+             pointer("press", "Throttle_Quadrant", 46, 150);
+             pointer("move", "Throttle_Quadrant", 46, 400);
+             send({{"type", "release"}});
+             pointer("press", "Starter_Knob", 40, 40);
+             send({{"type", "release"}});
+             cycles(190);
+             pointer("press", "Throttle_Quadrant", 46, 290);
+             for (int y = 280; y >= 190; y -= 10) {
+                 pointer("move", "Throttle_Quadrant", 46, y);
+                 cycles(1);
+             }
+             send({{"type", "release"}});
+             cycles(3);
+         },
+         "press Throttle_Quadrant 46,290\nmove 46,280\nupdate 1\nmove 46,270\nupdate 1\n"},
+        {"a knob held, a frequency set from another page part way",
+         [&] {
+             knob_held(8, {{"type", "set"}, {"token", "com1_frequency_bcd"}, {"value", 0x2000}}, 4);
+         },
+         "press Radio_COM1 47,116\nupdate 8\nset com1_frequency_bcd 8192\nupdate 4\nrelease\n"},
+        {"a knob held, the airspeed indicator failed from another page part way",
+         [&] {
+             other_page({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 150}});
+             cycles(2);
+             pointer("press", "Radio_COM1", 47, 116);
+             other_page({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 90}});
+             cycles(3);
+             other_page({{"type", "fail"}, {"key", "airspeed_indicator"}, {"on", true}});
+             cycles(3);
+             other_page({{"type", "set"}, {"token", "indicated_airspeed_knots"}, {"value", 60}});
+             cycles(2);
+             send({{"type", "release"}});
+             cycles(2);
+         },
+         "update 3\nfail airspeed_indicator on\nupdate 3\nset indicated_airspeed_knots 60\n"},
+        {"a press where no area lies",
+         [&] {
+             pointer("press", "Tachometer", 3, 3);
+             cycles(2);
+             send({{"type", "release"}});
+             cycles(1);
+         },
+         "update", "Tachometer 3,3"},
+    };
+    write_panel(engine_panel);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        session = std::make_unique<LiveSession>(
+            SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .simulate = true});
+        session->cycle();
+        shown_layout = layout();
+        session->cycle();
+        send({{"type", "record"}, {"on", true}});
+        session->cycle();
+        test.act();
+        auto replies = texts(send({{"type", "record"}, {"on", false}}), "recording");
+        ASSERT_EQ(replies.size(), 1u);
+        const std::string scenario = replies[0]["scenario"];
+        EXPECT_NE(scenario.find(test.written), std::string::npos) << scenario;
+        if (test.unwritten) {
+            EXPECT_EQ(scenario.find(test.unwritten), std::string::npos) << scenario;
+        }
+        const std::filesystem::path saved = folder / "recorded.scenario";
+        std::ofstream(saved, std::ios::trunc) << scenario;
+        Host fresh(KESTREL_MODULE);
+        fresh.capture_audio();
+        std::ostringstream errors;
+        EXPECT_TRUE(run_scenario_file(saved.string(), fresh, errors)) << errors.str() << scenario;
+    }
 }
 
 }  // namespace

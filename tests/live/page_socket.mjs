@@ -75,3 +75,41 @@ export function closeCode(bytes) {
   }
   return null;
 }
+
+// Sends a JSON message as the page does: one masked text frame.
+export function sendText(socket, message) {
+  const payload = Buffer.from(JSON.stringify(message));
+  const header = frameHeader(1, payload.length);
+  const mask = header.subarray(header.length - 4);
+  socket.write(Buffer.concat([header, Buffer.from(payload.map((byte, i) => byte ^ mask[i % 4]))]));
+}
+
+// Reads the server's frames as they come: each text frame parsed and given
+// to onText, and the count of binary frames (pictures, audio) kept in the
+// returned object, with every text message so far.
+export function readFrames(socket, onText = () => {}) {
+  const seen = { texts: [], binary: 0 };
+  let buffer = Buffer.alloc(0);
+  socket.on('data', (chunk) => {
+    buffer = Buffer.concat([buffer, chunk]);
+    for (;;) {
+      if (buffer.length < 2) return;
+      let length = buffer[1] & 0x7F;
+      let header = 2;
+      if (length === 126) { if (buffer.length < 4) return; length = buffer.readUInt16BE(2); header = 4; }
+      else if (length === 127) { if (buffer.length < 10) return; length = Number(buffer.readBigUInt64BE(2)); header = 10; }
+      if (buffer.length < header + length) return;
+      const opcode = buffer[0] & 0x0F;
+      const payload = buffer.subarray(header, header + length);
+      buffer = buffer.subarray(header + length);
+      if (opcode === 1) {
+        const message = JSON.parse(payload.toString('utf8'));
+        seen.texts.push(message);
+        onText(message);
+      } else if (opcode === 2) {
+        seen.binary += 1;
+      }
+    }
+  });
+  return seen;
+}

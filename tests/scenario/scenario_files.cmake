@@ -88,7 +88,7 @@ kestrel_host_test(example.first_look
 # Scenarios that must fail, with the one line each must write
 
 kestrel_must_fail(unknown_command 3
-    [[unknown command 'jump' (place, remove, set, fail, update, wait, ramp, request, click, hold, drag, hover, simulate, render, panel, scene or expect)]])
+    [[unknown command 'jump' (place, remove, set, fail, update, wait, ramp, request, click, hold, drag, press, move, release, hover, simulate, render, panel, scene or expect)]])
 kestrel_must_fail(unknown_expectation 3
     [[unknown expectation 'colour' (events, tooltip, element, var, sound, silence or heard)]])
 kestrel_must_fail(unknown_property 4

@@ -23,11 +23,14 @@
     tooltip: null,
     cursor: -1,
     errors: [],
+    notices: [],
     picturesDrawn: 0,
     wholePictures: 0,
     pressAt: 0,
     lastPictureAt: 0,
     audioChunks: 0,
+    valuesAt: 0,  // when the last values and events came (performance.now())
+    eventsAt: 0,
     audioPeak: 0,
     soundOn: false,
     scenario: null,
@@ -129,6 +132,9 @@
         live.reloads += 1;
         showDiagnostics(message.diagnostics);
         return say(`${live.layout ? live.layout.file : 'panel'} reloaded: ${message.notes.join('; ')}`);
+      case 'notice':
+        live.notices.push(message.message);
+        return say(message.message);
       case 'error':
         live.errors.push(message.message);
         return say(message.message, true);
@@ -174,7 +180,11 @@
   $('pause').addEventListener('click', () => send({ type: 'pause' }));
   $('resume').addEventListener('click', () => send({ type: 'resume' }));
   $('step').addEventListener('click', () => send({ type: 'step' }));
-  $('record').addEventListener('click', () => send({ type: 'record', on: !live.state.recording }));
+  $('record').addEventListener('click', () => {
+    // Recording starts from a freshly loaded module: the cockpit stops for it.
+    if (!live.state.recording) say('Loading the module afresh and placing the panel to record…');
+    send({ type: 'record', on: !live.state.recording });
+  });
 
   function onRecording(scenario) {
     live.scenario = scenario;
@@ -235,6 +245,7 @@
     if (document.activeElement !== row.slider) row.slider.value = String(value);
   }
   function onValues(values) {
+    live.valuesAt = performance.now();
     for (const [key, value] of Object.entries(values)) showValue(key, value);
   }
   function filterVariables() {
@@ -259,6 +270,7 @@
   }
 
   function onEvents(list) {
+    live.eventsAt = performance.now();
     const log = $('events');
     for (const event of list) {
       live.events.push(event);
