@@ -23,6 +23,7 @@
 #include "host/aircraft/aircraft.h"
 #include "host/core/gauge_names.h"
 #include "host/core/host_error.h"
+#include "host/core/output_file.h"
 #include "host/core/text_file.h"
 #include "host/core/tooltip_text.h"
 #include "host/core/vocabulary_names.h"
@@ -389,17 +390,18 @@ private:
         if (services_.on_shot) services_.on_shot(shot);
     }
 
-    // A relative output file lands in the output folder, made when missing.
+    // A relative output file lands in the output folder, its folders made
+    // when missing, one at a time, none of them followed through a link.
     std::filesystem::path output_path(const std::string& file) const {
         const std::filesystem::path path(file);
         if (services_.output_folder.empty() || path.is_absolute()) return path;
-        const std::filesystem::path placed = std::filesystem::path(services_.output_folder) / path;
-        std::error_code error;
-        std::filesystem::create_directories(placed.parent_path(), error);
-        if (error)
-            fail("cannot make the folder " + placed.parent_path().string() + " (" +
-                 error.message() + ")");
-        return placed;
+        const std::filesystem::path root(services_.output_folder);
+        try {
+            make_folder_inside(root, path.parent_path());
+        } catch (const HostError& error) {
+            fail(error.what());
+        }
+        return root / path;
     }
 
     // panel FILE [screen WxH] [window NAME ...] [all-windows]: the words after

@@ -350,6 +350,12 @@ TEST_F(CommandLine, RunOutNamesWhatItReplacesAndFollowsNoLink) {
         EXPECT_EQ(read_file(elsewhere + "/one.png"), "not a picture of the run");
         EXPECT_FALSE(fs::exists(elsewhere + "/two.png"));
     }
+    // A missing folder under a linked one is not made at the link's target.
+    const std::string deeper = in_folder("deeper.scenario");
+    std::ofstream(deeper) << "place Airspeed\nupdate\nrender more/deeper/three.png\n";
+    written = run({"run", deeper, "--out", pictures, "--module", instr_module});
+    EXPECT_EQ(written.exit, 1);
+    EXPECT_FALSE(fs::exists(elsewhere + "/deeper"));
 }
 
 TEST_F(CommandLine, RenderTakesAPanelAPictureNameAndValues) {
