@@ -42,6 +42,7 @@
 #include "kestrel/host_vocabulary.h"
 #include "baseline_reporter.h"
 #include "update_cycle_benchmarks.h"
+#include "click_benchmarks.h"
 #include "live_benchmarks.h"
 #include "host/aircraft/aircraft.h"
 #include "host/core/audio_capture.h"
@@ -242,6 +243,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> pairs =
         kestrel::bench::register_update_cycle_benchmarks();
     for (auto& pair : kestrel::bench::register_live_benchmarks()) pairs.push_back(std::move(pair));
+    kestrel::bench::register_click_benchmarks();
     benchmark::RegisterBenchmark("InstallEverything", install_everything)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("InstallEverything/copy_waves", install_copy_waves)

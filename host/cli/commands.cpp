@@ -85,6 +85,8 @@ constexpr OptionSpec serve_options[] = {
      .value = "ADDR",
      .needs = "an address",
      .help = "listens on ADDR instead of 127.0.0.1 (with a warning)"},
+    {.name = "--new-token",
+     .help = "makes a new access token: the address printed before no longer opens the page"},
     module_option,
 };
 
@@ -162,7 +164,9 @@ const CommandSpec serve_command{
     .summary =
         "The panel live in a browser: prints the page's address (on 127.0.0.1)\n"
         "with its access token and flies the panel at 18 update cycles a second\n"
-        "until interrupted; the page reloads the panel when its file changes.\n",
+        "until interrupted; the page reloads the panel when its file changes.\n"
+        "The token is kept for the panel, so that a restart prints the same\n"
+        "address, until --new-token.\n",
     .options = serve_options,
     .least_operands = 1,
     .most_operands = 1,

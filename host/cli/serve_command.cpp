@@ -168,6 +168,9 @@ int run_serve(const ServeRequest& request) {
                          "has the token can fly this cockpit\n";
     }
     server_options.port = request.port ? *request.port : 8018;
+    PanelToken kept = panel_token(request.panel, request.new_token);
+    for (const std::string& note : kept.notes) std::cerr << "kestrel-host: " << note << '\n';
+    server_options.token = std::move(kept.token);
     LiveServer server(server_options, {page_index_html, page_live_css, page_live_js});
     std::cout << "Live panel of " << shown_text(request.panel) << ": " << server.url() << std::endl;
     std::signal(SIGINT, on_signal);
@@ -247,6 +250,7 @@ int run_serve(const Arguments& arguments) {
     }
     request.simulate = arguments.has("--simulate");
     request.open = arguments.has("--open");
+    request.new_token = arguments.has("--new-token");
     return live::run_serve(request);
 }
 

@@ -1,7 +1,7 @@
 // The serve command of kestrel-host: the live panel in a browser.
 //
 //   kestrel-host serve PANEL [--port N] [--simulate] [--open] [--module MODULE]
-//                            [--address ADDR]
+//                            [--address ADDR] [--new-token]
 #pragma once
 
 #include <optional>
@@ -16,9 +16,11 @@ struct ServeRequest {
     std::optional<std::string> address;  // none: 127.0.0.1
     bool simulate = false;
     bool open = false;
+    bool new_token = false;  // a new access token instead of the one kept for the panel
 };
 
-// Loads the module and the panel, prints the page's address and serves it
+// Loads the module and the panel, prints the page's address (its token the
+// one kept for the panel, see panel_token in host/live/server.h) and serves it
 // until interrupted (SIGINT or SIGTERM). Returns the exit status: 0 after an
 // interruption; throws HostError for a module or panel file that cannot be
 // read or a port that cannot be taken.

@@ -3,9 +3,12 @@
 // connection asynchronously; the caller's thread only queues and takes.
 #include "host/live/server.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -15,8 +18,11 @@
 #include <boost/beast/websocket.hpp>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <list>
 #include <map>
 #include <mutex>
@@ -115,6 +121,202 @@ std::string random_token() {
         token.push_back(digits[byte & 0xF]);
     }
     return token;
+}
+
+namespace {
+
+constexpr std::size_t token_digits = 32;
+
+bool holds_token(std::string_view text) {
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (text.size() != token_digits) return false;
+    for (const char digit : text)
+        if (!((digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f'))) return false;
+    return true;
+}
+
+// The token file's name: a 64-bit FNV-1a hash of the panel's absolute path.
+std::string token_file_name(const std::string& panel) {
+    const std::string path = std::filesystem::absolute(panel).lexically_normal().string();
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const unsigned char byte : path) {
+        hash ^= byte;
+        hash *= 0x100000001b3u;
+    }
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string name = "panel-";
+    for (int shift = 60; shift >= 0; shift -= 4) name.push_back(digits[(hash >> shift) & 0xF]);
+    return name + ".token";
+}
+
+std::string mode_text(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// A descriptor that closes itself.
+struct Descriptor {
+    int number = -1;
+    explicit Descriptor(int n) : number(n) {}
+    ~Descriptor() {
+        if (number >= 0) ::close(number);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+};
+
+// Why the token file open at `file` cannot be kept, or empty when it holds a
+// token of the user's own, private to them; the token goes to `token`.
+std::string refusal_of(int file, std::string& token) {
+    struct stat status {};
+    if (fstat(file, &status) != 0) return std::strerror(errno);
+    if (!S_ISREG(status.st_mode)) return "not a regular file";
+    if (status.st_uid != geteuid()) return "owned by another user";
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return "open to other users (mode " + mode_text(status.st_mode) + ")";
+    char bytes[token_digits + 2];
+    ssize_t got = 0;
+    for (ssize_t n; got < static_cast<ssize_t>(sizeof bytes); got += n) {
+        n = ::read(file, bytes + got, sizeof bytes - static_cast<std::size_t>(got));
+        if (n < 0 && errno == EINTR)
+            n = 0;
+        else if (n <= 0)
+            break;
+    }
+    const std::string_view text(bytes, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    if (!holds_token(text)) return "it does not hold one token";
+    token = std::string(text.substr(0, token_digits));
+    return {};
+}
+
+// The token folder open, made private to the user when it was not; a note
+// for what was refused or changed. -1 when the folder cannot be used.
+int open_token_folder(const std::string& folder, std::vector<std::string>& notes, bool& exposed) {
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        // A link put in place of the folder is removed, never followed.
+        notes.push_back("the token folder " + folder +
+                        " was a symbolic link: a private folder replaces it");
+        if (::unlink(folder.c_str()) != 0) {
+            notes.push_back("cannot remove it (" + std::string(std::strerror(errno)) + ")");
+            return -1;
+        }
+        exposed = true;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), ignored);
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        notes.push_back("cannot make the token folder " + folder + " (" + std::strerror(errno) +
+                        ")");
+        return -1;
+    }
+    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (opened < 0) {
+        notes.push_back("the token folder " + folder + " cannot be opened as a folder (" +
+                        std::strerror(errno) + ")");
+        return -1;
+    }
+    if (fstat(opened, &status) != 0 || status.st_uid != geteuid()) {
+        notes.push_back("the token folder " + folder + " is owned by another user");
+        ::close(opened);
+        return -1;
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        notes.push_back("the token folder " + folder + " was open to other users (mode " +
+                        mode_text(status.st_mode) + "): it is made private (0700)");
+        if (fchmod(opened, S_IRWXU) != 0) {
+            notes.push_back("cannot make it private (" + std::string(std::strerror(errno)) + ")");
+            ::close(opened);
+            return -1;
+        }
+        exposed = true;
+    }
+    return opened;
+}
+
+// Writes the token to a new private file in the folder, then puts it in
+// place of `name` (a link or other file there is replaced, never followed).
+// Gives why it could not, or empty.
+std::string write_token(int folder, const std::string& name, const std::string& token) {
+    const std::string part = name + "." + random_token().substr(0, 8);
+    const int file =
+        ::openat(folder, part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 S_IRUSR | S_IWUSR);
+    if (file < 0) return std::strerror(errno);
+    const std::string text = token + "\n";
+    const bool written =
+        fchmod(file, S_IRUSR | S_IWUSR) == 0 &&
+        ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+        fsync(file) == 0;
+    std::string failure = written ? "" : std::strerror(errno);
+    ::close(file);
+    if (written && ::renameat(folder, part.c_str(), folder, name.c_str()) != 0)
+        failure = std::strerror(errno);
+    if (!failure.empty()) ::unlinkat(folder, part.c_str(), 0);
+    return failure;
+}
+
+}  // namespace
+
+std::string token_folder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return std::string(state) + "/kestrel-instruments";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/state/kestrel-instruments";
+    return {};
+}
+
+PanelToken panel_token(const std::string& panel, bool renew) {
+    PanelToken kept;
+    const std::string folder_path = token_folder();
+    if (folder_path.empty()) {
+        kept.token = random_token();
+        kept.notes.push_back(
+            "no state folder ($XDG_STATE_HOME or $HOME): the token is not kept, and the address "
+            "changes with every run");
+        return kept;
+    }
+    bool exposed = false;
+    const Descriptor folder(open_token_folder(folder_path, kept.notes, exposed));
+    if (folder.number < 0) {
+        kept.token = random_token();
+        kept.notes.push_back("the token is not kept, and the address changes with every run");
+        return kept;
+    }
+    const std::string name = token_file_name(panel);
+    const std::string file_path = folder_path + "/" + name;
+    if (!renew && !exposed) {
+        const Descriptor file(
+            ::openat(folder.number, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        std::string refusal;
+        if (file.number >= 0)
+            refusal = refusal_of(file.number, kept.token);
+        else if (errno == ELOOP)
+            refusal = "a symbolic link";
+        else if (errno != ENOENT)
+            refusal = std::strerror(errno);
+        if (file.number >= 0 && refusal.empty()) {
+            kept.file = file_path;
+            return kept;
+        }
+        if (!refusal.empty())
+            kept.notes.push_back("the token kept in " + file_path + " was refused (" + refusal +
+                                 "): a new one replaces it, and the address printed before no "
+                                 "longer opens the page");
+    } else if (exposed) {
+        kept.notes.push_back(
+            "the panel's token is made anew: the address printed before no "
+            "longer opens the page");
+    }
+    kept.token = random_token();
+    const std::string failure = write_token(folder.number, name, kept.token);
+    if (failure.empty())
+        kept.file = file_path;
+    else
+        kept.notes.push_back("cannot keep the token in " + file_path + " (" + failure +
+                             "): the address changes with every run");
+    return kept;
 }
 
 namespace {

@@ -63,6 +63,24 @@ struct ServerOptions {
 // A random access token: 32 hexadecimal digits from getrandom(2).
 std::string random_token();
 
+// The access token kept for a panel, so that the address stays the same from
+// one run of serve to the next: in a file of its own (mode 0600) in
+// $XDG_STATE_HOME/kestrel-instruments/, else ~/.local/state/kestrel-
+// instruments/ (a folder of mode 0700), named after a hash of the panel
+// file's absolute path. A file or folder that is not the user's own, not
+// private to them, a symbolic link, not a regular file or folder, or a file
+// that does not hold one token is refused: a new token replaces it, and a
+// note says so. `renew` makes a new one in any case.
+struct PanelToken {
+    std::string token;
+    std::string file;                // where it is kept; empty when it could not be
+    std::vector<std::string> notes;  // what was refused or could not be done, never the token
+};
+PanelToken panel_token(const std::string& panel, bool renew);
+// The folder the tokens are kept in, from the environment; empty when
+// neither $XDG_STATE_HOME nor $HOME names an absolute folder.
+std::string token_folder();
+
 class LiveServer {
 public:
     struct Incoming {

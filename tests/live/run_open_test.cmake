@@ -26,6 +26,7 @@ file(CHMOD ${WORK}/bin/xdg-open PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
 foreach(kind private shared)
     file(REMOVE ${WORK}/arguments ${WORK}/mode ${WORK}/folder_mode ${WORK}/page.html ${WORK}/result)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK}/bin:$ENV{PATH}" ALSOFT_DRIVERS=null
+                            XDG_STATE_HOME=${WORK}/state
                             XDG_RUNTIME_DIR=${WORK}/${kind} TMPDIR=${WORK}/tmp
                             timeout -s TERM 30 ${HOST} serve ${PANEL} --port 0 --open
                     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)

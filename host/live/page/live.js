@@ -39,17 +39,33 @@
   };
   window.kestrelLive = live;
 
-  const socket = new WebSocket(`ws://${location.host}/live?token=${encodeURIComponent(token)}`);
-  socket.binaryType = 'arraybuffer';
-  socket.onopen = () => { live.connected = true; $('connection').textContent = 'connected'; };
-  socket.onclose = () => {
-    live.connected = false;
-    $('connection').textContent = 'disconnected: reload the page when kestrel-host serve runs again';
-  };
-  socket.onmessage = (event) => {
-    if (typeof event.data === 'string') onText(JSON.parse(event.data));
-    else onBinary(new DataView(event.data));
-  };
+  // The socket, opened again after it closes: from half a second on, twice as
+  // long each time up to five seconds, until kestrel-host serve answers again
+  // (its token is kept for the panel); its welcome brings the whole state.
+  let socket = null;
+  let retryMs = 500;
+  live.reconnects = 0;
+  function connect() {
+    socket = new WebSocket(`ws://${location.host}/live?token=${encodeURIComponent(token)}`);
+    socket.binaryType = 'arraybuffer';
+    socket.onopen = () => {
+      if (live.connected === false && live.layout) live.reconnects += 1;
+      live.connected = true;
+      retryMs = 500;
+      $('connection').textContent = 'connected';
+    };
+    socket.onclose = () => {
+      live.connected = false;
+      $('connection').textContent = 'disconnected: connecting again when kestrel-host serve runs';
+      setTimeout(connect, retryMs);
+      retryMs = Math.min(retryMs * 2, 5000);
+    };
+    socket.onmessage = (event) => {
+      if (typeof event.data === 'string') onText(JSON.parse(event.data));
+      else onBinary(new DataView(event.data));
+    };
+  }
+  connect();
 
   function send(message) {
     if (socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
