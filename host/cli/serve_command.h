@@ -1,11 +1,14 @@
 // The serve command of kestrel-host: the live panel in a browser.
 //
 //   kestrel-host serve PANEL [--port N] [--simulate] [--open] [--module MODULE]
-//                            [--address ADDR]
+//                            [--address ADDR] [--screen WxH] [--window NAME]...
+//                            [--all-windows]
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "host/panel/panel_placing.h"
 
 namespace kestrel::host::live {
 
@@ -16,6 +19,7 @@ struct ServeRequest {
     std::optional<std::string> address;  // none: 127.0.0.1
     bool simulate = false;
     bool open = false;
+    PanelScreen screen{};  // as render's --screen, --window and --all-windows
 };
 
 // Loads the module and the panel, prints the page's address and serves it
