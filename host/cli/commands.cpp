@@ -87,6 +87,16 @@ constexpr OptionSpec serve_options[] = {
      .help = "listens on ADDR instead of 127.0.0.1 (with a warning)"},
     {.name = "--new-token",
      .help = "makes a new access token: the address printed before no longer opens the page"},
+    {.name = "--screen",
+     .value = "WxH",
+     .needs = "the screen's size, as 1024x768",
+     .help = "lays the windows out as render --screen does on a screen of that size"},
+    {.name = "--window",
+     .value = "WINDOW",
+     .needs = "a window's ident, title, section or number",
+     .help = "shows that window (a pop-up, a virtual-cockpit texture) whatever its visible= line",
+     .repeats = true},
+    {.name = "--all-windows", .help = "lays every window and texture side by side, each named"},
     module_option,
 };
 

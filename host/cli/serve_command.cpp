@@ -154,7 +154,8 @@ int run_serve(const ServeRequest& request) {
     SessionOptions session_options{
         .module = request.module ? *request.module : default_module_path(),
         .panel = request.panel,
-        .simulate = request.simulate};
+        .simulate = request.simulate,
+        .screen = request.screen};
     LiveSession session(session_options);
     for (const PanelDiagnostic& diagnostic : session.layout().diagnostics)
         std::cerr << diagnostic.text() << '\n';
@@ -251,6 +252,16 @@ int run_serve(const Arguments& arguments) {
     request.simulate = arguments.has("--simulate");
     request.open = arguments.has("--open");
     request.new_token = arguments.has("--new-token");
+    if (auto screen = arguments.value("--screen")) {
+        auto size = read_screen_size(*screen);
+        if (!size)
+            throw UsageError("'--screen " + shown_text(*screen) +
+                             "' is not WxH (two whole numbers from 1 to 16384, as 1024x768)");
+        request.screen.width = size->first;
+        request.screen.height = size->second;
+    }
+    request.screen.windows = arguments.values("--window");
+    request.screen.all_windows = arguments.has("--all-windows");
     return live::run_serve(request);
 }
 

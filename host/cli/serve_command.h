@@ -1,11 +1,14 @@
 // The serve command of kestrel-host: the live panel in a browser.
 //
 //   kestrel-host serve PANEL [--port N] [--simulate] [--open] [--module MODULE]
-//                            [--address ADDR] [--new-token]
+//                            [--address ADDR] [--new-token] [--screen WxH]
+//                            [--window NAME]... [--all-windows]
 #pragma once
 
 #include <optional>
 #include <string>
+
+#include "host/panel/panel_placing.h"
 
 namespace kestrel::host::live {
 
@@ -17,6 +20,7 @@ struct ServeRequest {
     bool simulate = false;
     bool open = false;
     bool new_token = false;  // a new access token instead of the one kept for the panel
+    PanelScreen screen{};    // as render's --screen, --window and --all-windows
 };
 
 // Loads the module and the panel, prints the page's address (its token the

@@ -95,6 +95,26 @@ std::optional<std::uint32_t> button_flag(const json& message) {
     return std::nullopt;
 }
 
+bool same_rect(const std::optional<render::CanvasRect>& a,
+               const std::optional<render::CanvasRect>& b) {
+    if (!a || !b) return !a && !b;
+    return a->x == b->x && a->y == b->y && a->width == b->width && a->height == b->height;
+}
+
+// Whether the windows lie elsewhere, or others show.
+bool windows_moved(const render::PanelGeometry& before, const render::PanelGeometry& after) {
+    if (before.windows.size() != after.windows.size()) return true;
+    for (std::size_t i = 0; i < before.windows.size(); ++i)
+        if (!same_rect(before.windows[i], after.windows[i])) return true;
+    return false;
+}
+
+json diagnostic_lines(const std::vector<PanelDiagnostic>& diagnostics) {
+    json lines = json::array();
+    for (const PanelDiagnostic& diagnostic : diagnostics) lines.push_back(diagnostic.text());
+    return lines;
+}
+
 std::optional<double> number_field(const json& message, const char* name) {
     auto found = message.find(name);
     if (found == message.end() || !found->is_number()) return std::nullopt;
@@ -136,6 +156,13 @@ void LiveSession::start(bool simulate) {
     host_ = std::make_unique<Host>(options_.module);
     if (options_.audio) host_->capture_audio(cycles_per_second);
     layout_ = load_panel(read_panel_file(panel_path_.string()), *host_);
+    for (const std::string& name : options_.screen.windows)
+        if (!layout_.named_window(name))
+            throw HostError(panel_path_.string() + ": the panel has no window '" + name +
+                            "' (name one by its ident, title, section or number)");
+    window_choices_.clear();
+    windows_visible_.clear();
+    layout_.screen = options_.screen;
     bitmaps_ = std::make_unique<render::ModuleBitmaps>(host_->module().resource_handle(),
                                                        host_->module().path());
     fonts_ = std::make_unique<render::FontLibrary>();
@@ -214,19 +241,12 @@ void LiveSession::learn_panel() {
     variables_due_ = true;
 }
 
+// The gauge of the topmost shown window there, through its window's scale.
 std::optional<LiveSession::GaugeHit> LiveSession::gauge_at(double x, double y) const {
     if (!geometry_known_) return std::nullopt;
-    for (std::size_t i = layout_.gauges.size(); i-- > 0;) {
-        if (i >= geometry_.gauges.size()) continue;
-        const PlacedGauge& placed = layout_.gauges[i];
-        if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window])
-            continue;
-        const render::CanvasRect& rect = geometry_.gauges[i];
-        if (x < rect.x || y < rect.y || x >= rect.x + rect.width || y >= rect.y + rect.height)
-            continue;
-        return GaugeHit{placed.instance, i, local_point(i, x, y)};
-    }
-    return std::nullopt;
+    const std::optional<render::GaugePoint> hit = render::gauge_point(layout_, geometry_, x, y);
+    if (!hit) return std::nullopt;
+    return GaugeHit{layout_.gauges[hit->gauge].instance, hit->gauge, Point{hit->x, hit->y}};
 }
 
 // A point of the canvas in the gauge's background pixels, where its areas are
@@ -303,7 +323,7 @@ const std::map<std::string_view, LiveSession::Handler>& LiveSession::handlers() 
         {"areas", &LiveSession::on_switch},    {"audio", &LiveSession::on_switch},
         {"simulate", &LiveSession::on_switch}, {"pause", &LiveSession::on_pause},
         {"resume", &LiveSession::on_pause},    {"step", &LiveSession::on_step},
-        {"record", &LiveSession::on_record},
+        {"record", &LiveSession::on_record},   {"window", &LiveSession::on_window},
     };
     return table;
 }
@@ -530,8 +550,9 @@ LiveSession::Handled LiveSession::on_record(int page, const Message& message) {
         recording_ = std::make_unique<Recording>();
         recording_->waited_from = cycles_run_;
         ScenarioRecorder& recorder = recording_->recorder;
-        recorder.record(
-            action::Panel{std::filesystem::absolute(panel_path_).lexically_normal().string()});
+        recorder.record(action::Panel{
+            .file = std::filesystem::absolute(panel_path_).lexically_normal().string(),
+            .screen = options_.screen});
         if (simulate_) recorder.record(action::Simulate{.on = true});
         recorder.record(action::Update{.cycles = 1});  // the first update, run by start()
         notices_.push_back(
@@ -546,6 +567,57 @@ LiveSession::Handled LiveSession::on_record(int page, const Message& message) {
     }
     state_due_ = true;
     return handled;
+}
+
+// ---------------------------------------------------------------------------
+// The window list
+
+PanelScreen LiveSession::chosen_screen(const std::map<std::size_t, bool>& choices) const {
+    PanelScreen screen = options_.screen;
+    for (const auto& [window, shown] : choices)
+        (shown ? screen.windows : screen.hidden).push_back(layout_.windows.at(window).section);
+    return screen;
+}
+
+void LiveSession::note_window_changes() {
+    const std::size_t count = layout_.windows.size();
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool visible = layout_.window_visible(*host_, i);
+        if (i < windows_visible_.size() && windows_visible_[i] != visible)
+            changed = window_choices_.erase(i) > 0 || changed;
+        if (i >= windows_visible_.size()) windows_visible_.push_back(visible);
+        windows_visible_[i] = visible;
+    }
+    if (!changed) return;
+    layout_.screen = chosen_screen(window_choices_);
+    layout_due_ = true;
+}
+
+LiveSession::Handled LiveSession::on_window(int page, const Message& message) {
+    auto window = message.fields.find("window");
+    auto shown = message.fields.find("shown");
+    if (window == message.fields.end() || !window->is_number_integer() ||
+        shown == message.fields.end() || !shown->is_boolean())
+        return refusal(page, "'window' needs a window number and shown: true or false");
+    const auto index = window->get<std::int64_t>();
+    if (index < 0 || index >= static_cast<std::int64_t>(layout_.windows.size()))
+        return refusal(page, "the panel has no window " + std::to_string(index) + " (it has " +
+                                 std::to_string(layout_.windows.size()) + ", from 0)");
+    std::map<std::size_t, bool> choices = window_choices_;
+    choices[static_cast<std::size_t>(index)] = shown->get<bool>();
+    // Tried on the layout first: a choice that leaves nothing to draw is refused.
+    PanelScreen screen = chosen_screen(choices);
+    std::swap(layout_.screen, screen);
+    try {
+        (void)render::panel_geometry(*host_, layout_, *bitmaps_);
+    } catch (const HostError& problem) {
+        std::swap(layout_.screen, screen);
+        return refusal(page, problem.what());
+    }
+    window_choices_ = std::move(choices);
+    layout_due_ = true;
+    return {};
 }
 
 LiveSession::Handled LiveSession::on_press(int page, const Message& message) {
@@ -609,6 +681,7 @@ void LiveSession::run_update() {
     host_->update();
     ++cycles_run_;
     layout_.window_events.apply(*host_);
+    note_window_changes();
 }
 
 void LiveSession::check_panel_file() {
@@ -649,6 +722,9 @@ void LiveSession::reload() {
     PanelReload result = reload_panel(config, std::move(layout_), *host_);
     layout_ = std::move(result.layout);
     layout_.diagnostics = std::move(result.diagnostics);
+    window_choices_.clear();
+    windows_visible_.clear();
+    layout_.screen = options_.screen;
     renderer_->forget();
     drawn_changes_.clear();
     geometry_known_ = false;
@@ -680,7 +756,7 @@ std::vector<Outgoing> LiveSession::cycle() {
         if (renderer_->last_frame().whole || !geometry_known_) {
             render::PanelGeometry geometry = panel_geometry(*host_, layout_, *bitmaps_);
             if (!geometry_known_ || geometry.width != geometry_.width ||
-                geometry.height != geometry_.height)
+                geometry.height != geometry_.height || windows_moved(geometry_, geometry))
                 layout_due_ = true;
             geometry_ = std::move(geometry);
             geometry_known_ = true;
@@ -698,11 +774,10 @@ std::vector<Outgoing> LiveSession::cycle() {
         layout_due_ = false;
     }
     if (!reload_notes_.empty()) {
-        json diagnostics = json::array();
-        for (const PanelDiagnostic& diagnostic : layout_.diagnostics)
-            diagnostics.push_back(diagnostic.text());
-        out.push_back(
-            text({{"type", "reloaded"}, {"notes", reload_notes_}, {"diagnostics", diagnostics}}));
+        out.push_back(text({{"type", "reloaded"},
+                            {"notes", reload_notes_},
+                            {"diagnostics", diagnostic_lines(layout_.diagnostics)},
+                            {"warnings", diagnostic_lines(layout_.warnings)}}));
         reload_notes_.clear();
     }
     for (std::string& notice : notices_)
@@ -840,18 +915,34 @@ std::string LiveSession::layout_message() const {
         gauges.push_back(entry);
     }
     json windows = json::array();
-    for (const PanelWindowConfig& window : layout_.windows)
-        windows.push_back({{"section", window.section}, {"title", window.title}});
-    json diagnostics = json::array();
-    for (const PanelDiagnostic& diagnostic : layout_.diagnostics)
-        diagnostics.push_back(diagnostic.text());
+    for (std::size_t i = 0; i < layout_.windows.size(); ++i) {
+        const PanelWindowConfig& window = layout_.windows[i];
+        json entry = {
+            {"window", i},
+            {"section", window.section},
+            {"title", window.title},
+            {"kind", window.kind == PanelWindowConfig::Kind::texture ? "texture" : "window"}};
+        if (geometry_known_ && i < geometry_.windows.size()) {
+            const std::optional<render::CanvasRect>& rect = geometry_.windows[i];
+            entry["shown"] = rect.has_value();
+            if (rect) entry["rect"] = {rect->x, rect->y, rect->width, rect->height};
+        }
+        if (auto choice = window_choices_.find(i); choice != window_choices_.end())
+            entry["chosen"] = choice->second;
+        windows.push_back(entry);
+    }
+    const PanelScreen& screen = options_.screen;
     return json{{"type", "layout"},
                 {"file", panel_path_.filename().string()},
                 {"width", geometry_known_ ? geometry_.width : 0},
                 {"height", geometry_known_ ? geometry_.height : 0},
+                {"screen", screen.width && screen.height
+                               ? json{{"width", *screen.width}, {"height", *screen.height}}
+                               : json(nullptr)},
                 {"gauges", gauges},
                 {"windows", windows},
-                {"diagnostics", diagnostics}}
+                {"diagnostics", diagnostic_lines(layout_.diagnostics)},
+                {"warnings", diagnostic_lines(layout_.warnings)}}
         .dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

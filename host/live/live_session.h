@@ -21,6 +21,14 @@
 //                        set is refused, and every value set before stays set
 //   fail {key, on}       a failure key (by number, or by number or vocabulary name
 //                        in a string) on or off
+//   window {window, shown}  the page's window list: window N of the layout's
+//                        windows (from 0) shown or not, true or false. A view
+//                        of the panel, as render's --window is, not a cockpit
+//                        action: the host's window visibility stays as the
+//                        gauges made it, and a recording holds none of it. The
+//                        choice lasts until the gauges open or close that
+//                        window (a toggle icon), or the panel file reloads.
+//                        Refused when it would leave no window shown
 // Each message that acts on the cockpit becomes one action (host/scenario/
 // actions.h), applied to the host and, while recording, recorded.
 //   night {on} | areas {on} | simulate {on} | audio {on}
@@ -75,6 +83,10 @@ struct SessionOptions {
     std::string panel;   // the panel file
     bool simulate = false;
     bool audio = true;  // mix the cockpit audio (tests of pictures may go without)
+    // The screen the panel is laid out on, as render's --screen, --window and
+    // --all-windows say it (render/panel_drawing.h). A window it names that
+    // the panel lacks is a HostError.
+    PanelScreen screen{};
 };
 
 struct Outgoing {
@@ -145,6 +157,12 @@ private:
     Handled on_pause(int page, const Message& message);
     Handled on_step(int page, const Message& message);
     Handled on_record(int page, const Message& message);
+    Handled on_window(int page, const Message& message);
+    // The window list: the layout's screen as the options give it and the
+    // pages chose; a choice ends when the host's visibility of its window
+    // changes.
+    PanelScreen chosen_screen(const std::map<std::size_t, bool>& choices) const;
+    void note_window_changes();
     // Applies an action to the host and records it while recording.
     Applied take(const Action& action);
     // Whether a page may set the variable: one known already, or a new one
@@ -212,6 +230,9 @@ private:
         std::optional<std::string> shown;
         int cursor = -2;
     };
+    std::map<std::size_t, bool> window_choices_;  // by window index: shown or not
+    std::vector<bool> windows_visible_;           // the host's, at the last look
+
     std::map<int, Hover> hovers_;
     std::unique_ptr<Press> press_;
     std::unique_ptr<Recording> recording_;

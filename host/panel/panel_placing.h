@@ -73,6 +73,9 @@ struct PanelScreen {
     std::vector<std::string> windows{};
     // Every window and texture, side by side, each under its name.
     bool all_windows = false;
+    // Windows not shown whatever their visibility and the words above say,
+    // named as `windows` are (the live panel's window list closes them so).
+    std::vector<std::string> hidden{};
 };
 
 // Reads "WxH" (each from 1 to 16384); none when it is not that.

@@ -105,6 +105,9 @@ PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& 
     layout.file = config.file;
     layout.windows = config.windows;
     layout.diagnostics = std::move(placed.diagnostics);
+    // Every line that warns, and every gauge of another module, is placed afresh.
+    layout.warnings = std::move(placed.warnings);
+    layout.placeholders = std::move(placed.placeholders);
     layout.window_events = placed.window_events;
     std::vector<std::string> order;
     for (std::size_t w = 0; w < config.windows.size(); ++w) {

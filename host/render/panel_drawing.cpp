@@ -103,12 +103,16 @@ PanelGeometry panel_geometry(Host& host, const PanelLayout& panel, BitmapSource&
                             "' (name one by its ident, title, section or number)");
         named[*window] = true;
     }
+    std::vector<bool> hidden(count, false);
+    for (const std::string& name : screen.hidden)
+        if (std::optional<std::size_t> window = panel.named_window(name)) hidden[*window] = true;
     auto texture = [&](std::size_t i) {
         return panel.windows[i].kind == PanelWindowConfig::Kind::texture;
     };
     std::vector<bool> shown(count);
     for (std::size_t i = 0; i < count; ++i)
-        shown[i] = screen.all_windows || named[i] || (!texture(i) && panel.window_visible(host, i));
+        shown[i] = !hidden[i] && (screen.all_windows || named[i] ||
+                                  (!texture(i) && panel.window_visible(host, i)));
 
     // Each window's rectangle on the screen (its canvas rectangle before the
     // canvas is known) and its scale.

@@ -31,7 +31,8 @@
 //     behind the window) or else its background colour, then its gauges and
 //     the placeholders of gauges of other modules, in file order.
 //   - A window shows by the Host's visibility of its ident (see
-//     PanelLayout::window_visible), or when PanelScreen names it. A
+//     PanelLayout::window_visible), or when PanelScreen names it; never when
+//     PanelScreen::hidden names it. A
 //     virtual-cockpit texture is no window of the screen: named, it is
 //     drawn beside the screen at its pixel_size (size_mm stretched onto it),
 //     under its name.

@@ -204,6 +204,7 @@ struct Applier {
             context.read_panel ? context.read_panel(panel.file) : read_panel_file(panel.file);
         PanelLayout layout = load_panel(config, host);
         if (!layout.diagnostics.empty()) fail("panel " + layout.diagnostics.front().text());
+        layout.screen = panel.screen;
         *context.panel = std::move(layout);
         return {};
     }
@@ -287,7 +288,14 @@ struct Writer {
         lines.push_back(simulate.on ? "simulate on" : "simulate off");
     }
     void operator()(const action::Panel& panel) const {
-        lines.push_back("panel " + line_word(panel.file));
+        std::string line = "panel " + line_word(panel.file);
+        const PanelScreen& screen = panel.screen;
+        if (screen.width && screen.height)
+            line +=
+                " screen " + std::to_string(*screen.width) + "x" + std::to_string(*screen.height);
+        for (const std::string& window : screen.windows) line += " window " + line_word(window);
+        if (screen.all_windows) line += " all-windows";
+        lines.push_back(std::move(line));
     }
 };
 

@@ -142,9 +142,10 @@ struct Update {
 struct Simulate {
     bool on = true;
 };
-// Every gauge of a panel file placed.
+// Every gauge of a panel file placed, shown on `screen`.
 struct Panel {
     std::string file;
+    PanelScreen screen{};
 };
 }  // namespace action
 
@@ -194,7 +195,8 @@ std::string line_variable(const Variable& variable);
 
 // The lines that do the action again, appended to `lines`: Press, Move and
 // Release as 'press NAME X,Y [right]', 'move X,Y' (the press in effect names
-// the gauge and where the drag began) and 'release'; a hold longer than
+// the gauge and where the drag began) and 'release'; Panel as 'panel FILE'
+// with its screen's words, 'screen WxH', 'window NAME' each, 'all-windows'; a hold longer than
 // max_hold_cycles as one of that many and updates for the rest; updates in
 // lines of at most max_update_cycles; a drag of more than max_drag_points
 // keeps its first and last and as many between, evenly spread; a drag of one

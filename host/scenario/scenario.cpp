@@ -428,7 +428,7 @@ private:
                      "' after the file in 'panel' (screen WxH, window NAME or all-windows)");
             }
         }
-        act(action::Panel{.file = file});
+        act(action::Panel{.file = file, .screen = screen});
         if (panel_) {
             for (const PanelDiagnostic& warning : panel_->warnings)
                 errors_ << warning.text() << '\n';

@@ -7,7 +7,9 @@
 // Each call writes one line, in the order of the calls:
 //
 //   panel(FILE)              panel FILE            (FILE as the run will find it:
-//                                                   absolute, or beside the scenario)
+//                                                   absolute, or beside the scenario),
+//                                                   then its screen's words: screen WxH,
+//                                                   window NAME, all-windows
 //   simulate(on)             simulate on|off
 //   set(TOKEN, V)            set TOKEN V           by vocabulary name where the token has one;
 //                                                   a named value: set "NAME:INDEX" V

@@ -308,6 +308,20 @@ async function main() {
     if (latencyFile) writeFileSync(resolve(latencyFile), `${JSON.stringify(figures, null, 2)}\n`);
   });
 
+  await check('the window list hides a window and shows it again', async () => {
+    const box = page.locator('#windows input[data-window="2"]');
+    await until('the throttle quadrant listed as shown', () => box.isChecked());
+    for (const shown of [false, true]) {
+      const before = await page.evaluate(() => window.kestrelLive.wholePictures);
+      await box.setChecked(shown);
+      await until(`the throttle quadrant ${shown ? 'shown' : 'hidden'} in the layout`, () =>
+        page.evaluate((want) => window.kestrelLive.layout.windows[2].shown === want, shown));
+      await until('a whole picture after it', () =>
+        page.evaluate((count) => window.kestrelLive.wholePictures > count, before));
+      if (await box.isChecked() !== shown) throw new Error('the list does not show the window as it is');
+    }
+  });
+
   await check('a saved change to the panel file moves a gauge', async () => {
     const before = await page.evaluate(() => window.kestrelLive.gaugeNamed('Airspeed').rect);
     const reloads = await page.evaluate(() => window.kestrelLive.reloads);

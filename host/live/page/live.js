@@ -147,6 +147,7 @@
       case 'reloaded':
         live.reloads += 1;
         showDiagnostics(message.diagnostics);
+        showWarnings(message.warnings || []);
         return say(`${live.layout ? live.layout.file : 'panel'} reloaded: ${message.notes.join('; ')}`);
       case 'notice':
         live.notices.push(message.message);
@@ -167,6 +168,8 @@
       canvas.height = Math.max(1, layout.height);
     }
     showDiagnostics(layout.diagnostics);
+    showWarnings(layout.warnings || []);
+    showWindows(layout.windows);
   }
 
   function showDiagnostics(lines) {
@@ -175,6 +178,35 @@
       const item = document.createElement('li');
       item.textContent = line;
       return item;
+    }));
+  }
+
+  // The panel's warnings, each with its line, under its errors.
+  function showWarnings(lines) {
+    live.warnings = lines;
+    $('warnings').replaceChildren(...lines.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+  }
+
+  // The window list: every window and texture of the panel, checked while
+  // shown; a change asks the host to show or hide it on this view.
+  function showWindows(windows) {
+    $('windows').replaceChildren(...windows.map((window) => {
+      const label = document.createElement('label');
+      label.className = window.kind;
+      const check = document.createElement('input');
+      check.type = 'checkbox';
+      check.checked = !!window.shown;
+      check.dataset.window = window.window;
+      check.addEventListener('change', () => {
+        send({ type: 'window', window: window.window, shown: check.checked });
+      });
+      const name = window.title ? `${window.title} (${window.section})` : window.section;
+      label.append(check, ` ${name}${window.kind === 'texture' ? ', texture' : ''}`);
+      return label;
     }));
   }
 
