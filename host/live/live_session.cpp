@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "host/core/cockpit_units.h"
 #include "host/core/host_error.h"
 #include "host/core/vocabulary_names.h"
 #include "host/panel/panel_reload.h"
@@ -69,22 +70,27 @@ std::string unit_of(std::int32_t token) {
     return entry ? std::string(entry->unit) : std::string();
 }
 
-// A slider's range for a token: the span of the tables of the needles that
-// show it, else one from its unit, else one about its value.
-std::pair<double, double> slider_range(
-    double value, const std::map<std::int32_t, std::pair<double, double>>& ranges,
-    std::int32_t token) {
-    if (auto found = ranges.find(token); found != ranges.end()) return found->second;
-    const std::string name = unit_of(token);
-    if (name == "switch" || name == "fraction") return {0, 1};
-    if (name == "percent") return {0, 100};
-    if (name == "degrees") return {0, 360};
-    if (name == "bcd") return {0, 65535};
-    if (name == "seconds") return {0, 86400};
-    if (name == "travel") return {0, unit::lever_full_travel};
-    if (name == "level") return {0, unit::full_tank_level};
-    const double span = std::max(100.0, std::isfinite(value) ? std::abs(value) * 2 : 100.0);
-    return {std::min(0.0, -span * (value < 0)), span};
+const char* form_name(CockpitForm form) {
+    switch (form) {
+    case CockpitForm::com_mhz:
+        return "com";
+    case CockpitForm::nav_mhz:
+        return "nav";
+    case CockpitForm::adf_khz:
+        return "adf";
+    case CockpitForm::transponder:
+        return "transponder";
+    case CockpitForm::linear:
+        break;
+    }
+    return "linear";
+}
+
+// How the page reads a host value in its cockpit unit, as the host does
+// (host/core/cockpit_units.h): the values that follow come in host units.
+json cockpit_of(const CockpitUnit& unit) {
+    return {{"unit", unit.unit},     {"form", form_name(unit.form)}, {"scale", unit.scale},
+            {"offset", unit.offset}, {"decimals", unit.decimals},    {"step", unit.step}};
 }
 
 std::optional<std::uint32_t> button_flag(const json& message) {
@@ -427,8 +433,6 @@ LiveSession::Handled LiveSession::on_leave(int page, const Message&) {
 
 LiveSession::Handled LiveSession::on_set(int page, const Message& message) {
     auto token_field = message.fields.find("token");
-    auto value = message.number("value");
-    if (!value) return refusal(page, "'set' needs a value that is a finite number");
     if (token_field == message.fields.end()) return refusal(page, "'set' needs a token");
     Variable variable;
     if (token_field->is_number_integer()) {
@@ -449,6 +453,25 @@ LiveSession::Handled LiveSession::on_set(int page, const Message& message) {
     } else {
         return refusal(page, "'set' needs a token by number or name");
     }
+    // The value: a number in the host's unit, or text typed in the cockpit
+    // unit ("shown") or in the host's ("host"), converted as the page shows it.
+    std::optional<double> value = message.number("value");
+    const auto shown = message.fields.find("shown");
+    const auto typed = message.fields.find("host");
+    const auto text_field = shown != message.fields.end() ? shown : typed;
+    if (!value && text_field != message.fields.end()) {
+        if (!text_field->is_string()) return refusal(page, "'set' needs its entry as text");
+        const std::string& text = text_field->get_ref<const std::string&>();
+        const Entry entry =
+            text_field == shown
+                ? host_value(cockpit_unit(variable.token ? *variable.token : 0), text)
+                : plain_number(text);
+        if (!entry.taken())
+            return refusal(page, variable.shown().substr(0, 80) + ": " + entry.refusal);
+        value = entry.value;
+    }
+    if (!value)
+        return refusal(page, "'set' needs a value that is a finite number, or an entry as text");
     if (!admit(variable))
         return refusal(page, "the pages have made " + std::to_string(max_page_values) +
                                  " tokens and named values that neither the vocabulary nor a "
@@ -964,25 +987,36 @@ std::string LiveSession::variables_message() const {
         const std::string name = token_name(token);
         const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(token));
         const double value = host_->variables().get(token);
-        auto [low, high] = slider_range(value, token_ranges_, token);
+        const CockpitUnit unit = cockpit_unit(token);
+        const auto table = token_ranges_.find(token);
+        auto [low, high] = slider_range(
+            token, value,
+            table == token_ranges_.end() ? std::nullopt : std::optional(table->second));
+        const auto shown = shown_text(unit, value);
         list.push_back({{"token", token},
                         {"name", name},
                         {"unit", unit_of(token)},
                         {"meaning", entry ? std::string(entry->meaning) : std::string()},
+                        {"cockpit", cockpit_of(unit)},
+                        {"shown", shown ? json(*shown) : json(nullptr)},
                         {"min", low},
                         {"max", high},
                         {"value", std::isfinite(value) ? json(value) : json(nullptr)}});
     }
     for (const std::string& name : values_read_) {
         const double value = host_->variables().get_named(name);
-        list.push_back(
-            {{"token", name},
-             {"name", name},
-             {"unit", ""},
-             {"meaning", "simulation value read through calculator code"},
-             {"min", 0},
-             {"max", std::max(100.0, std::isfinite(value) ? std::abs(value) * 2 : 100.0)},
-             {"value", std::isfinite(value) ? json(value) : json(nullptr)}});
+        const CockpitUnit unit = cockpit_unit("");
+        const auto shown = shown_text(unit, value);
+        auto [low, high] = slider_range(0, value, std::nullopt);
+        list.push_back({{"token", name},
+                        {"name", name},
+                        {"unit", ""},
+                        {"meaning", "simulation value read through calculator code"},
+                        {"cockpit", cockpit_of(unit)},
+                        {"shown", shown ? json(*shown) : json(nullptr)},
+                        {"min", low},
+                        {"max", high},
+                        {"value", std::isfinite(value) ? json(value) : json(nullptr)}});
     }
     return json{{"type", "variables"}, {"list", list}}.dump(-1, ' ', false,
                                                             json::error_handler_t::replace);

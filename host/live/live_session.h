@@ -15,10 +15,15 @@
 //   hover {x, y} | leave the pointer is over the panel there, or has left it
 //   set {token, value}   a host variable (token by number, from 1, or by its
 //                        number or vocabulary name in a string, or "NAME:INDEX"),
-//                        value a finite number. The pages together may make at
-//                        most max_page_values tokens and named values that neither
-//                        the vocabulary nor a placed gauge knows; past that such a
-//                        set is refused, and every value set before stays set
+//                        value a finite number; or, instead of value, shown: the
+//                        text typed in the token's cockpit unit (host/core/
+//                        cockpit_units.h: "121.5" for COM1), or host: the text
+//                        typed in the host's unit, a plain decimal number; an
+//                        entry those refuse is answered with why. The pages
+//                        together may make at most max_page_values tokens and
+//                        named values that neither the vocabulary nor a placed
+//                        gauge knows; past that such a set is refused, and every
+//                        value set before stays set
 //   fail {key, on}       a failure key (by number, or by number or vocabulary name
 //                        in a string) on or off
 //   window {window, shown}  the page's window list: window N of the layout's
@@ -44,7 +49,10 @@
 //
 // Going out (Outgoing): JSON texts (layout, pictures' places, variables,
 // values, failures, events, hover, state, error, notice, recording, reloaded:
-// a panel file that is gone is a notice, as is a recording's fresh start), and
+// a panel file that is gone is a notice, as is a recording's fresh start;
+// variables lists each token with its vocabulary unit, its cockpit unit and how
+// to read a host value in it, its shown text, and a slider's ends in the
+// cockpit unit; values stay in host units), and
 // binary frames: 'P' pictures (a PNG of a rectangle of the panel canvas) and
 // 'A' audio (16-bit stereo PCM at AudioCapture::sample_rate).
 //   'P' frame: byte 'P', then x, y, width, height as 32-bit little-endian

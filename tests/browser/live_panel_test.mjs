@@ -240,6 +240,24 @@ async function main() {
     await until('the page to show 150 knots', async () => (await value(61)) === 150);
   });
 
+  await check('COM1 shows MHz and takes a frequency typed in them', async () => {
+    const shown = page.locator('#variables input.shown[data-shown="23"]');
+    await page.evaluate(() => window.kestrelLive.send({ type: 'set', token: 23, value: 0x1830 }));
+    await until('COM1 to show 118.30', async () => (await shown.inputValue()) === '118.30');
+    await shown.fill('121.5');
+    await shown.press('Enter');
+    await until('COM1 to hold 121.50 MHz in BCD', async () => (await value(23)) === 0x2150);
+    await page.locator('#pause').focus();
+    await until('COM1 to show 121.50', async () => (await shown.inputValue()) === '121.50');
+    // An emptied box is refused with a word and sets nothing.
+    const errors = await page.evaluate(() => window.kestrelLive.errors.length);
+    await shown.fill('');
+    await shown.press('Enter');
+    await until('the refusal', async () => page.evaluate((n) => window.kestrelLive.errors.length > n, errors));
+    await new Promise((wake) => setTimeout(wake, 400));  // two values messages
+    if ((await value(23)) !== 0x2150) throw new Error(`COM1 became ${await value(23)}`);
+  });
+
   await check('holding a tuning knob steps it again and again', async () => {
     const count = () => page.evaluate(() => window.kestrelLive.events.filter((e) => e.name.startsWith('com1_')).length);
     const before = await count();

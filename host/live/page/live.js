@@ -17,6 +17,7 @@
     layout: null,
     state: {},
     values: {},
+    shown: {},  // the values as the variables panel shows them
     variables: [],
     failures: [],
     events: [],
@@ -245,52 +246,165 @@
     link.hidden = false;
   }
 
-  // Variables: one row a token, a number to type and a slider to drag.
+  // Variables: one row a token, shown and typed in the unit a pilot reads
+  // (host/core/cockpit_units.h), the host's value small beside it, and a
+  // slider whose two ends can be typed. The values come in host units: the
+  // variables message says how to read them, as the host does.
   const rows = new Map();
+  const maxEntry = 32;  // characters, as the host takes at most
+  function cockpitNumber(cockpit, value) {
+    if (value === null || !Number.isFinite(value)) return null;
+    const whole = Number.isInteger(value) && value >= 0;
+    const nibble = (i) => Math.floor(value / 16 ** i) % 16;
+    const digitsUpTo = (count, largest) => {
+      for (let i = 0; i < count; i++) if (nibble(i) > largest) return false;
+      return true;
+    };
+    switch (cockpit.form) {
+      case 'com': case 'nav': {
+        if (!whole || value > 0xFFFF || !digitsUpTo(4, 9)) return null;
+        let khz = 100 * nibble(1) + 10 * nibble(0);
+        if (cockpit.form === 'com' && (nibble(0) === 2 || nibble(0) === 7)) khz += 5;
+        return 100 + 10 * nibble(3) + nibble(2) + khz / 1000;
+      }
+      case 'adf':
+        if (!whole || value > 0xFFF || !digitsUpTo(3, 9)) return null;
+        return 100 * nibble(2) + 10 * nibble(1) + nibble(0);
+      case 'transponder':
+        if (!whole || value > 0xFFFF || !digitsUpTo(4, 7)) return null;
+        return 512 * nibble(3) + 64 * nibble(2) + 8 * nibble(1) + nibble(0);
+      default: {
+        const shown = value * cockpit.scale + cockpit.offset;
+        return Number.isFinite(shown) ? shown : null;
+      }
+    }
+  }
+  function fixed(number, decimals) {
+    const text = decimals >= 0 ? number.toFixed(decimals) : String(Math.round(number * 1e6) / 1e6);
+    return /^-0(\.0*)?$/.test(text) ? text.slice(1) : text;
+  }
+  // The slider's number as the text the host takes.
+  function cockpitText(cockpit, number) {
+    switch (cockpit.form) {
+      case 'com': case 'nav': {
+        const khz = Math.round(number * 1000);
+        return fixed(khz / 1000, khz % 10 === 0 ? 2 : 3);
+      }
+      case 'adf': return String(Math.round(number));
+      case 'transponder': return Math.round(number).toString(8).padStart(4, '0');
+      default: return fixed(number, cockpit.decimals);
+    }
+  }
+  function cockpitShown(cockpit, value) {
+    const number = cockpitNumber(cockpit, value);
+    return number === null ? null : cockpitText(cockpit, number);
+  }
+  // What the page refuses before the host sees it: nothing, or overlong text.
+  function entryFits(variable, text) {
+    if (text.length <= maxEntry) return true;
+    say(`${variable.name}: an entry of more than ${maxEntry} characters is not a value`, true);
+    return false;
+  }
+  function endBox(value, title) {
+    const box = document.createElement('input');
+    box.type = 'text';
+    box.className = 'end';
+    box.value = String(value);
+    box.title = title;
+    return box;
+  }
   function onVariables(list) {
     live.variables = list;
     const body = $('variables').tBodies[0];
     for (const variable of list) {
       const key = String(variable.token);
       if (rows.has(key)) continue;
+      const cockpit = variable.cockpit || { unit: variable.unit, form: 'linear', scale: 1, offset: 0, decimals: -1, step: 0 };
       const row = document.createElement('tr');
       row.dataset.name = variable.name;
       const name = document.createElement('td');
       name.className = 'name';
-      name.textContent = variable.unit ? `${variable.name} (${variable.unit})` : variable.name;
+      name.textContent = variable.name;
       name.title = variable.meaning;
+      // The cockpit entry: text, since frequencies and codes are not plain numbers.
+      const shown = document.createElement('input');
+      shown.type = 'text';
+      shown.className = 'shown';
+      shown.dataset.shown = key;
+      shown.title = `${variable.name} in ${cockpit.unit || 'its own unit'}`;
+      const unit = document.createElement('span');
+      unit.className = 'cockpit-unit';
+      unit.textContent = cockpit.unit;
+      // The host's value, small and grey, typed as a plain number.
       const number = document.createElement('input');
       number.type = 'number';
       number.step = 'any';
+      number.className = 'host-value';
       number.dataset.token = key;
+      number.title = `the host's value${variable.unit ? `, ${variable.unit}` : ''}`;
       const slider = document.createElement('input');
       slider.type = 'range';
-      slider.min = variable.min;
-      slider.max = variable.max;
-      slider.step = (variable.max - variable.min) / 1000 || 1;
-      const token = typeof variable.token === 'number' ? variable.token : variable.token;
-      const set = (value) => {
-        if (!Number.isFinite(value)) return say(`${variable.name}: not a number`, true);
-        send({ type: 'set', token, value });
+      const low = endBox(variable.min, 'the slider\'s low end, typed');
+      const high = endBox(variable.max, 'the slider\'s high end, typed');
+      const setEnds = (min, max) => {
+        slider.min = min;
+        slider.max = max;
+        slider.step = cockpit.step || (max - min) / 1000 || 1;
       };
-      number.addEventListener('change', () => set(Number(number.value)));
-      slider.addEventListener('input', () => { number.value = slider.value; set(Number(slider.value)); });
-      const cells = [name, document.createElement('td'), document.createElement('td')];
-      cells[1].append(number);
-      cells[2].append(slider);
+      setEnds(variable.min, variable.max);
+      const token = variable.token;
+      const sendShown = (text) => { if (entryFits(variable, text)) send({ type: 'set', token, shown: text }); };
+      shown.addEventListener('change', () => sendShown(shown.value));
+      // A number box that is empty or holds what is not a number reads as ''
+      // here: the host refuses it rather than setting 0.
+      number.addEventListener('change', () => {
+        const text = number.value;
+        if (entryFits(variable, text)) send({ type: 'set', token, host: text });
+      });
+      // A box left shows the value again: what was typed, or what was refused.
+      for (const box of [shown, number]) box.addEventListener('blur', () => showValue(key, live.values[key]));
+      slider.addEventListener('input', () => {
+        const text = cockpitText(cockpit, Number(slider.value));
+        shown.value = text;
+        sendShown(text);
+      });
+      for (const [box, end] of [[low, 'low'], [high, 'high']]) {
+        box.addEventListener('change', () => {
+          const min = end === 'low' ? Number(box.value) : Number(slider.min);
+          const max = end === 'high' ? Number(box.value) : Number(slider.max);
+          if (box.value.trim() === '' || !Number.isFinite(min) || !Number.isFinite(max) || !(min < max)) {
+            say(`${variable.name}: the slider's ends must be two numbers, the low one first`, true);
+            box.value = end === 'low' ? slider.min : slider.max;
+            return;
+          }
+          setEnds(min, max);
+          showValue(key, live.values[key]);
+        });
+      }
+      const cells = [name, document.createElement('td'), document.createElement('td'), document.createElement('td')];
+      cells[1].append(shown, unit);
+      cells[2].append(number);
+      cells[3].className = 'slider';
+      cells[3].append(low, slider, high);
       row.append(...cells);
       body.append(row);
-      rows.set(key, { number, slider });
+      rows.set(key, { number, slider, shown, cockpit, variable });
       showValue(key, variable.value);
     }
     filterVariables();
+    showDescent();
   }
   function showValue(key, value) {
     live.values[key] = value;
     const row = rows.get(key);
-    if (!row || value === null) return;
+    if (!row || value === null || value === undefined) return;
     if (document.activeElement !== row.number) row.number.value = String(Math.round(value * 1e6) / 1e6);
-    if (document.activeElement !== row.slider) row.slider.value = String(value);
+    const shown = cockpitShown(row.cockpit, value);
+    live.shown[key] = shown;
+    if (document.activeElement !== row.shown) row.shown.value = shown === null ? '' : shown;
+    row.shown.placeholder = shown === null ? 'no reading' : '';
+    const number = cockpitNumber(row.cockpit, value);
+    if (document.activeElement !== row.slider && number !== null) row.slider.value = String(number);
   }
   function onValues(values) {
     live.valuesAt = performance.now();
@@ -301,6 +415,57 @@
     for (const row of $('variables').tBodies[0].rows) row.hidden = word !== '' && !row.dataset.name.includes(word);
   }
   $('variable-filter').addEventListener('input', filterVariables);
+
+  // Descent: radio height on a slider in feet with a chosen descent rate, so
+  // that the radio altimeter's call-outs can be tried. Moving the slider, or
+  // letting it fly down, sets both tokens with ordinary set messages.
+  const radioHeight = String(614), verticalSpeed = String(65);
+  let descending = null;
+  function showDescent() {
+    $('descent').hidden = !rows.has(radioHeight);
+  }
+  function descentRate() {
+    const rate = Number($('descent-rate').value);
+    if ($('descent-rate').value.trim() === '' || !Number.isFinite(rate) || rate < 0 || rate > 6000) {
+      say('the descent rate is a number of ft/min from 0 to 6000', true);
+      return null;
+    }
+    return rate;
+  }
+  function setDescent(feet, rate) {
+    $('descent-height').value = String(feet);
+    $('descent-shown').textContent = `${Math.round(feet)} ft`;
+    send({ type: 'set', token: 614, shown: String(Math.round(feet)) });
+    send({ type: 'set', token: 65, shown: String(-Math.round(rate)) });
+  }
+  function stopDescent() {
+    if (descending !== null) clearInterval(descending);
+    descending = null;
+    $('descent-go').textContent = 'Fly down';
+  }
+  $('descent-height').addEventListener('input', () => {
+    const rate = descentRate();
+    if (rate !== null) setDescent(Number($('descent-height').value), rate);
+  });
+  $('descent-go').addEventListener('click', () => {
+    if (descending !== null) {
+      stopDescent();
+      send({ type: 'set', token: 65, shown: '0' });
+      return;
+    }
+    const rate = descentRate();
+    if (rate === null) return;
+    let feet = Number($('descent-height').value);
+    let last = performance.now();
+    $('descent-go').textContent = 'Stop';
+    descending = setInterval(() => {
+      const now = performance.now();
+      feet = Math.max(0, feet - rate * (now - last) / 60000);
+      last = now;
+      setDescent(feet, feet > 0 ? rate : 0);
+      if (feet <= 0) stopDescent();
+    }, 100);
+  });
 
   function onFailures(list) {
     live.failures = list;
