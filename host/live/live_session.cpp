@@ -573,9 +573,11 @@ LiveSession::Handled LiveSession::on_record(int page, const Message& message) {
         recording_ = std::make_unique<Recording>();
         recording_->waited_from = cycles_run_;
         ScenarioRecorder& recorder = recording_->recorder;
-        recorder.record(action::Panel{
-            .file = std::filesystem::absolute(panel_path_).lexically_normal().string(),
-            .screen = options_.screen});
+        // The panel by its name alone: a scenario's relative panel is found
+        // beside the scenario, so the recording replays wherever it is saved
+        // beside its panel, in any checkout.
+        recorder.record(
+            action::Panel{.file = panel_path_.filename().string(), .screen = options_.screen});
         if (simulate_) recorder.record(action::Simulate{.on = true});
         recorder.record(action::Update{.cycles = 1});  // the first update, run by start()
         notices_.push_back(
@@ -586,7 +588,13 @@ LiveSession::Handled LiveSession::on_record(int page, const Message& message) {
         flush_waits();
         std::string scenario = recording_->recorder.finish(*host_);
         recording_.reset();
-        handled.out.push_back(text({{"type", "recording"}, {"scenario", scenario}}, page));
+        handled.out.push_back(text(
+            {{"type", "recording"},
+             {"scenario", scenario},
+             {"panel", panel_path_.filename().string()},
+             {"folder",
+              std::filesystem::absolute(panel_path_).lexically_normal().parent_path().string()}},
+            page));
     }
     state_due_ = true;
     return handled;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "host/core/cockpit_units.h"
 #include "host/core/element_kind.h"
 #include "host/core/text_file.h"
 #include "host/core/tooltip_text.h"
@@ -206,6 +207,21 @@ void ScenarioRecorder::record(const Action& action, const Applied& applied) {
     keep(action);
 }
 
+namespace {
+
+// "  # 121.50 MHz": what a pilot reads for a value set, where the cockpit
+// shows it in another unit than the host holds it.
+std::string reading_comment(std::int32_t token, double value) {
+    const CockpitUnit unit = cockpit_unit(token);
+    const bool as_held = unit.form == CockpitForm::linear && unit.scale == 1 && unit.offset == 0;
+    if (unit.unit.empty() || as_held) return {};
+    const std::optional<std::string> shown = shown_text(unit, value);
+    if (!shown) return {};
+    return "  # " + *shown + " " + std::string(unit.unit);
+}
+
+}  // namespace
+
 std::string ScenarioRecorder::finish(Host& host) const {
     std::string out =
         "# A session recorded on the live panel: what was done, in order, then\n"
@@ -222,7 +238,7 @@ std::string ScenarioRecorder::finish(Host& host) const {
     for (std::int32_t token : tokens_set_) {
         const double value = host.variables().get(token);
         out += "expect var " + line_variable(Variable(token)) + " " +
-               around(value, value_band(value)) + "\n";
+               around(value, value_band(value)) + reading_comment(token, value) + "\n";
     }
     for (const auto& gauge : host.instances()) {
         std::string lines;

@@ -389,6 +389,19 @@ async function main() {
       }
       await page.mouse.up();
     };
+    // Record asks before it restarts the cockpit: declined, nothing starts.
+    const asked = [];
+    const answer = (accept) => (dialog) => {
+      asked.push(dialog.message());
+      return accept ? dialog.accept() : dialog.dismiss();
+    };
+    const decline = answer(false);
+    page.once('dialog', decline);
+    await page.locator('#record').click();
+    await until('asked before restarting', async () => asked.length === 1);
+    if (!/restarts the cockpit/.test(asked[0])) throw new Error(`Record asked: ${asked[0]}`);
+    if ((await state()).recording) throw new Error('a declined Record started recording');
+    page.once('dialog', answer(true));
     await page.locator('#record').click();
     await until('recording', async () => (await state()).recording);
     await until('the notice of the fresh start', () => live(() => window.kestrelLive.notices.length > 0));
@@ -409,6 +422,9 @@ async function main() {
     await cyclesStepped(3);
     await page.locator('#record').click();
     const scenario = await until('the scenario', () => live(() => window.kestrelLive.scenario));
+    const note = await page.locator('#scenario-note').textContent();
+    if (!note.includes(work)) throw new Error(`the page does not say to save beside the panel: ${note}`);
+    // Saved beside the panel, as the page says: it names the panel by its name alone.
     const file = join(work, 'recorded.scenario');
     writeFileSync(file, scenario);
     const run = spawnSync(hostProgram, ['run', file], { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null' } });

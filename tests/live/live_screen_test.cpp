@@ -312,7 +312,14 @@ TEST_F(ScreenSession, ThePanelsWarningsGoOutWithTheirLinesAndAgainAfterAReload) 
 }
 
 TEST_F(ScreenSession, ARecordingNamesItsScreenAndReplays) {
-    serve({.width = 1024, .height = 768, .windows = {"Vcockpit01"}}, true);
+    // The panel and its background in a folder of the test's own, where the
+    // recording is saved beside them, as the page tells an author to.
+    const std::filesystem::path examples = std::filesystem::path(KESTREL_TRAINER).parent_path();
+    for (const char* name : {"kestrel_trainer.cfg", "kestrel_trainer_panel.bmp"})
+        std::filesystem::copy_file(examples / name, folder / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    serve({.width = 1024, .height = 768, .windows = {"Vcockpit01"}}, true,
+          (folder / "kestrel_trainer.cfg").string());
     send({{"type", "record"}, {"on", true}});
     cycle();
     click(main_panel, radios_icon_x, radios_icon_y);
@@ -323,8 +330,7 @@ TEST_F(ScreenSession, ARecordingNamesItsScreenAndReplays) {
     auto replies = texts(send({{"type", "record"}, {"on", false}}), "recording");
     ASSERT_EQ(replies.size(), 1u);
     const std::string scenario = replies[0]["scenario"];
-    const std::string file = std::filesystem::absolute(KESTREL_TRAINER).lexically_normal().string();
-    EXPECT_NE(scenario.find("panel " + file + " screen 1024x768 window Vcockpit01\n"),
+    EXPECT_NE(scenario.find("panel kestrel_trainer.cfg screen 1024x768 window Vcockpit01\n"),
               std::string::npos)
         << scenario;
     EXPECT_NE(scenario.find("click Radio_COM1 65,41"), std::string::npos) << scenario;

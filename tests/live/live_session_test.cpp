@@ -476,7 +476,8 @@ TEST_F(Session, ARecordedSessionReplaysAndPasses) {
         fresh.capture_audio();
         std::istringstream script(text);
         std::ostringstream errors;
-        const bool passed = run_scenario(script, "recorded.scenario", fresh, errors);
+        const bool passed =
+            run_scenario(script, (folder / "recorded.scenario").string(), fresh, errors);
         return std::make_pair(passed, errors.str());
     };
     auto [passed, errors] = replay(scenario);

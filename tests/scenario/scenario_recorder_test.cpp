@@ -74,6 +74,31 @@ TEST(ScenarioRecorder, EachActionIsWrittenAsTheLineThatDoesTheSame) {
               "expect var 99999 between -0.25000125 -0.24999875\n");
 }
 
+// A value set is expected with what a pilot reads beside it, where the
+// cockpit shows it in another unit than the host holds it.
+TEST(ScenarioRecorder, AnExpectedValueSaysWhatThePilotReads) {
+    struct Case {
+        std::int32_t token;
+        double value;
+        const char* ending;  // of its expect line
+    };
+    const Case cases[] = {
+        {token::com1_frequency_bcd, 0x2150, "  # 121.50 MHz"},
+        {token::transponder_code_bcd, 0x7000, "  # 7000 code"},
+        {token::indicated_airspeed_knots, 120.5, " 120.5001215"},  // read as it is held
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        ScenarioRecorder recorder;
+        recorder.set(c.token, c.value);
+        Host host(KESTREL_FIXTURE_MODULE);
+        host.variables().set(c.token, c.value);
+        const std::string written = recorder.finish(host);
+        const std::string last = written.substr(written.rfind("expect var"));
+        EXPECT_TRUE(last.ends_with(std::string(c.ending) + "\n")) << last;
+    }
+}
+
 TEST(ScenarioRecorder, WhatALineCannotHoldAsItIsIsWrittenSoThatItStillReadsAsOneLine) {
     ScenarioRecorder recorder;
     recorder.panel("evil\npanel.cfg\nremove Airspeed");

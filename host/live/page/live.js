@@ -144,7 +144,7 @@
       case 'failures': return onFailures(message.list);
       case 'events': return onEvents(message.list);
       case 'hover': return onHover(message);
-      case 'recording': return onRecording(message.scenario);
+      case 'recording': return onRecording(message.scenario, message.panel, message.folder);
       case 'reloaded':
         live.reloads += 1;
         showDiagnostics(message.diagnostics);
@@ -230,16 +230,25 @@
   $('resume').addEventListener('click', () => send({ type: 'resume' }));
   $('step').addEventListener('click', () => send({ type: 'step' }));
   $('record').addEventListener('click', () => {
-    // Recording starts from a freshly loaded module: the cockpit stops for it.
-    if (!live.state.recording) say('Loading the module afresh and placing the panel to record…');
+    // Recording starts from a freshly loaded module: the cockpit as it is
+    // now is lost, so the page asks first.
+    if (!live.state.recording) {
+      if (!window.confirm('Recording restarts the cockpit: the module is loaded afresh and the ' +
+                          'panel placed again, as the replay will start. Restart and record?'))
+        return;
+      say('Loading the module afresh and placing the panel to record…');
+    }
     send({ type: 'record', on: !live.state.recording });
   });
 
-  function onRecording(scenario) {
+  function onRecording(scenario, panel, folder) {
     live.scenario = scenario;
     const area = $('scenario');
     area.hidden = false;
     area.value = scenario;
+    $('scenario-note').hidden = false;
+    $('scenario-note').textContent = `The scenario names the panel as ${panel}: save it beside ` +
+      `the panel, in ${folder}, to replay it (kestrel-host run FILE).`;
     const link = $('download');
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([scenario], { type: 'text/plain' }));
