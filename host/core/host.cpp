@@ -179,6 +179,25 @@ private:
     Host* previous_;
 };
 
+namespace {
+
+// Names the gauge being called for as long as it lasts.
+class Calling {
+public:
+    Calling(const GaugeInstance*& slot, const GaugeInstance& gauge) : slot_(slot), previous_(slot) {
+        slot_ = &gauge;
+    }
+    ~Calling() { slot_ = previous_; }
+    Calling(const Calling&) = delete;
+    Calling& operator=(const Calling&) = delete;
+
+private:
+    const GaugeInstance*& slot_;
+    const GaugeInstance* previous_;
+};
+
+}  // namespace
+
 Host::Host(const std::string& module_path) : module_(std::make_unique<ModuleFile>(module_path)) {
     stray_calls = 0;
     module_->services_entry().services = &services_table;
@@ -299,6 +318,7 @@ void Host::call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord e
     bind(gauge);
     if (!gauge.header->callback) return;
     CallScope scope(*this);
+    Calling calling(calling_, gauge);
     gauge.header->callback(gauge.header, service_id, extra);
 }
 
@@ -354,6 +374,7 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
 // keeps what it showed and takes only its failure action and flags.
 void Host::update_elements(GaugeInstance& gauge) {
     CallScope scope(*this);
+    Calling calling(calling_, gauge);
     bool changed = false;
     // The module's callbacks cannot reach the instance: its lists stay put.
     ElementDisplay* const displays = gauge.elements.data();
@@ -513,6 +534,7 @@ bool Host::drag_to(std::string_view instance_name, Point from, Point to) {
 
 void Host::call_area(GaugeInstance& gauge, const AreaNode& node, int x, int y,
                      std::uint32_t flags) {
+    Calling calling(calling_, gauge);
     MouseArea* area = node.area;
     if (area->routine.click) {
         bind(gauge);
@@ -543,6 +565,7 @@ std::optional<std::string> Host::tooltip(std::string_view instance_name, int x, 
     if (!entry->routine.format) return windows1252_to_utf8(host_text(entry->text_id));
     bind(gauge);
     CallScope scope(*this);
+    Calling calling(calling_, gauge);
     return windows1252_to_utf8(
         format_tooltip(entry->routine.format, entry->event, entry->arguments));
 }
@@ -565,6 +588,7 @@ std::vector<SentEvent> Host::take_events() {
 void Host::forget_events() {
     forgotten_events_ += events_.size();
     events_.clear();
+    event_senders_.clear();
     panel_toggles_.clear();
 }
 
@@ -587,6 +611,7 @@ std::int32_t Host::on_panel_window_toggle(std::int32_t identifier) {
 
 std::int32_t Host::on_trigger_key_event(std::uint32_t event_id, std::uint32_t value) {
     events_.push_back({.id = event_id, .value = value});
+    event_senders_.emplace_back(calling_ ? calling_->name : std::string());
     return 1;
 }
 

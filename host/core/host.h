@@ -222,6 +222,15 @@ public:
     int stray_service_calls() const;
     // From now on the observer sees every read; an empty one sees none.
     void observe_reads(ReadObserver observer) { read_observer_ = std::move(observer); }
+    // The gauge whose code or elements the host is running now (an update,
+    // a click, a tooltip), so that an observer knows which gauge reads; null
+    // between calls.
+    const GaugeInstance* calling() const { return calling_; }
+    // The instance that was being called when event `number` was sent;
+    // empty when none was (an area's own event names its gauge).
+    std::string_view event_sender(std::uint64_t number) const {
+        return event_senders_[number - forgotten_events_];
+    }
 
     // The host's side of the services table.
     std::int32_t on_panel_window_toggle(std::int32_t identifier);
@@ -260,6 +269,8 @@ private:
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::set<std::int32_t> failures_;
     std::vector<SentEvent> events_;
+    std::vector<std::string> event_senders_;  // beside events_, one an event
+    const GaugeInstance* calling_ = nullptr;
     std::uint64_t forgotten_events_ = 0;
     std::uint64_t events_taken_ = 0;  // the number of the first event not yet taken
     std::vector<std::int32_t> panel_toggles_;

@@ -176,6 +176,7 @@ void LiveSession::start(bool simulate) {
     host_->observe_reads({.variable =
                               [this](std::int32_t token) {
                                   if (tokens_read_.insert(token).second) variables_due_ = true;
+                                  note_read(std::to_string(token));
                               },
                           .calculator_code =
                               [this](std::string_view code) {
@@ -184,6 +185,7 @@ void LiveSession::start(bool simulate) {
                                       values_read_.emplace(*name);
                                       variables_due_ = true;
                                   }
+                                  if (name) note_read(std::string(*name));
                               }});
     aircraft_ = std::make_unique<aircraft::Aircraft>();
     simulate_ = simulate;
@@ -193,6 +195,8 @@ void LiveSession::start(bool simulate) {
     }
     audio_sent_ = host_->audio() ? host_->audio()->frames() : 0;
     events_sent_ = 0;
+    events_noted_ = 0;
+    gauge_events_.clear();
     values_sent_.clear();
     named_sent_.clear();
     drawn_changes_.clear();
@@ -330,6 +334,7 @@ const std::map<std::string_view, LiveSession::Handler>& LiveSession::handlers() 
         {"simulate", &LiveSession::on_switch}, {"pause", &LiveSession::on_pause},
         {"resume", &LiveSession::on_pause},    {"step", &LiveSession::on_step},
         {"record", &LiveSession::on_record},   {"window", &LiveSession::on_window},
+        {"inspect", &LiveSession::on_inspect},
     };
     return table;
 }
@@ -419,6 +424,7 @@ LiveSession::Handled LiveSession::on_hover(int page, const Message& message) {
         hover.cursor = cursor;
         out.push_back(text({{"type", "hover"},
                             {"gauge", hover.instance},
+                            {"line", panel_line(hover.instance)},
                             {"tooltip", tip ? json(*tip) : json(nullptr)},
                             {"cursor", cursor}},
                            page));
@@ -851,6 +857,7 @@ std::vector<Outgoing> LiveSession::cycle() {
         audio_sent_ = now;
     }
 
+    note_gauge_events();
     // The events sent since the last cycle, newest last.
     const std::uint64_t count = host_->event_count();
     if (count > events_sent_) {
@@ -917,12 +924,101 @@ std::vector<Outgoing> LiveSession::cycle() {
             hover.shown = tip;
             out.push_back(text({{"type", "hover"},
                                 {"gauge", hover.instance},
+                                {"line", panel_line(hover.instance)},
                                 {"tooltip", tip ? json(*tip) : json(nullptr)},
                                 {"cursor", hover.cursor}},
                                page));
         }
     }
     return out;
+}
+
+// The inspector's side of the session.
+
+// A gauge's line in the panel file, as "FILE:LINE"; empty for an instance the
+// panel did not place.
+std::string LiveSession::panel_line(std::string_view instance) const {
+    for (const PlacedGauge& placed : layout_.gauges)
+        if (placed.instance == instance)
+            return panel_path_.filename().string() + ":" + std::to_string(placed.line);
+    return {};
+}
+
+// A read seen by the host's observer, put down to the gauge being called.
+void LiveSession::note_read(std::string key) {
+    if (!host_) return;
+    const GaugeInstance* gauge = host_->calling();
+    if (!gauge) return;
+    auto reads = gauge_reads_.find(gauge->name);
+    if (reads == gauge_reads_.end()) reads = gauge_reads_.try_emplace(gauge->name).first;
+    reads->second.insert(std::move(key));
+}
+
+// The events sent since the last look, each put down to the gauge that sent it.
+void LiveSession::note_gauge_events() {
+    const std::uint64_t count = host_->event_count();
+    for (std::uint64_t number = std::max(events_noted_, host_->forgotten_events()); number < count;
+         ++number) {
+        const std::string_view sender = host_->event_sender(number);
+        if (sender.empty()) continue;
+        auto sent = gauge_events_.find(sender);
+        if (sent == gauge_events_.end())
+            sent = gauge_events_.try_emplace(std::string(sender)).first;
+        sent->second.push_back(host_->event(number));
+        if (sent->second.size() > events_per_gauge) sent->second.erase(sent->second.begin());
+    }
+    events_noted_ = count;
+}
+
+LiveSession::Handled LiveSession::on_inspect(int page, const Message& message) {
+    auto name = message.fields.find("gauge");
+    if (name == message.fields.end() || !name->is_string())
+        return refusal(page, "'inspect' needs a gauge's instance name");
+    const std::string instance = name->get<std::string>();
+    auto placed =
+        std::find_if(layout_.gauges.begin(), layout_.gauges.end(),
+                     [&](const PlacedGauge& gauge) { return gauge.instance == instance; });
+    if (placed == layout_.gauges.end())
+        return refusal(page, "no gauge '" + instance.substr(0, 60) + "' is placed");
+    note_gauge_events();
+    const auto index = static_cast<std::size_t>(placed - layout_.gauges.begin());
+    const GaugeInstance& gauge = host_->instance(instance);
+    json rect = nullptr;
+    bool shown = false;
+    if (geometry_known_ && index < geometry_.gauges.size()) {
+        const render::CanvasRect& box = geometry_.gauges[index];
+        rect = {box.x, box.y, box.width, box.height};
+        shown = placed->window < geometry_.windows.size() && geometry_.windows[placed->window];
+    }
+    json reads = json::array();
+    if (auto found = gauge_reads_.find(instance); found != gauge_reads_.end()) {
+        for (const std::string& key : found->second) {
+            const bool number =
+                !key.empty() && key.find_first_not_of("-0123456789") == std::string::npos;
+            reads.push_back(number ? json(std::stoi(key)) : json(key));
+        }
+    }
+    json events = json::array();
+    if (auto found = gauge_events_.find(instance); found != gauge_events_.end()) {
+        for (const SentEvent& event : found->second) {
+            auto event_label = event_name(event.id);
+            events.push_back({{"name", event_label ? std::string(*event_label) : std::string()},
+                              {"id", event.id},
+                              {"value", event.value}});
+        }
+    }
+    Handled handled;
+    handled.out.push_back(
+        text({{"type", "gauge"},
+              {"name", instance},
+              {"gauge", std::string(gauge.header->name ? gauge.header->name : "")},
+              {"line", panel_line(instance)},
+              {"rect", rect},
+              {"shown", shown},
+              {"reads", reads},
+              {"events", events}},
+             page));
+    return handled;
 }
 
 std::string LiveSession::layout_message() const {

@@ -38,6 +38,10 @@
 // actions.h), applied to the host and, while recording, recorded.
 //   night {on} | areas {on} | simulate {on} | audio {on}
 //   pause | resume | step
+//   inspect {gauge}      a placed gauge's instance, answered for that page alone
+//                        with a "gauge" message: its name, its gauge, its panel
+//                        line ("FILE:LINE"), its canvas rectangle, the tokens and
+//                        named values it has read and the latest events it sent
 //   record {on}          starts recording; off answers with the scenario recorded.
 //                        On loads the module afresh and places the panel, on the
 //                        cycle's thread (the module's code runs on one thread; it
@@ -171,6 +175,11 @@ private:
     // changes.
     PanelScreen chosen_screen(const std::map<std::size_t, bool>& choices) const;
     void note_window_changes();
+    // The inspector: a gauge's place in the panel, what it reads and sends.
+    Handled on_inspect(int page, const Message& message);
+    std::string panel_line(std::string_view instance) const;
+    void note_read(std::string key);
+    void note_gauge_events();
     // Applies an action to the host and records it while recording.
     Applied take(const Action& action);
     // Whether a page may set the variable: one known already, or a new one
@@ -231,6 +240,14 @@ private:
     // What pages made that neither the vocabulary nor a placed gauge knows.
     std::set<std::int32_t> page_tokens_;
     std::set<std::string, std::less<>> page_names_;  // lower case, without blanks around
+
+    // What each gauge (by instance) has read, as the variables message keys
+    // them (a token's number, a named value's name), and the latest events
+    // it sent.
+    static constexpr std::size_t events_per_gauge = 64;
+    std::map<std::string, std::set<std::string>, std::less<>> gauge_reads_;
+    std::map<std::string, std::vector<SentEvent>, std::less<>> gauge_events_;
+    std::uint64_t events_noted_ = 0;  // the number of the first event not yet noted
 
     struct Hover {
         std::string instance;

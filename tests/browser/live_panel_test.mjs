@@ -433,6 +433,77 @@ async function main() {
     if (!/^press Throttle_Quadrant 46,290\n(update \d+\n)?move /m.test(scenario)) throw new Error(`the slow drag is not written step by step:\n${scenario}`);
   });
 
+  // The view and the inspector.
+  const panelLine = (name) => {
+    const lines = readFileSync(panel, 'utf8').split('\n');
+    return `cockpit.cfg:${lines.findIndex((line) => line.includes(`!${name},`)) + 1}`;
+  };
+  await check('the inspector names the gauge under the pointer and a click selects it', async () => {
+    const events = await page.evaluate(() => window.kestrelLive.events.length);
+    await page.keyboard.press('i');
+    const p = await screen('Radio_COM1', 65, 41);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.move(p.x + 1, p.y + 1);
+    const expected = `Radio_COM1  ${panelLine('Radio_COM1')}`;
+    await until(`the pointer's gauge named "${expected}"`, () => page.evaluate((want) => {
+      const where = document.getElementById('where');
+      return !where.hidden && where.textContent === want;
+    }, expected));
+    await page.mouse.click(p.x + 1, p.y + 1);
+    await until('the clicked gauge inspected', () => page.evaluate((line) => {
+      const shown = window.kestrelLive.inspected;
+      return shown && shown.name === 'Radio_COM1' && shown.line === line &&
+        document.getElementById('gauge-line').textContent === line &&
+        shown.reads.includes(23) && !document.getElementById('highlight').hidden;
+    }, panelLine('Radio_COM1')));
+    // In inspect mode the click went to the inspector, not the radio.
+    await page.keyboard.press('i');
+    const sent = await page.evaluate((n) => window.kestrelLive.events.slice(n).map((e) => e.name), events);
+    if (sent.some((name) => name.startsWith('com1_'))) throw new Error(`the inspecting click reached the radio: ${sent}`);
+    await page.mouse.move(5, 5);
+  });
+
+  const viewports = [{ width: 1024, height: 768 }, { width: 1920, height: 700 }];
+  for (const size of viewports) {
+    await check(`the page fits at ${size.width}x${size.height} with the whole panel visible`, async () => {
+      await page.setViewportSize(size);
+      await until('the whole panel inside the viewport and filling it one way', () => page.evaluate(([w, h]) => {
+        const box = document.getElementById('panel').getBoundingClientRect();
+        const frame = document.getElementById('panel-frame').getBoundingClientRect();
+        const inside = box.left >= 0 && box.top >= 0 && box.right <= w && box.bottom <= h;
+        const fills = box.width >= frame.width - 2 || box.height >= frame.height - 2;
+        return inside && fills && frame.bottom <= h;
+      }, [size.width, size.height]));
+    });
+  }
+
+  await check('zooming in then clicking a switch still toggles that switch', async () => {
+    await page.keyboard.press('0');
+    await page.keyboard.press('+');
+    await page.keyboard.press('+');
+    await page.keyboard.press('+');
+    const gauge = await page.evaluate(() => window.kestrelLive.gaugeNamed('Radio_Alti_Switch'));
+    const [cx, cy] = [Math.floor(gauge.picture[0] / 2), Math.floor(gauge.picture[1] / 2)];
+    // Scrolled so that the switch is in the frame's middle.
+    await page.evaluate(([x, y]) => {
+      const live = window.kestrelLive;
+      const p = live.screenPoint('Radio_Alti_Switch', x, y);
+      const frame = document.getElementById('panel-frame');
+      const box = frame.getBoundingClientRect();
+      frame.scrollLeft += p.x - (box.left + box.width / 2);
+      frame.scrollTop += p.y - (box.top + box.height / 2);
+    }, [cx, cy]);
+    const scale = await page.evaluate(() => window.kestrelLive.view.scale / window.kestrelLive.view.fit);
+    if (!(scale > 1.9)) throw new Error(`zoomed ${scale.toFixed(2)} times the fitted size`);
+    const before = await digest('Radio_Alti_Switch');
+    await clickAt('Radio_Alti_Switch', cx, cy);
+    await until('the switch to toggle', async () => (await digest('Radio_Alti_Switch')) !== before);
+    await clickAt('Radio_Alti_Switch', cx, cy);
+    await until('the switch to toggle back', async () => (await digest('Radio_Alti_Switch')) === before);
+    await page.keyboard.press('0');
+    await page.setViewportSize({ width: 2300, height: 1300 });
+  });
+
   if (screenshot) {
     await page.locator('#areas').uncheck();
     await page.evaluate(() => { document.getElementById('controls').scrollTop = 0; window.scrollTo(0, 0); });

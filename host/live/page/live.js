@@ -144,6 +144,7 @@
       case 'failures': return onFailures(message.list);
       case 'events': return onEvents(message.list);
       case 'hover': return onHover(message);
+      case 'gauge': return onGauge(message);
       case 'recording': return onRecording(message.scenario, message.panel, message.folder);
       case 'reloaded':
         live.reloads += 1;
@@ -171,6 +172,7 @@
     showDiagnostics(layout.diagnostics);
     showWarnings(layout.warnings || []);
     showWindows(layout.windows);
+    viewLayout(layout);
   }
 
   function showDiagnostics(lines) {
@@ -421,7 +423,8 @@
   }
   function filterVariables() {
     const word = $('variable-filter').value.trim().toLowerCase();
-    for (const row of $('variables').tBodies[0].rows) row.hidden = word !== '' && !row.dataset.name.includes(word);
+    for (const row of $('variables').tBodies[0].rows)
+      row.hidden = word !== '' && !row.dataset.name.includes(word) && !readByGaugeNamed(row.dataset.name, word);
   }
   $('variable-filter').addEventListener('input', filterVariables);
 
@@ -565,14 +568,373 @@
     live.tooltip = message.tooltip;
     live.cursor = message.cursor;
     canvas.style.cursor = cursors[message.cursor] || 'default';
+    showWhere(message);
     if (message.tooltip === null || message.tooltip === undefined) {
       tooltip.hidden = true;
       return;
     }
     tooltip.textContent = message.tooltip;
     tooltip.hidden = false;
-    const frame = $('panel-frame').getBoundingClientRect();
-    tooltip.style.left = `${pointer.x - frame.left + 14}px`;
-    tooltip.style.top = `${pointer.y - frame.top + 18}px`;
+    const frameElement = $('panel-frame');
+    const frame = frameElement.getBoundingClientRect();
+    tooltip.style.left = `${pointer.x - frame.left + frameElement.scrollLeft + 14}px`;
+    tooltip.style.top = `${pointer.y - frame.top + frameElement.scrollTop + 18}px`;
   }
+  // ---- The view: the panel fitted to the page, zoomed and panned ----------
+  // The canvas keeps the panel's own pixels; its CSS size is the zoom, and its
+  // frame scrolls. canvasPoint above converts through the canvas's box, so a
+  // click maps to the right panel pixel at any zoom and pan.
+  const frame = $('panel-frame');
+  const view = { fitted: true, scale: 1, fit: 1 };
+  live.view = view;
+  const minScale = 0.05, maxScale = 16;
+  function fitFrame() {
+    const diagnostics = $('diagnostics');
+    const below = diagnostics.children.length ? diagnostics.getBoundingClientRect().height + 26 : 0;
+    const top = frame.getBoundingClientRect().top + window.scrollY;
+    const height = Math.max(80, Math.floor(window.innerHeight - top - 12 - below));
+    frame.style.height = `${height}px`;
+    const width = Math.max(80, $('panel-side').clientWidth);
+    view.fit = Math.min(width / canvas.width, height / canvas.height);
+    if (view.fitted) view.scale = view.fit;
+    applyScale();
+  }
+  function applyScale() {
+    // A fitted panel fills the frame without scroll bars: a pixel under it rounds down.
+    const w = view.fitted ? Math.floor(canvas.width * view.scale) : Math.round(canvas.width * view.scale);
+    const h = view.fitted ? Math.floor(canvas.height * view.scale) : Math.round(canvas.height * view.scale);
+    canvas.style.width = `${Math.max(1, w)}px`;
+    canvas.style.height = `${Math.max(1, h)}px`;
+    $('zoom-level').textContent = `${Math.round(view.scale * 100)} %`;
+    showHighlight();
+  }
+  // Zooms to `scale`, keeping the panel point under (clientX, clientY) (the
+  // frame's middle by default) where it is.
+  function zoomTo(scale, clientX, clientY) {
+    const box = canvas.getBoundingClientRect();
+    const shown = frame.getBoundingClientRect();
+    const x = clientX ?? shown.left + frame.clientWidth / 2;
+    const y = clientY ?? shown.top + frame.clientHeight / 2;
+    const px = (x - box.left) * canvas.width / box.width;
+    const py = (y - box.top) * canvas.height / box.height;
+    view.scale = Math.min(maxScale, Math.max(minScale, scale));
+    view.fitted = false;
+    applyScale();
+    const after = canvas.getBoundingClientRect();
+    frame.scrollLeft += after.left + px * after.width / canvas.width - x;
+    frame.scrollTop += after.top + py * after.height / canvas.height - y;
+  }
+  const zoomBy = (factor, x, y) => zoomTo(view.scale * factor, x, y);
+  function fitView() {
+    view.fitted = true;
+    fitFrame();
+    frame.scrollLeft = 0;
+    frame.scrollTop = 0;
+  }
+  live.zoomBy = zoomBy;
+  live.fitView = fitView;
+  $('zoom-in').addEventListener('click', () => zoomBy(1.25));
+  $('zoom-out').addEventListener('click', () => zoomBy(1 / 1.25));
+  $('zoom-fit').addEventListener('click', fitView);
+  $('zoom-one').addEventListener('click', () => zoomTo(1));
+  frame.addEventListener('wheel', (event) => {
+    if (!event.ctrlKey) return;  // a plain wheel scrolls the zoomed panel
+    event.preventDefault();
+    zoomBy(event.deltaY < 0 ? 1.15 : 1 / 1.15, event.clientX, event.clientY);
+  }, { passive: false });
+  window.addEventListener('resize', fitFrame);
+  new ResizeObserver(fitFrame).observe($('panel-side'));
+
+  // Pan: the middle button, or the left with the space bar held. These and
+  // the inspector's clicks are taken before the canvas sees them.
+  let spaceHeld = false;
+  let panning = null;
+  frame.addEventListener('mousedown', (event) => { if (event.button === 1) event.preventDefault(); }, true);
+  frame.addEventListener('pointerdown', (event) => {
+    if (event.button === 1 || (event.button === 0 && spaceHeld)) {
+      event.preventDefault();
+      event.stopPropagation();
+      panning = { x: event.clientX, y: event.clientY, left: frame.scrollLeft, top: frame.scrollTop };
+      frame.setPointerCapture(event.pointerId);
+      frame.classList.add('panning');
+    } else if (event.button === 0 && inspecting) {
+      event.preventDefault();
+      event.stopPropagation();
+      const gauge = gaugeAtPoint(canvasPoint(event));
+      if (gauge) selectGauge(gauge.name);
+    } else if (event.button === 2 && event.shiftKey) {
+      event.stopPropagation();  // the browser's own menu, not a right click of the gauge
+    }
+  }, true);
+  frame.addEventListener('contextmenu', (event) => { if (event.shiftKey) event.stopPropagation(); }, true);
+  frame.addEventListener('pointermove', (event) => {
+    if (!panning) return;
+    frame.scrollLeft = panning.left - (event.clientX - panning.x);
+    frame.scrollTop = panning.top - (event.clientY - panning.y);
+  });
+  const endPan = () => { panning = null; frame.classList.remove('panning'); };
+  frame.addEventListener('pointerup', endPan);
+  frame.addEventListener('pointercancel', endPan);
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else $('panel-side').requestFullscreen().catch((error) => say(`full screen: ${error.message}`, true));
+  }
+  $('full-screen').addEventListener('click', toggleFullScreen);
+  document.addEventListener('fullscreenchange', fitFrame);
+  function toggleControls() {
+    document.body.classList.toggle('controls-hidden');
+    fitFrame();
+  }
+  $('controls-toggle').addEventListener('click', toggleControls);
+
+  // The window title and the favicon name the panel.
+  function viewLayout(layout) {
+    document.title = `${layout.file} \u2013 Kestrel live panel`;
+    const letters = layout.file.replace(/\.[^.]*$/, '').replace(/[^A-Za-z0-9]/g, '').slice(0, 2).toUpperCase() || 'K';
+    const svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">' +
+      '<rect width="32" height="32" rx="6" fill="#2a6f97"/>' +
+      `<text x="16" y="22" font-family="sans-serif" font-size="15" font-weight="bold" fill="#fff" text-anchor="middle">${letters}</text></svg>`;
+    $('favicon').href = `data:image/svg+xml,${encodeURIComponent(svg)}`;
+    listGauges(layout);
+    fitFrame();
+    if (selected) selectGauge(selected);
+  }
+
+  // The picture of the panel as a PNG file, from the canvas.
+  function savePicture() {
+    canvas.toBlob((blob) => {
+      if (!blob) return say('the picture could not be made', true);
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `${(live.layout ? live.layout.file : 'panel').replace(/\.[^.]*$/, '')}.png`;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      return undefined;
+    }, 'image/png');
+  }
+  $('save-picture').addEventListener('click', savePicture);
+
+  // ---- The inspector -------------------------------------------------------
+  // Inspect mode: a click selects the gauge under it instead of clicking it.
+  // The selected gauge is listed with what it read (editable through "set")
+  // and the events it sent, and outlined on the panel.
+  let inspecting = false;
+  let selected = null;
+  const gaugeReads = new Map();  // instance name -> the keys of the variables it read
+  live.inspected = null;
+  function setInspecting(on) {
+    inspecting = on;
+    live.inspecting = on;
+    $('inspect').setAttribute('aria-pressed', String(on));
+    frame.classList.toggle('inspecting', on);
+    if (!on) $('where').hidden = true;
+  }
+  $('inspect').addEventListener('click', () => setInspecting(!inspecting));
+
+  function whereOf(message) {
+    if (!message.gauge) return '';
+    return message.line ? `${message.gauge}  ${message.line}` : message.gauge;
+  }
+  function showWhere(message) {
+    const box = $('where');
+    const where = whereOf(message);
+    live.where = where || null;
+    const tip = message.tooltip !== null && message.tooltip !== undefined;
+    if (!where || (!tip && !inspecting)) { box.hidden = true; return; }
+    box.textContent = where;
+    box.hidden = false;
+    const shown = frame.getBoundingClientRect();
+    // Beside the tooltip: just above the pointer, the tooltip just below it.
+    box.style.left = `${pointer.x - shown.left + frame.scrollLeft + 14}px`;
+    box.style.top = `${pointer.y - shown.top + frame.scrollTop - 20}px`;
+  }
+  canvas.addEventListener('pointerleave', () => { $('where').hidden = true; live.where = null; });
+  canvas.addEventListener('pointerdown', () => { $('where').hidden = true; });
+
+  // The topmost shown gauge at a point of the canvas, as the session finds it.
+  function gaugeAtPoint(point) {
+    if (!live.layout) return null;
+    const gauges = live.layout.gauges;
+    for (let i = gauges.length - 1; i >= 0; i--) {
+      const gauge = gauges[i];
+      if (!gauge.rect || gauge.shown === false) continue;
+      const [x, y, w, h] = gauge.rect;
+      if (point.x >= x && point.y >= y && point.x < x + w && point.y < y + h) return gauge;
+    }
+    return null;
+  }
+
+  function listGauges(layout) {
+    const list = $('gauge-list');
+    list.replaceChildren(...layout.gauges.map((gauge) => {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = gauge.gauge && gauge.gauge !== gauge.name ? `${gauge.name} (${gauge.gauge})` : gauge.name;
+      button.dataset.name = gauge.name;
+      button.addEventListener('click', () => selectGauge(gauge.name));
+      button.addEventListener('mouseenter', () => showHighlight(gauge.name));
+      button.addEventListener('mouseleave', () => showHighlight());
+      item.append(button);
+      return item;
+    }));
+    searchGauges();
+  }
+  function searchGauges() {
+    const word = $('gauge-search').value.trim().toLowerCase();
+    for (const button of $('gauge-list').querySelectorAll('button')) {
+      button.parentElement.hidden = word !== '' && !button.textContent.toLowerCase().includes(word);
+      button.classList.toggle('selected', button.dataset.name === selected);
+    }
+  }
+  $('gauge-search').addEventListener('input', searchGauges);
+  $('gauge-search').addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter') return;
+    const first = [...$('gauge-list').querySelectorAll('li:not([hidden]) button')][0];
+    if (first) selectGauge(first.dataset.name);
+  });
+
+  function selectGauge(name) {
+    selected = name;
+    send({ type: 'inspect', gauge: name });
+    searchGauges();
+    showHighlight();
+  }
+  live.selectGauge = selectGauge;
+
+  // The outline over a gauge: the one named, else the selected one.
+  function showHighlight(name) {
+    const box = $('highlight');
+    const gauge = live.layout && live.layout.gauges.find((entry) => entry.name === (name || selected));
+    if (!gauge || !gauge.rect) { box.hidden = true; return; }
+    const sx = canvas.offsetWidth / canvas.width, sy = canvas.offsetHeight / canvas.height;
+    const [x, y, w, h] = gauge.rect;
+    box.style.left = `${canvas.offsetLeft + x * sx - 2}px`;
+    box.style.top = `${canvas.offsetTop + y * sy - 2}px`;
+    box.style.width = `${w * sx}px`;
+    box.style.height = `${h * sy}px`;
+    box.hidden = false;
+  }
+
+  function onGauge(message) {
+    gaugeReads.set(message.name, message.reads.map(String));
+    filterVariables();
+    if (message.name !== selected) return;
+    live.inspected = message;
+    $('gauge-details').hidden = false;
+    $('gauge-name').textContent = message.name;
+    $('gauge-type').textContent = message.gauge && message.gauge !== message.name ? `(${message.gauge})` : '';
+    $('gauge-line').textContent = message.line;
+    $('gauge-rect').textContent = message.rect ? message.rect.join(', ') : 'not shown';
+    showReads(message.reads.map(String));
+    const events = $('gauge-events');
+    events.replaceChildren(...message.events.slice().reverse().map((event) => {
+      const item = document.createElement('li');
+      item.textContent = `${event.name || '(unnamed)'} 0x${event.id.toString(16)} = ${event.value}`;
+      return item;
+    }));
+    showHighlight();
+  }
+
+  // The variables the selected gauge read, each a number to edit.
+  const readInputs = new Map();
+  function showReads(keys) {
+    const body = $('gauge-reads').tBodies[0];
+    const same = keys.length === readInputs.size && keys.every((key) => readInputs.has(key));
+    if (!same) {
+      readInputs.clear();
+      body.replaceChildren(...keys.map((key) => {
+        const variable = live.variables.find((entry) => String(entry.token) === key);
+        const row = document.createElement('tr');
+        const name = document.createElement('td');
+        name.textContent = variable ? variable.name : key;
+        const cell = document.createElement('td');
+        const input = document.createElement('input');
+        input.type = 'number';
+        input.step = 'any';
+        input.dataset.token = key;
+        input.addEventListener('change', () => {
+          const value = Number(input.value);
+          if (!Number.isFinite(value)) return say(`${name.textContent}: not a number`, true);
+          send({ type: 'set', token: variable ? variable.token : key, value });
+          return undefined;
+        });
+        cell.append(input);
+        row.append(name, cell);
+        readInputs.set(key, input);
+        return row;
+      }));
+    }
+    showReadValues();
+  }
+  function showReadValues() {
+    for (const [key, input] of readInputs) {
+      const value = live.values[key];
+      if (document.activeElement !== input && value !== undefined && value !== null)
+        input.value = String(Math.round(value * 1e6) / 1e6);
+    }
+  }
+  // The selection's values follow the cockpit; its reads and events are asked again each second.
+  setInterval(showReadValues, 300);
+  setInterval(() => { if (selected && live.connected) send({ type: 'inspect', gauge: selected }); }, 1000);
+
+  // The variable filter finds a variable by the name of a gauge that reads it:
+  // every gauge's reads are asked for when the filter is typed in.
+  let readsAskedAt = -Infinity;
+  $('variable-filter').addEventListener('input', () => {
+    if (!live.layout || performance.now() - readsAskedAt < 2000) return;
+    readsAskedAt = performance.now();
+    for (const gauge of live.layout.gauges) send({ type: 'inspect', gauge: gauge.name });
+  });
+  function readByGaugeNamed(variableName, word) {
+    const variable = live.variables.find((entry) => entry.name === variableName);
+    if (!variable) return false;
+    const key = String(variable.token);
+    for (const [gauge, keys] of gaugeReads)
+      if (gauge.toLowerCase().includes(word) && keys.includes(key)) return true;
+    return false;
+  }
+
+  // ---- Keys ----------------------------------------------------------------
+  const help = $('help');
+  $('help-toggle').addEventListener('click', () => { help.hidden = !help.hidden; });
+  const keys = {
+    p: () => send({ type: live.state.paused ? 'resume' : 'pause' }),
+    s: () => { if (live.state.paused) send({ type: 'step' }); },
+    n: () => send({ type: 'night', on: !live.state.night }),
+    o: () => send({ type: 'areas', on: !live.state.areas }),
+    r: () => $('record').click(),
+    i: () => setInspecting(!inspecting),
+    f: toggleFullScreen,
+    c: toggleControls,
+    '+': () => zoomBy(1.25),
+    '=': () => zoomBy(1.25),
+    '-': () => zoomBy(1 / 1.25),
+    0: fitView,
+    1: () => zoomTo(1),
+    '?': () => { help.hidden = !help.hidden; },
+    Escape: () => { if (!help.hidden) help.hidden = true; else setInspecting(false); },
+  };
+  const typing = (target) => target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement ||
+    target instanceof HTMLSelectElement || (target && target.isContentEditable);
+  document.addEventListener('keydown', (event) => {
+    if (typing(event.target) || event.ctrlKey || event.metaKey || event.altKey) return;
+    if (event.key === ' ' && !(event.target instanceof HTMLButtonElement)) {
+      spaceHeld = true;
+      frame.classList.add('pannable');
+      event.preventDefault();
+      return;
+    }
+    const action = keys[event.key.length === 1 ? event.key.toLowerCase() : event.key];
+    if (!action || event.repeat) return;
+    event.preventDefault();
+    action();
+  });
+  document.addEventListener('keyup', (event) => {
+    if (event.key !== ' ') return;
+    spaceHeld = false;
+    frame.classList.remove('pannable');
+  });
+  window.addEventListener('blur', () => { spaceHeld = false; frame.classList.remove('pannable'); });
 })();
