@@ -63,9 +63,9 @@ async function check(name, body) {
   }
 }
 
-function startServer() {
+function startServer(port = 0) {
   return new Promise((resolveUrl, reject) => {
-    server = spawn(hostProgram, ['serve', panel, '--port', '0', '--simulate'],
+    server = spawn(hostProgram, ['serve', panel, '--port', String(port), '--simulate'],
                    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
     let output = '';
     let errors = '';
@@ -502,6 +502,24 @@ async function main() {
     await until('the switch to toggle back', async () => (await digest('Radio_Alti_Switch')) === before);
     await page.keyboard.press('0');
     await page.setViewportSize({ width: 2300, height: 1300 });
+  });
+
+  // serve stopped and started again on the same panel and port: the token is
+  // kept, so the open page connects again by itself at the same address and
+  // is given its state afresh.
+  await check('after a restart of serve the open page connects again at the same address', async () => {
+    const before = await page.evaluate(() => ({
+      reconnects: window.kestrelLive.reconnects, whole: window.kestrelLive.wholePictures }));
+    const port = new URL(url).port;
+    const stopped = server;
+    await new Promise((done) => { stopped.once('exit', done); stopped.kill('SIGTERM'); });
+    server = null;
+    await until('the page disconnected', () => page.evaluate(() => window.kestrelLive.connected === false));
+    const again = await startServer(Number(port));
+    if (again !== url) throw new Error(`serve printed another address: ${again}, not ${url}`);
+    await until('the page connected again', () => page.evaluate(
+      (was) => window.kestrelLive.connected && window.kestrelLive.reconnects > was.reconnects &&
+               window.kestrelLive.wholePictures > was.whole, before), 15000);
   });
 
   if (screenshot) {
