@@ -50,6 +50,7 @@ void live_cycle(benchmark::State& state, bool move_needle) {
 std::vector<std::pair<std::string, std::string>> register_live_benchmarks() {
     benchmark::RegisterBenchmark("LiveCycle/still", live_cycle, false)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("LiveCycle/one_needle", live_cycle, true)->Unit(benchmark::kMicrosecond);
+    register_live_traffic_benchmarks();
     return {{"LiveCycle/still", "RenderFrame/warm_full"},
             {"LiveCycle/one_needle", "RenderFrame/warm_full"}};
 }

@@ -10,5 +10,7 @@ namespace kestrel::bench {
 // Registers the LiveCycle/* benchmarks; returns their (measurement, baseline)
 // pairs for the BaselineReporter.
 std::vector<std::pair<std::string, std::string>> register_live_benchmarks();
+// Registers the LiveTraffic/* benchmarks (bench/live_traffic_benchmarks.cpp).
+void register_live_traffic_benchmarks();
 
 }  // namespace kestrel::bench

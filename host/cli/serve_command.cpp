@@ -197,7 +197,7 @@ int run_serve(const ServeRequest& request) {
         if (now >= next) {
             reap_opener(opener);
             if (opening && opening->expired()) opening.reset();
-            server.send(session.cycle());
+            server.send(session.cycle(server.watching()));
             next += period;
             if (clock::now() > next + 10 * period) next = clock::now() + period;  // fell behind
             continue;

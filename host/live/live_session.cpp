@@ -57,6 +57,24 @@ Outgoing picture(const render::Image& canvas, render::CanvasRect rect, int gauge
     return {.kind = Outgoing::Kind::picture, .data = std::move(bytes), .gauge = gauge};
 }
 
+// A gauge's changed pixels are looked for in bands of this many rows; two
+// bands' rectangles go as one while it is at most this many pixels larger.
+constexpr int band_rows = 16;
+constexpr long long merge_slack = 512;
+
+// The mix between two frames is silence: no sample louder than this (of
+// 32767), about -66 dB, goes out.
+constexpr int silence_level = 16;
+
+bool silent(const AudioCapture& audio, std::size_t from, std::size_t to) {
+    for (std::size_t frame = from; frame < to; ++frame)
+        for (int channel = 0; channel < AudioCapture::channels; ++channel) {
+            const int sample = audio.sample(frame, channel);
+            if (sample > silence_level || sample < -silence_level) return false;
+        }
+    return true;
+}
+
 std::string token_name(std::int32_t token) {
     if (const VocabularyEntry* entry = find_entry(token_entries, static_cast<std::uint32_t>(token)))
         return std::string(entry->name);
@@ -286,8 +304,83 @@ void LiveSession::flush_waits() {
     recording_->waited_from = cycles_run_;
 }
 
+namespace {
+
+// The rectangle of the pixels of `area` that differ between two pictures of
+// one size; none (width 0) when none does.
+render::CanvasRect changed_rect(const render::Image& now, const render::Image& was,
+                                render::CanvasRect area) {
+    const auto span = static_cast<std::size_t>(area.width);
+    int first = -1, last = -1;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        if (std::memcmp(&now.at(area.x, y), &was.at(area.x, y), span * sizeof(render::Rgba)) != 0) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    if (first < 0) return {0, 0, 0, 0};
+    const int right = area.x + area.width;
+    int from = right, to = area.x;
+    for (int y = first; y <= last; ++y) {
+        const render::Rgba* row = &now.at(0, y);
+        const render::Rgba* old = &was.at(0, y);
+        for (int x = area.x; x < from; ++x)
+            if (!(row[x] == old[x])) {
+                from = x;
+                break;
+            }
+        for (int x = right; x-- > std::max(to, from);)
+            if (!(row[x] == old[x])) {
+                to = x + 1;
+                break;
+            }
+    }
+    return {from, first, std::max(to, from + 1) - from, last - first + 1};
+}
+
+}  // namespace
+
+std::vector<Outgoing> LiveSession::changed_pictures(const render::Image& canvas,
+                                                    std::size_t gauge) {
+    const render::CanvasRect& rect = geometry_.gauges[gauge];
+    if (sent_.width() != canvas.width() || sent_.height() != canvas.height()) sent_ = canvas;
+    const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
+    const int right = std::min(rect.x + rect.width, canvas.width());
+    const int bottom = std::min(rect.y + rect.height, canvas.height());
+    if (left >= right || top >= bottom) return {};
+    // The changed pixels of each band of rows, bands merged while one
+    // rectangle of them is hardly larger than the two: a rotating needle goes
+    // as a few slim rectangles along it rather than the square about it.
+    std::vector<render::CanvasRect> parts;
+    for (int y = top; y < bottom; y += band_rows) {
+        const render::CanvasRect band =
+            changed_rect(canvas, sent_, {left, y, right - left, std::min(band_rows, bottom - y)});
+        if (band.width == 0) continue;
+        if (!parts.empty()) {
+            render::CanvasRect& last = parts.back();
+            const int x0 = std::min(last.x, band.x), y0 = std::min(last.y, band.y);
+            const int x1 = std::max(last.x + last.width, band.x + band.width);
+            const int y1 = std::max(last.y + last.height, band.y + band.height);
+            const long long joined = static_cast<long long>(x1 - x0) * (y1 - y0);
+            if (joined <= static_cast<long long>(last.width) * last.height +
+                              static_cast<long long>(band.width) * band.height + merge_slack) {
+                last = {x0, y0, x1 - x0, y1 - y0};
+                continue;
+            }
+        }
+        parts.push_back(band);
+    }
+    std::vector<Outgoing> out;
+    for (const render::CanvasRect& part : parts) {
+        for (int y = part.y; y < part.y + part.height; ++y)
+            std::memcpy(&sent_.at(part.x, y), &canvas.at(part.x, y),
+                        static_cast<std::size_t>(part.width) * sizeof(render::Rgba));
+        out.push_back(picture(canvas, part, static_cast<int>(gauge)));
+    }
+    return out;
+}
+
 std::vector<Outgoing> LiveSession::welcome(int page) {
-    whole_due_ = true;  // the whole canvas goes to every page with the next cycle
+    whole_for_.insert(page);  // the whole canvas goes to this page with the next cycle
     std::vector<Outgoing> out;
     auto add = [&](const std::string& message) {
         out.push_back({.kind = Outgoing::Kind::text, .data = message, .gauge = -1, .page = page});
@@ -773,7 +866,7 @@ void LiveSession::reload() {
                             std::to_string(result.removed));
 }
 
-std::vector<Outgoing> LiveSession::cycle() {
+std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
     std::vector<Outgoing> out;
     ++ticks_;
     if (ticks_ % panel_check_ticks == 0) check_panel_file();
@@ -785,28 +878,38 @@ std::vector<Outgoing> LiveSession::cycle() {
         state_due_ = true;
     }
 
-    // The picture.
+    // The picture, drawn only while a page watches: the first frame watched
+    // again goes out whole, as the pages' canvas is not the one last sent.
+    const bool watched = watching.pages > 0;
+    if (!watched) {
+        watched_ = false;
+        canvas_ = nullptr;
+    } else if (!watched_) {
+        whole_due_ = true;
+    }
     render::PanelDrawOptions draw_options{.gauges = {.night = night_}, .show_areas = areas_};
     const render::Image* canvas = nullptr;
-    try {
-        canvas = &renderer_->draw(*host_, layout_, draw_options);
-        if (renderer_->last_frame().whole || !geometry_known_) {
-            render::PanelGeometry geometry = panel_geometry(*host_, layout_, *bitmaps_);
-            if (!geometry_known_ || geometry.width != geometry_.width ||
-                geometry.height != geometry_.height || windows_moved(geometry_, geometry))
-                layout_due_ = true;
-            geometry_ = std::move(geometry);
-            geometry_known_ = true;
-            whole_due_ = true;
+    if (watched) try {
+            canvas = canvas_ = &renderer_->draw(*host_, layout_, draw_options);
+            ++frames_drawn_;
+            if (renderer_->last_frame().whole || !geometry_known_ || !watched_) {
+                render::PanelGeometry geometry = panel_geometry(*host_, layout_, *bitmaps_);
+                if (!geometry_known_ || geometry.width != geometry_.width ||
+                    geometry.height != geometry_.height || windows_moved(geometry_, geometry))
+                    layout_due_ = true;
+                geometry_ = std::move(geometry);
+                geometry_known_ = true;
+                whole_due_ = true;
+            }
+        } catch (const HostError& problem) {
+            if (layout_due_) {
+                out.push_back(text({{"type", "error"}, {"message", problem.what()}}));
+                layout_due_ = false;
+            }
+            return out;
         }
-    } catch (const HostError& problem) {
-        if (layout_due_) {
-            out.push_back(text({{"type", "error"}, {"message", problem.what()}}));
-            layout_due_ = false;
-        }
-        return out;
-    }
-    if (layout_due_) {
+    watched_ = watched;
+    if (watched && layout_due_) {
         out.push_back({.kind = Outgoing::Kind::text, .data = layout_message()});
         layout_due_ = false;
     }
@@ -820,12 +923,27 @@ std::vector<Outgoing> LiveSession::cycle() {
     for (std::string& notice : notices_)
         out.push_back(text({{"type", "notice"}, {"message", std::move(notice)}}));
     notices_.clear();
-    if (whole_due_) {
+    for (int page : watching.behind) whole_for_.insert(page);
+    if (!watched) {
+        // Nothing drawn: the pictures wait for a page.
+    } else if (whole_due_) {
         out.push_back(picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1));
+        sent_ = *canvas;
         for (const PlacedGauge& placed : layout_.gauges)
             drawn_changes_[placed.instance] = host_->instance(placed.instance).display_changes;
         whole_due_ = false;
+        whole_for_.clear();
     } else {
+        // A page just come (or fallen behind) gets the canvas as the others
+        // have it now, then this cycle's changes with them.
+        if (!whole_for_.empty()) {
+            Outgoing whole = picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1);
+            for (int page : whole_for_) {
+                whole.page = page;
+                out.push_back(whole);
+            }
+            whole_for_.clear();
+        }
         for (std::size_t i = 0; i < layout_.gauges.size() && i < geometry_.gauges.size(); ++i) {
             const PlacedGauge& placed = layout_.gauges[i];
             const std::uint64_t changes = host_->instance(placed.instance).display_changes;
@@ -834,14 +952,15 @@ std::vector<Outgoing> LiveSession::cycle() {
             drawn = changes;
             if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window])
                 continue;
-            out.push_back(picture(*canvas, geometry_.gauges[i], static_cast<int>(i)));
+            for (Outgoing& part : changed_pictures(*canvas, i)) out.push_back(std::move(part));
         }
     }
 
     // The sound mixed since the last cycle.
     if (AudioCapture* audio = host_->audio()) {
         const std::size_t now = audio->frames();
-        if (audio_wanted_ && now > audio_sent_) {
+        if (watched && audio_wanted_ && now > audio_sent_ &&
+            !silent(*audio, std::max(audio_sent_, audio->first_kept_frame()), now)) {
             const std::size_t from = std::max(audio_sent_, audio->first_kept_frame());
             std::string bytes;
             bytes.reserve(1 + (now - from) * 4);

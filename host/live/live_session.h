@@ -111,6 +111,13 @@ struct Outgoing {
     int page = -1;
 };
 
+// Who watches, for cycle(): the pages open (none: nothing is drawn), and the
+// pages that need the whole canvas again (their server queue gave up on them).
+struct Watching {
+    std::size_t pages = 1;
+    std::vector<int> behind{};
+};
+
 class LiveSession {
 public:
     // Loads the module and places the panel. Throws HostError when the module
@@ -129,8 +136,12 @@ public:
     // The page left: its hover and any press it held end.
     void leave(int page);
     // One tick: an update cycle unless paused (or one when a step is due),
-    // the panel file checked for changes, then what changed goes out.
-    std::vector<Outgoing> cycle();
+    // the panel file checked for changes, then what changed goes out. With
+    // no page watching, the frame is neither drawn nor sent; the first cycle
+    // watched again sends the whole canvas. A gauge's picture goes out only
+    // when its pixels differ from those last sent, cut to the rectangle of
+    // the pixels that differ; the sound only when not silent.
+    std::vector<Outgoing> cycle(const Watching& watching = {});
 
     Host& host() { return *host_; }
     const PanelLayout& layout() const { return layout_; }
@@ -138,6 +149,10 @@ public:
     std::uint64_t cycles_run() const { return cycles_run_; }
     // The tokens the placed gauges have read so far.
     const std::set<std::int32_t>& tokens_read() const { return tokens_read_; }
+    // The canvas of the last frame drawn (none before the first; valid until
+    // the next cycle or a reload), and how many frames have been drawn.
+    const render::Image* canvas() const { return canvas_; }
+    std::uint64_t frames_drawn() const { return frames_drawn_; }
     // Checks the panel file now rather than at the next check.
     void check_panel_file();
 
@@ -198,6 +213,9 @@ private:
     std::string failures_message() const;
     std::string error(std::string_view text) const;
     void flush_waits();
+    // The gauge's pixels that differ from those last sent, as pictures of
+    // the rectangles about them, and copied into sent_; none when none does.
+    std::vector<Outgoing> changed_pictures(const render::Image& canvas, std::size_t gauge);
 
     SessionOptions options_;
     std::filesystem::path panel_path_;
@@ -213,6 +231,11 @@ private:
     bool whole_due_ = true;
     bool layout_due_ = true;
     std::map<std::string, std::uint64_t> drawn_changes_;  // by instance, as last sent
+    render::Image sent_;                                  // the canvas as every page has it
+    std::set<int> whole_for_;                             // pages owed the whole canvas, alone
+    bool watched_ = false;                                // the last cycle drew for a page
+    const render::Image* canvas_ = nullptr;
+    std::uint64_t frames_drawn_ = 0;
 
     bool paused_ = false;
     int steps_due_ = 0;

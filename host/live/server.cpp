@@ -53,6 +53,28 @@ constexpr std::chrono::seconds answer_deadline{10};
 // A page that answers no ping within this long is taken for gone.
 constexpr std::chrono::seconds page_idle_deadline{60};
 
+// The canvas rectangle a 'P' frame carries (live_session.h); none (nothing
+// covered, covering nothing) for one too short to carry it.
+struct PictureRect {
+    std::int64_t x = 0, y = 0, width = -1, height = -1;
+    bool covers(const PictureRect& other) const {
+        return width >= 0 && other.width >= 0 && x <= other.x && y <= other.y &&
+               x + width >= other.x + other.width && y + height >= other.y + other.height;
+    }
+};
+
+PictureRect picture_rect(const std::string& frame) {
+    if (frame.size() < 17) return {};
+    auto field = [&](std::size_t at) {
+        std::uint32_t word = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            word |= static_cast<std::uint32_t>(static_cast<unsigned char>(frame[at + i]))
+                    << (8 * i);
+        return static_cast<std::int64_t>(static_cast<std::int32_t>(word));
+    };
+    return {field(1), field(5), field(9), field(13)};
+}
+
 bool same_secret(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     unsigned char difference = 0;
@@ -435,8 +457,9 @@ public:
             if (message.gauge < 0) {
                 pictures_.clear();
                 whole_ = message.data;
-            } else {
-                pictures_[message.gauge] = message.data;
+                behind_ = reported_ = false;
+            } else if (!behind_) {
+                queue_part(message);
             }
             break;
         case Outgoing::Kind::audio:
@@ -450,17 +473,44 @@ public:
         }
     }
 
+    // Whether the page has fallen behind since it was last asked: it needs
+    // the whole canvas.
+    bool newly_behind() {
+        std::lock_guard lock(mutex_);
+        if (!behind_ || reported_ || ended_) return false;
+        reported_ = true;
+        return true;
+    }
+
     std::size_t queued_bytes() const {
         std::lock_guard lock(mutex_);
         std::size_t bytes = writing_ ? current_.size() : 0;
         for (const std::string& text : texts_) bytes += text.size();
         if (whole_) bytes += whole_->size();
-        for (const auto& [gauge, picture] : pictures_) bytes += picture.size();
+        for (const auto& [gauge, parts] : pictures_)
+            for (const std::string& picture : parts) bytes += picture.size();
         for (const std::string& chunk : audio_) bytes += chunk.size();
         return bytes;
     }
 
 private:
+    // A picture of a gauge, the whole gauge or the part of it that changed:
+    // it replaces the queued pictures of the gauge that lie within it and
+    // goes after the others, which still hold pixels the page lacks. Past
+    // max_queued_parts of one gauge the page has fallen behind: its gauge
+    // pictures are dropped until the whole canvas comes.
+    void queue_part(const Outgoing& message) {
+        std::deque<std::string>& parts = pictures_[message.gauge];
+        const PictureRect rect = picture_rect(message.data);
+        std::erase_if(parts,
+                      [&](const std::string& queued) { return rect.covers(picture_rect(queued)); });
+        parts.push_back(message.data);
+        if (parts.size() > max_queued_parts) {
+            pictures_.clear();
+            behind_ = true;
+        }
+    }
+
     void on_accept(beast::error_code failed) {
         if (failed) return end();
         beast::get_lowest_layer(socket_).socket().set_option(tcp::no_delay(true), failed);
@@ -504,8 +554,10 @@ private:
                 current_ = std::move(*whole_);
                 whole_.reset();
             } else if (!pictures_.empty()) {
-                current_ = std::move(pictures_.begin()->second);
-                pictures_.erase(pictures_.begin());
+                auto& parts = pictures_.begin()->second;
+                current_ = std::move(parts.front());
+                parts.pop_front();
+                if (parts.empty()) pictures_.erase(pictures_.begin());
             } else if (!audio_.empty()) {
                 current_ = std::move(audio_.front());
                 audio_.pop_front();
@@ -552,8 +604,10 @@ private:
     std::string current_;
     bool current_text_ = false;
     std::deque<std::string> texts_;
-    std::optional<std::string> whole_;     // the whole canvas
-    std::map<int, std::string> pictures_;  // by gauge
+    std::optional<std::string> whole_;                 // the whole canvas
+    std::map<int, std::deque<std::string>> pictures_;  // by gauge, oldest first
+    bool behind_ = false;    // gauge pictures dropped: the whole canvas is due
+    bool reported_ = false;  // and the caller has been told
     std::deque<std::string> audio_;
 };
 
@@ -787,6 +841,18 @@ void LiveServer::send(const std::vector<Outgoing>& messages) {
             if ((message.page < 0 && page->welcomed) || message.page == page->page())
                 page->queue(message);
         }
+}
+
+Watching LiveServer::watching() {
+    std::vector<std::shared_ptr<Page>> pages;
+    {
+        std::lock_guard lock(state_->mutex);
+        for (auto& [page, connection] : state_->connections) pages.push_back(connection);
+    }
+    Watching watching{.pages = pages.size()};
+    for (auto& page : pages)
+        if (page->newly_behind()) watching.behind.push_back(page->page());
+    return watching;
 }
 
 std::size_t LiveServer::pages() const {

@@ -24,8 +24,11 @@
 //   - A WebSocket frame announcing more than max_message_bytes closes its
 //     connection (code 1009) from its header: nothing of it is read or kept.
 //   - Every page has its own bounded queue: a slow or closed page never holds
-//     up the caller. Pictures queued for a gauge are replaced by its newer
-//     one, the texts keep their last max_queued_texts, and audio past
+//     up the caller. A picture queued for a gauge is replaced by a newer one
+//     of the gauge whose rectangle holds it, and one that does not goes
+//     after it; past max_queued_parts of one gauge the page's gauge pictures
+//     are dropped and watching() names it, until the whole canvas comes. The
+//     texts keep their last max_queued_texts, and audio past
 //     max_queued_audio is dropped, oldest first.
 // Messages from the pages come to the caller through take(), on the caller's
 // thread; the session answers through send().
@@ -42,6 +45,7 @@
 namespace kestrel::host::live {
 
 inline constexpr std::size_t max_queued_texts = 256;
+inline constexpr std::size_t max_queued_parts = 8;                  // pictures of one gauge
 inline constexpr std::size_t max_queued_audio = cycles_per_second;  // a second of sound
 inline constexpr std::size_t max_queued_incoming = 1024;
 inline constexpr std::size_t max_pages = 16;
@@ -108,6 +112,9 @@ public:
     void send(const std::vector<Outgoing>& messages);
     // Pages connected now.
     std::size_t pages() const;
+    // The pages connected now, and those fallen behind since the last call,
+    // for the session's cycle().
+    Watching watching();
     // The bytes waiting in the pages' queues, the message being written
     // included.
     std::size_t queued_bytes() const;

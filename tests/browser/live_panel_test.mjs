@@ -285,11 +285,12 @@ async function main() {
   });
 
   await check('the audio stream carries sound after a switch click', async () => {
-    const chunks = await page.evaluate(() => window.kestrelLive.audioChunks);
+    // Silence is not sent: the stream carries the click alone.
     await page.locator('#sound').click();
-    await until('the audio stream', () => page.evaluate((n) => window.kestrelLive.audioChunks > n + 1, chunks));
+    const chunks = await page.evaluate(() => window.kestrelLive.audioChunks);
     await page.evaluate(() => { window.kestrelLive.audioPeak = 0; });
     await clickAt('Fuel_Qty_Switch', 20, 20);
+    await until('the audio stream', () => page.evaluate((n) => window.kestrelLive.audioChunks > n, chunks));
     await until('sound in the stream', async () => page.evaluate(() => window.kestrelLive.audioPeak > 0.01), 3000);
   });
 
@@ -302,11 +303,12 @@ async function main() {
       const p = await screen('Radio_COM1', 65, y);
       await page.evaluate(() => {
         const live = window.kestrelLive;
-        const drum = live.canvasPoint('Radio_COM1', 65, 41);
+        // A picture of the drum's changed pixels: one that meets the digits' rectangle.
+        const from = live.canvasPoint('Radio_COM1', 52, 31), to = live.canvasPoint('Radio_COM1', 78, 72);
         live.pressAt = 0;
         live.drumDrawnAt = 0;
         live.onPicture = (x, y, w, h) => {
-          if (live.pressAt && !live.drumDrawnAt && drum.x >= x && drum.x < x + w && drum.y >= y && drum.y < y + h)
+          if (live.pressAt && !live.drumDrawnAt && x < to.x && x + w > from.x && y < to.y && y + h > from.y)
             live.drumDrawnAt = performance.now();
         };
       });
