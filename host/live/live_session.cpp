@@ -194,7 +194,7 @@ void LiveSession::start(bool simulate) {
     host_->observe_reads({.variable =
                               [this](std::int32_t token) {
                                   if (tokens_read_.insert(token).second) variables_due_ = true;
-                                  note_read(std::to_string(token));
+                                  note_read(token);
                               },
                           .calculator_code =
                               [this](std::string_view code) {
@@ -203,7 +203,7 @@ void LiveSession::start(bool simulate) {
                                       values_read_.emplace(*name);
                                       variables_due_ = true;
                                   }
-                                  if (name) note_read(std::string(*name));
+                                  if (name) note_read(std::string_view(*name));
                               }});
     aircraft_ = std::make_unique<aircraft::Aircraft>();
     simulate_ = simulate;
@@ -214,6 +214,7 @@ void LiveSession::start(bool simulate) {
     audio_sent_ = host_->audio() ? host_->audio()->frames() : 0;
     events_sent_ = 0;
     events_noted_ = 0;
+    last_reader_ = nullptr;  // instances of another host may lie where these lay
     gauge_events_.clear();
     values_sent_.clear();
     named_sent_.clear();
@@ -849,6 +850,7 @@ void LiveSession::reload() {
         reload_notes_.push_back(
             "the recording stopped, as a scenario places its panel once: record again");
     }
+    last_reader_ = nullptr;  // a gauge installed afresh may lie where another lay
     PanelReload result = reload_panel(config, std::move(layout_), *host_);
     layout_ = std::move(result.layout);
     layout_.diagnostics = std::move(result.diagnostics);
@@ -979,6 +981,7 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
     note_gauge_events();
     // The events sent since the last cycle, newest last.
     const std::uint64_t count = host_->event_count();
+    if (!watched) events_sent_ = count;  // nobody to tell
     if (count > events_sent_) {
         const std::uint64_t from =
             std::max({events_sent_, host_->forgotten_events(),
@@ -1012,7 +1015,9 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
         state_due_ = false;
     }
 
-    if (ticks_ % values_every_ticks == 0) {
+    // What changed is found by comparison with what was last sent: a page
+    // that comes is told then.
+    if (watched && ticks_ % values_every_ticks == 0) {
         json values = json::object();
         for (std::int32_t token : tokens_read_) {
             const double value = host_->variables().get(token);
@@ -1064,13 +1069,26 @@ std::string LiveSession::panel_line(std::string_view instance) const {
 }
 
 // A read seen by the host's observer, put down to the gauge being called.
-void LiveSession::note_read(std::string key) {
-    if (!host_) return;
+LiveSession::GaugeReads* LiveSession::reads_of_calling_gauge() {
+    if (!host_) return nullptr;
     const GaugeInstance* gauge = host_->calling();
-    if (!gauge) return;
-    auto reads = gauge_reads_.find(gauge->name);
-    if (reads == gauge_reads_.end()) reads = gauge_reads_.try_emplace(gauge->name).first;
-    reads->second.insert(std::move(key));
+    if (!gauge) return nullptr;
+    if (gauge != last_reader_ || !last_reads_) {
+        auto reads = gauge_reads_.find(gauge->name);
+        if (reads == gauge_reads_.end()) reads = gauge_reads_.try_emplace(gauge->name).first;
+        last_reader_ = gauge;
+        last_reads_ = &reads->second;
+    }
+    return last_reads_;
+}
+
+void LiveSession::note_read(std::int32_t token) {
+    if (GaugeReads* reads = reads_of_calling_gauge()) reads->tokens.insert(token);
+}
+
+void LiveSession::note_read(std::string_view name) {
+    if (GaugeReads* reads = reads_of_calling_gauge(); reads && !reads->names.contains(name))
+        reads->names.emplace(name);
 }
 
 // The events sent since the last look, each put down to the gauge that sent it.
@@ -1111,11 +1129,8 @@ LiveSession::Handled LiveSession::on_inspect(int page, const Message& message) {
     }
     json reads = json::array();
     if (auto found = gauge_reads_.find(instance); found != gauge_reads_.end()) {
-        for (const std::string& key : found->second) {
-            const bool number =
-                !key.empty() && key.find_first_not_of("-0123456789") == std::string::npos;
-            reads.push_back(number ? json(std::stoi(key)) : json(key));
-        }
+        for (std::int32_t token : found->second.tokens) reads.push_back(token);
+        for (const std::string& name : found->second.names) reads.push_back(name);
     }
     json events = json::array();
     if (auto found = gauge_events_.find(instance); found != gauge_events_.end()) {

@@ -193,7 +193,8 @@ private:
     // The inspector: a gauge's place in the panel, what it reads and sends.
     Handled on_inspect(int page, const Message& message);
     std::string panel_line(std::string_view instance) const;
-    void note_read(std::string key);
+    void note_read(std::int32_t token);
+    void note_read(std::string_view name);
     void note_gauge_events();
     // Applies an action to the host and records it while recording.
     Applied take(const Action& action);
@@ -268,7 +269,16 @@ private:
     // them (a token's number, a named value's name), and the latest events
     // it sent.
     static constexpr std::size_t events_per_gauge = 64;
-    std::map<std::string, std::set<std::string>, std::less<>> gauge_reads_;
+    struct GaugeReads {
+        std::set<std::int32_t> tokens;
+        std::set<std::string, std::less<>> names;
+    };
+    std::map<std::string, GaugeReads, std::less<>> gauge_reads_;
+    // The reads of the gauge read for last, found again without a lookup
+    // while the same gauge goes on reading (every read of every cycle).
+    const GaugeInstance* last_reader_ = nullptr;
+    GaugeReads* last_reads_ = nullptr;
+    GaugeReads* reads_of_calling_gauge();
     std::map<std::string, std::vector<SentEvent>, std::less<>> gauge_events_;
     std::uint64_t events_noted_ = 0;  // the number of the first event not yet noted
 

@@ -93,6 +93,14 @@ void write_png(const Image& image, const std::string& path) {
     if (!closed) throw HostError(failure(path, "write", std::strerror(errno)));
 }
 
+namespace {
+
+// Pictures of at most this many pixels are packed harder (zlib level 6, every
+// row filter tried) than the canvas-sized ones (level 1, one filter).
+constexpr std::int64_t small_picture_pixels = 64 * 1024;
+
+}  // namespace
+
 std::string encode_png(const Image& image, int x, int y, int width, int height) {
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min<std::int64_t>(std::int64_t{x} + width, image.width());
@@ -108,6 +116,20 @@ std::string encode_png(const Image& image, int x, int y, int width, int height) 
         throw HostError("cannot encode a picture (out of memory)");
     }
     const int columns = right - left;
+    // A rectangle with no see-through pixel is written without its alpha;
+    // a small one (a needle's sweep, a drum's digits) is packed harder, as
+    // it costs little to.
+    bool see_through = false;
+    for (int line = top; !see_through && line < bottom; ++line) {
+        const Rgba* pixel = image.data() + static_cast<std::size_t>(line) * image.width() + left;
+        for (int column = 0; column < columns; ++column)
+            if (pixel[column].a != 255) {
+                see_through = true;
+                break;
+            }
+    }
+    const bool opaque = !see_through;  // not changed after setjmp
+    const bool small = std::int64_t{columns} * (bottom - top) <= small_picture_pixels;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(columns) * 4);
     volatile bool written = false;  // set after setjmp, read after a longjmp
     if (setjmp(png_jmpbuf(png)) == 0) {
@@ -118,15 +140,19 @@ std::string encode_png(const Image& image, int x, int y, int width, int height) 
                     ->append(reinterpret_cast<const char*>(data), length);
             },
             nullptr);
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+        png_set_compression_level(png, small ? 6 : 1);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, small ? PNG_ALL_FILTERS : PNG_FILTER_SUB);
         png_set_IHDR(png, info, static_cast<png_uint_32>(columns),
-                     static_cast<png_uint_32>(bottom - top), 8, PNG_COLOR_TYPE_RGBA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+                     static_cast<png_uint_32>(bottom - top), 8,
+                     opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
         png_write_info(png, info);
         for (int line = top; line < bottom; ++line) {
             straighten(image.data() + static_cast<std::size_t>(line) * image.width() + left,
                        columns, row.data());
+            if (opaque)  // RGBA to RGB in place
+                for (int column = 1; column < columns; ++column)
+                    std::memmove(row.data() + column * 3, row.data() + column * 4, 3);
             png_write_row(png, row.data());
         }
         png_write_end(png, nullptr);
