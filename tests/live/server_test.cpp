@@ -490,6 +490,105 @@ TEST(ServerAddress, TheHostHeaderMayNameTheAddressListenedOnByNumberOnly) {
 }
 
 // A page that never reads does not hold up the caller: sending returns while
+
+// Every binary frame of `bytes`, in order (unmasked, as the server sends).
+std::vector<std::string> binary_frames(const std::string& bytes) {
+    std::vector<std::string> frames;
+    std::size_t at = 0;
+    while (at + 2 <= bytes.size()) {
+        const int opcode = bytes[at] & 0x0F;
+        std::size_t length = static_cast<unsigned char>(bytes[at + 1]) & 0x7F;
+        std::size_t header = 2;
+        if (length == 126) {
+            if (at + 4 > bytes.size()) break;
+            length = (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                     static_cast<unsigned char>(bytes[at + 3]);
+            header = 4;
+        } else if (length == 127) {
+            if (at + 10 > bytes.size()) break;
+            length = 0;
+            for (int i = 0; i < 8; ++i)
+                length = (length << 8) | static_cast<unsigned char>(bytes[at + 2 + i]);
+            header = 10;
+        }
+        if (at + header + length > bytes.size()) break;
+        if (opcode == 2) frames.push_back(bytes.substr(at + header, length));
+        at += header + length;
+    }
+    return frames;
+}
+
+// A 'P' frame of `rect` whose pixels are `marker` (the server never looks
+// into them).
+std::string picture_frame(int x, int y, int width, int height, const std::string& marker) {
+    std::string bytes = "P";
+    for (int field : {x, y, width, height})
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(
+                static_cast<char>((static_cast<std::uint32_t>(field) >> (8 * i)) & 0xFF));
+    return bytes + marker;
+}
+
+// A gauge's pictures queued for a page that lags: a part of the gauge goes
+// after the whole picture queued before it (which holds pixels the page
+// lacks), and a whole picture replaces the parts queued before it; the page
+// ends with the newest pixels either way.
+TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> sent;      // markers, in the order sent
+        std::vector<std::string> must_end;  // the markers last received, in order
+    };
+    const Case cases[] = {
+        {"a part after the whole", {"whole-A", "part-B"}, {"whole-A", "part-B"}},
+        {"the whole after a part", {"part-B", "whole-C"}, {"whole-C"}},
+        {"a part, the whole, a part", {"part-B", "whole-C", "part-D"}, {"whole-C", "part-D"}},
+    };
+    const std::string filler(100000, 'F');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Socket socket(server.port());
+        ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host())
+                      .rfind("HTTP/1.1 101", 0),
+                  0u);
+        auto taken = take_until([](const auto& taken) {
+            return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
+                return in.kind == LiveServer::Incoming::Kind::connected;
+            });
+        });
+        std::erase_if(
+            taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::connected; });
+        ASSERT_EQ(taken.size(), 1u);
+        server.send({{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});
+        // Other gauges' pictures first, far more than the socket's buffers
+        // hold, so that what follows waits in the queue.
+        std::vector<Outgoing> fill;
+        for (int gauge = 10; gauge < 60; ++gauge)
+            fill.push_back({.kind = Outgoing::Kind::picture,
+                            .data = picture_frame(0, 0, 10, 10, filler),
+                            .gauge = gauge});
+        server.send(fill);
+        for (const std::string& marker : c.sent) {
+            const bool whole = marker.starts_with("whole");
+            server.send({{.kind = Outgoing::Kind::picture,
+                          .data = whole ? picture_frame(100, 100, 50, 50, marker)
+                                        : picture_frame(110, 110, 5, 5, marker),
+                          .gauge = 3}});
+        }
+        const std::string last = c.sent.back();
+        const std::string bytes = socket.read_until(
+            [&](const std::string& bytes) { return bytes.find(last) != std::string::npos; });
+        std::vector<std::string> received;
+        for (const std::string& frame : binary_frames(bytes))
+            if (frame.size() > 17 && frame.substr(17).find('F') != 0)
+                received.push_back(frame.substr(17));
+        ASSERT_GE(received.size(), c.must_end.size());
+        const std::vector<std::string> ending(
+            received.end() - static_cast<std::ptrdiff_t>(c.must_end.size()), received.end());
+        EXPECT_EQ(ending, c.must_end);
+    }
+}
+
 // its queue stays bounded, by kind of message.
 TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
     struct Case {
