@@ -1,6 +1,7 @@
 #include "host/cli/commands.h"
 
 #include "host/core/module_file.h"
+#include "host/core/text_file.h"
 
 namespace kestrel::host::command_line {
 namespace {
@@ -10,6 +11,21 @@ constexpr OptionSpec module_option{
     .value = "MODULE",
     .needs = "a module file",
     .help = "the gauge module to load (default: the one built beside kestrel-host)"};
+
+// The screen a panel is shown on, for render and serve alike.
+constexpr OptionSpec screen_option{
+    .name = "--screen",
+    .value = "WxH",
+    .needs = "the screen's size, as 1024x768",
+    .help = "lays the windows out as the simulator does on a screen of that size"};
+constexpr OptionSpec window_option{
+    .name = "--window",
+    .value = "WINDOW",
+    .needs = "a window's ident, title, section or number",
+    .help = "shows that window (a pop-up, a virtual-cockpit texture) whatever its visible= line",
+    .repeats = true};
+constexpr OptionSpec all_windows_option{
+    .name = "--all-windows", .help = "lays every window and texture side by side, each named"};
 
 constexpr OptionSpec demo_options[] = {
     {.name = "--out",
@@ -52,16 +68,9 @@ constexpr OptionSpec render_options[] = {
     {.name = "--show-areas",
      .help = "outlines every click area with its cursor number and every "
              "tooltip group"},
-    {.name = "--screen",
-     .value = "WxH",
-     .needs = "the screen's size, as 1024x768",
-     .help = "lays the windows out as the simulator does on a screen of that size"},
-    {.name = "--window",
-     .value = "WINDOW",
-     .needs = "a window's ident, title, section or number",
-     .help = "shows that window (a pop-up, a virtual-cockpit texture) whatever its visible= line",
-     .repeats = true},
-    {.name = "--all-windows", .help = "lays every window and texture side by side, each named"},
+    screen_option,
+    window_option,
+    all_windows_option,
     module_option,
 };
 
@@ -87,16 +96,9 @@ constexpr OptionSpec serve_options[] = {
      .help = "listens on ADDR instead of 127.0.0.1 (with a warning)"},
     {.name = "--new-token",
      .help = "makes a new access token: the address printed before no longer opens the page"},
-    {.name = "--screen",
-     .value = "WxH",
-     .needs = "the screen's size, as 1024x768",
-     .help = "lays the windows out as render --screen does on a screen of that size"},
-    {.name = "--window",
-     .value = "WINDOW",
-     .needs = "a window's ident, title, section or number",
-     .help = "shows that window (a pop-up, a virtual-cockpit texture) whatever its visible= line",
-     .repeats = true},
-    {.name = "--all-windows", .help = "lays every window and texture side by side, each named"},
+    screen_option,
+    window_option,
+    all_windows_option,
     module_option,
 };
 
@@ -196,6 +198,20 @@ const CommandSpec version_command{
 
 std::string module_path(const Arguments& arguments) {
     return arguments.value("--module").value_or(default_module_path());
+}
+
+std::optional<std::string> read_screen_options(const Arguments& arguments, PanelScreen& screen) {
+    if (std::optional<std::string> size_text = arguments.value("--screen")) {
+        auto size = read_screen_size(*size_text);
+        if (!size)
+            return "'--screen " + shown_text(*size_text) +
+                   "' is not WxH (two whole numbers from 1 to 16384, as 1024x768)";
+        screen.width = size->first;
+        screen.height = size->second;
+    }
+    screen.windows = arguments.values("--window");
+    screen.all_windows = arguments.has("--all-windows");
+    return std::nullopt;
 }
 
 }  // namespace kestrel::host::command_line

@@ -5,10 +5,12 @@
 // the Windows build has not). host/cli/main.cpp lists them.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "host/cli/program.h"
 #include "host/cli/reader.h"
+#include "host/panel/panel_placing.h"
 
 namespace kestrel::host::command_line {
 
@@ -30,5 +32,9 @@ int run_version(const Arguments& arguments);
 
 // The module a command's --module names, else the one built beside the program.
 std::string module_path(const Arguments& arguments);
+
+// The screen that --screen, --window and --all-windows say (render and
+// serve), into `screen`; a problem with them, as a usage message.
+std::optional<std::string> read_screen_options(const Arguments& arguments, PanelScreen& screen);
 
 }  // namespace kestrel::host::command_line

@@ -66,16 +66,8 @@ std::variant<RenderRequest, std::string> render_request(const command_line::Argu
     request.night = arguments.has("--night");
     request.show_areas = arguments.has("--show-areas");
     request.module = arguments.value("--module");
-    if (std::optional<std::string> screen = arguments.value("--screen")) {
-        auto size = read_screen_size(*screen);
-        if (!size)
-            return "'--screen " + shown_text(*screen) +
-                   "' is not WxH (two whole numbers from 1 to 16384, as 1024x768)";
-        request.screen.width = size->first;
-        request.screen.height = size->second;
-    }
-    request.screen.windows = arguments.values("--window");
-    request.screen.all_windows = arguments.has("--all-windows");
+    if (auto problem = command_line::read_screen_options(arguments, request.screen))
+        return *problem;
     for (const std::string& setting : arguments.values("--set")) {
         std::size_t equals = setting.rfind('=');
         if (equals == std::string::npos || equals == 0)

@@ -252,16 +252,7 @@ int run_serve(const Arguments& arguments) {
     request.simulate = arguments.has("--simulate");
     request.open = arguments.has("--open");
     request.new_token = arguments.has("--new-token");
-    if (auto screen = arguments.value("--screen")) {
-        auto size = read_screen_size(*screen);
-        if (!size)
-            throw UsageError("'--screen " + shown_text(*screen) +
-                             "' is not WxH (two whole numbers from 1 to 16384, as 1024x768)");
-        request.screen.width = size->first;
-        request.screen.height = size->second;
-    }
-    request.screen.windows = arguments.values("--window");
-    request.screen.all_windows = arguments.has("--all-windows");
+    if (auto problem = read_screen_options(arguments, request.screen)) throw UsageError(*problem);
     return live::run_serve(request);
 }
 

@@ -137,6 +137,21 @@ protected:
                   0u);
         return socket;
     }
+    // A page accepted and welcomed, as the session welcomes each page: only
+    // then does it get what goes to every page. Null when it was not taken.
+    std::unique_ptr<Socket> open_welcomed_page() {
+        auto socket = open_page();
+        auto taken = take_until([](const auto& taken) {
+            return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
+                return in.kind == LiveServer::Incoming::Kind::connected;
+            });
+        });
+        std::erase_if(
+            taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::connected; });
+        if (taken.size() != 1) return nullptr;
+        server.send({{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});
+        return socket;
+    }
     // What comes from the pages until `done` says it is enough (at most 5 s).
     template <typename Done>
     std::vector<LiveServer::Incoming> take_until(Done done) {
@@ -547,19 +562,8 @@ TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
     const std::string filler(100000, 'F');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Socket socket(server.port());
-        ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host())
-                      .rfind("HTTP/1.1 101", 0),
-                  0u);
-        auto taken = take_until([](const auto& taken) {
-            return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
-                return in.kind == LiveServer::Incoming::Kind::connected;
-            });
-        });
-        std::erase_if(
-            taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::connected; });
-        ASSERT_EQ(taken.size(), 1u);
-        server.send({{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});
+        auto socket = open_welcomed_page();
+        ASSERT_TRUE(socket);
         // Other gauges' pictures first, far more than the socket's buffers
         // hold, so that what follows waits in the queue.
         std::vector<Outgoing> fill;
@@ -576,7 +580,7 @@ TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
                           .gauge = 3}});
         }
         const std::string last = c.sent.back();
-        const std::string bytes = socket.read_until(
+        const std::string bytes = socket->read_until(
             [&](const std::string& bytes) { return bytes.find(last) != std::string::npos; });
         std::vector<std::string> received;
         for (const std::string& frame : binary_frames(bytes))
@@ -625,20 +629,8 @@ TEST_F(Server, APageThatDoesNotReadNeverBlocksTheSender) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Socket socket(server.port());
-        ASSERT_EQ(upgrade(socket, "/live?token=" + server.token(), "http://" + own_host())
-                      .rfind("HTTP/1.1 101", 0),
-                  0u);
-        auto taken = take_until([](const auto& taken) {
-            return std::any_of(taken.begin(), taken.end(), [](const auto& in) {
-                return in.kind == LiveServer::Incoming::Kind::connected;
-            });
-        });
-        std::erase_if(
-            taken, [](const auto& in) { return in.kind != LiveServer::Incoming::Kind::connected; });
-        ASSERT_EQ(taken.size(), 1u);
-        server.send(
-            {{.kind = Outgoing::Kind::text, .data = "{}", .page = taken[0].page}});  // its welcome
+        auto socket = open_welcomed_page();
+        ASSERT_TRUE(socket);
         for (int i = 0; i < c.count; ++i) server.send({c.message});
         EXPECT_EQ(server.pages(), 1u);
         EXPECT_LE(server.queued_bytes(), c.bound);

@@ -11,22 +11,15 @@
 #include <vector>
 
 #include "host/panel/panel_file.h"
+#include "tests/panel/panel_testing.h"
 
 namespace {
 
 using namespace kestrel;
 using namespace kestrel::host;
 
-PanelConfig parse(const std::string& text) {
-    std::istringstream stream(text);
-    return parse_panel(stream, "test.cfg");
-}
-
-std::vector<std::string> diagnostics(const std::vector<PanelDiagnostic>& found) {
-    std::vector<std::string> texts;
-    for (const PanelDiagnostic& diagnostic : found) texts.push_back(diagnostic.text());
-    return texts;
-}
+using test::diagnostics;
+using test::parse;
 
 TEST(PanelLoading, PlacesEveryGaugeAndReportsTheOnesItCannot) {
     Host host(KESTREL_FIXTURE_MODULE);
