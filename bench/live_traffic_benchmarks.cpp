@@ -29,8 +29,8 @@ using host::live::Outgoing;
 constexpr int minute_cycles = 60 * host::live::cycles_per_second;
 
 void set(LiveSession& session, int token, double value) {
-    (void)session.handle(1, R"({"type":"set","token":)" + std::to_string(token) +
-                                R"(,"value":)" + std::to_string(value) + "}");
+    (void)session.handle(1, R"({"type":"set","token":)" + std::to_string(token) + R"(,"value":)" +
+                                std::to_string(value) + "}");
 }
 
 // Battery 759 and generator 761 on, the mixture 560 rich, the propeller 559
@@ -71,8 +71,10 @@ void no_page(benchmark::State& state, bool idling) {
     LiveSession session({.module = KESTREL_MODULE, .panel = KESTREL_DEMO_PANEL, .simulate = true});
     if (idling) start_engine(session);
     for (int i = 0; i < host::live::cycles_per_second; ++i) (void)session.cycle();
+    const host::live::Watching nobody{.pages = 0};
+    for (int i = 0; i < host::live::cycles_per_second; ++i) (void)session.cycle(nobody);
     for (auto _ : state) {
-        std::vector<Outgoing> out = session.cycle();
+        std::vector<Outgoing> out = session.cycle(nobody);
         benchmark::DoNotOptimize(out.data());
     }
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 #include "host/core/cockpit_units.h"
@@ -43,18 +44,48 @@ Outgoing text(json message, int page = -1) {
             .page = page};
 }
 
-Outgoing picture(const render::Image& canvas, render::CanvasRect rect, int gauge) {
+// A picture message: its kind ('P' replaces the page's pixels of the
+// rectangle; 'D' is drawn over them, its see-through pixels leaving them as
+// they are), the rectangle's place on the canvas and size, then a PNG of
+// `rect` of `picture`. `at_x`, `at_y` place it elsewhere than `rect` does.
+Outgoing picture(const render::Image& picture, render::CanvasRect rect, int gauge, char kind = 'P',
+                 std::optional<int> at_x = {}, std::optional<int> at_y = {}) {
     std::string bytes;
-    bytes.push_back('P');
+    bytes.push_back(kind);
     const int x = std::max(rect.x, 0), y = std::max(rect.y, 0);
-    const int width = std::min(rect.x + rect.width, canvas.width()) - x;
-    const int height = std::min(rect.y + rect.height, canvas.height()) - y;
-    put_int(bytes, x);
-    put_int(bytes, y);
+    const int width = std::min(rect.x + rect.width, picture.width()) - x;
+    const int height = std::min(rect.y + rect.height, picture.height()) - y;
+    put_int(bytes, at_x.value_or(x));
+    put_int(bytes, at_y.value_or(y));
     put_int(bytes, width);
     put_int(bytes, height);
-    bytes += render::encode_png(canvas, x, y, width, height);
+    bytes += render::encode_png(picture, x, y, width, height);
     return {.kind = Outgoing::Kind::picture, .data = std::move(bytes), .gauge = gauge};
+}
+
+// The changed pixels of `part` alone, the others see-through, when that is
+// the smaller picture to send: every changed pixel opaque (drawn over the
+// page's, it replaces it) and at most half of the rectangle changed (a
+// needle's sweep changes the pixels along its edges, a small share of the
+// slim rectangles about it; see-through pixels pack to almost nothing).
+std::optional<render::Image> overlay(const render::Image& now, const render::Image& was,
+                                     render::CanvasRect part) {
+    long long changed = 0;
+    for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x) {
+            const render::Rgba& pixel = now.at(x, y);
+            if (pixel == was.at(x, y)) continue;
+            if (pixel.a != 255) return std::nullopt;
+            ++changed;
+        }
+    if (changed * 2 > static_cast<long long>(part.width) * part.height) return std::nullopt;
+    render::Image over(part.width, part.height);
+    for (int y = 0; y < part.height; ++y)
+        for (int x = 0; x < part.width; ++x) {
+            const render::Rgba& pixel = now.at(part.x + x, part.y + y);
+            if (!(pixel == was.at(part.x + x, part.y + y))) over.at(x, y) = pixel;
+        }
+    return over;
 }
 
 // A gauge's changed pixels are looked for in bands of this many rows; two
@@ -372,10 +403,14 @@ std::vector<Outgoing> LiveSession::changed_pictures(const render::Image& canvas,
     }
     std::vector<Outgoing> out;
     for (const render::CanvasRect& part : parts) {
+        if (std::optional<render::Image> over = overlay(canvas, sent_, part))
+            out.push_back(picture(*over, {0, 0, part.width, part.height}, static_cast<int>(gauge),
+                                  'D', part.x, part.y));
+        else
+            out.push_back(picture(canvas, part, static_cast<int>(gauge)));
         for (int y = part.y; y < part.y + part.height; ++y)
             std::memcpy(&sent_.at(part.x, y), &canvas.at(part.x, y),
                         static_cast<std::size_t>(part.width) * sizeof(render::Rgba));
-        out.push_back(picture(canvas, part, static_cast<int>(gauge)));
     }
     return out;
 }

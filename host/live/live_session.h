@@ -57,10 +57,13 @@
 // variables lists each token with its vocabulary unit, its cockpit unit and how
 // to read a host value in it, its shown text, and a slider's ends in the
 // cockpit unit; values stay in host units), and
-// binary frames: 'P' pictures (a PNG of a rectangle of the panel canvas) and
-// 'A' audio (16-bit stereo PCM at AudioCapture::sample_rate).
+// binary frames: 'P' and 'D' pictures (a PNG of a rectangle of the panel
+// canvas) and 'A' audio (16-bit stereo PCM at AudioCapture::sample_rate).
 //   'P' frame: byte 'P', then x, y, width, height as 32-bit little-endian
-//              integers, then the PNG file's bytes.
+//              integers, then the PNG file's bytes: the rectangle's pixels.
+//   'D' frame: the same with byte 'D': drawn over the page's pixels, its
+//              see-through pixels are the ones that did not change and every
+//              other one is opaque.
 //   'A' frame: byte 'A', then the samples, left and right interleaved.
 #pragma once
 

@@ -495,15 +495,19 @@ public:
 
 private:
     // A picture of a gauge, the whole gauge or the part of it that changed:
-    // it replaces the queued pictures of the gauge that lie within it and
-    // goes after the others, which still hold pixels the page lacks. Past
+    // one that replaces the page's pixels ('P') replaces the queued pictures
+    // of the gauge that lie within it; it goes after the others, which still
+    // hold pixels the page lacks, as does one drawn over the page's pixels
+    // ('D'), which holds only the pixels that changed since the one before. Past
     // max_queued_parts of one gauge the page has fallen behind: its gauge
     // pictures are dropped until the whole canvas comes.
     void queue_part(const Outgoing& message) {
         std::deque<std::string>& parts = pictures_[message.gauge];
         const PictureRect rect = picture_rect(message.data);
-        std::erase_if(parts,
-                      [&](const std::string& queued) { return rect.covers(picture_rect(queued)); });
+        if (!message.data.empty() && message.data.front() == 'P')
+            std::erase_if(parts, [&](const std::string& queued) {
+                return rect.covers(picture_rect(queued));
+            });
         parts.push_back(message.data);
         if (parts.size() > max_queued_parts) {
             pictures_.clear();

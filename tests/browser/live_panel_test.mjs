@@ -173,6 +173,38 @@ async function main() {
     if (blank.length) throw new Error(`gauges drawn as one flat colour: ${blank.join(', ')}`);
   });
 
+  // The aircraft parked, the clock running: the clock's sweep goes as its
+  // changed pixels drawn over the page's, and the canvas they build is the
+  // one a new page is given whole.
+  await check('a parked panel receives under 40 kB/s and its pictures build the canvas exactly', async () => {
+    const bytesAt = () => page.evaluate(() => ({ bytes: window.kestrelLive.bytesReceived, at: performance.now() }));
+    const start = await bytesAt();
+    await until('five seconds of the parked panel', async () => (await bytesAt()).at - start.at >= 5000, 8000);
+    const end = await bytesAt();
+    const rate = (end.bytes - start.bytes) / ((end.at - start.at) / 1000);
+    if (rate >= 40000) throw new Error(`${Math.round(rate)} bytes a second`);
+    await page.evaluate(() => window.kestrelLive.send({ type: 'pause' }));
+    await until('the pictures of the last cycle drawn', () => page.evaluate(() =>
+      window.kestrelLive.state.paused && performance.now() - window.kestrelLive.lastPictureAt > 500));
+    const other = await browserContext.newPage();
+    try {
+      await other.goto(url);
+      await until('the second page drawn', () => other.evaluate(() => window.kestrelLive.wholePictures > 0));
+      const pixels = (p) => p.evaluate(() => {
+        const canvas = document.getElementById('panel');
+        const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        let hash = 2166136261;
+        for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
+        return `${canvas.width}x${canvas.height} ${hash >>> 0}`;
+      });
+      const [built, whole] = [await pixels(page), await pixels(other)];
+      if (built !== whole) throw new Error(`the canvas built from the pictures (${built}) is not the whole one (${whole})`);
+    } finally {
+      await other.close();
+      await page.evaluate(() => window.kestrelLive.send({ type: 'resume' }));
+    }
+  });
+
   await check('a click on the COM1 whole-MHz area changes its drum', async () => {
     const before = await digest('Radio_COM1', 52, 31, 26, 41);
     const frequency = await value(23);

@@ -533,10 +533,11 @@ std::vector<std::string> binary_frames(const std::string& bytes) {
     return frames;
 }
 
-// A 'P' frame of `rect` whose pixels are `marker` (the server never looks
-// into them).
-std::string picture_frame(int x, int y, int width, int height, const std::string& marker) {
-    std::string bytes = "P";
+// A 'P' frame (or another `kind`) of `rect` whose pixels are `marker` (the
+// server never looks into them).
+std::string picture_frame(int x, int y, int width, int height, const std::string& marker,
+                          char kind = 'P') {
+    std::string bytes(1, kind);
     for (int field : {x, y, width, height})
         for (int i = 0; i < 4; ++i)
             bytes.push_back(
@@ -546,8 +547,9 @@ std::string picture_frame(int x, int y, int width, int height, const std::string
 
 // A gauge's pictures queued for a page that lags: a part of the gauge goes
 // after the whole picture queued before it (which holds pixels the page
-// lacks), and a whole picture replaces the parts queued before it; the page
-// ends with the newest pixels either way.
+// lacks), and a whole picture replaces the parts queued before it; one drawn
+// over the page's pixels replaces nothing, as it holds only the pixels that
+// changed since the one before. The page ends with the newest pixels.
 TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
     struct Case {
         const char* what;
@@ -558,6 +560,8 @@ TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
         {"a part after the whole", {"whole-A", "part-B"}, {"whole-A", "part-B"}},
         {"the whole after a part", {"part-B", "whole-C"}, {"whole-C"}},
         {"a part, the whole, a part", {"part-B", "whole-C", "part-D"}, {"whole-C", "part-D"}},
+        {"drawn over a part", {"part-B", "over-C"}, {"part-B", "over-C"}},
+        {"the whole after one drawn over", {"over-B", "whole-C"}, {"whole-C"}},
     };
     const std::string filler(100000, 'F');
     for (const Case& c : cases) {
@@ -574,9 +578,11 @@ TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
         server.send(fill);
         for (const std::string& marker : c.sent) {
             const bool whole = marker.starts_with("whole");
+            const bool over = marker.starts_with("over");
             server.send({{.kind = Outgoing::Kind::picture,
-                          .data = whole ? picture_frame(100, 100, 50, 50, marker)
-                                        : picture_frame(110, 110, 5, 5, marker),
+                          .data = whole  ? picture_frame(100, 100, 50, 50, marker)
+                                  : over ? picture_frame(100, 100, 50, 50, marker, 'D')
+                                         : picture_frame(110, 110, 5, 5, marker),
                           .gauge = 3}});
         }
         const std::string last = c.sent.back();

@@ -74,13 +74,24 @@ public:
                         return pasted;
                     }
                     before.at(x, y) = canvas_.at(rect.x + x, rect.y + y);
-                    canvas_.at(rect.x + x, rect.y + y) = picture.at(x, y);
+                    // 'D' is drawn over: its see-through pixels leave the
+                    // page's, and any other must be opaque to replace them.
+                    const render::Rgba pixel = picture.at(x, y);
+                    if (message.data[0] == 'D' && pixel.a != 255) {
+                        EXPECT_EQ(pixel.a, 0) << "a pixel drawn over that neither keeps nor "
+                                                 "replaces the page's";
+                        picture.at(x, y) = before.at(x, y);
+                        continue;
+                    }
+                    canvas_.at(rect.x + x, rect.y + y) = pixel;
                 }
+            if (message.data[0] == 'D') ++drawn_over_;
             pasted.push_back({rect, message.gauge, std::move(before), std::move(picture)});
         }
         return pasted;
     }
     const render::Image& canvas() const { return canvas_; }
+    int drawn_over() const { return drawn_over_; }
 
 private:
     render::Image decode(const std::string& png) {
@@ -98,6 +109,7 @@ private:
 
     int number_;
     render::Image canvas_;
+    int drawn_over_ = 0;
 };
 
 bool same(const render::Image& a, const render::Image& b) {
@@ -174,12 +186,13 @@ TEST(Traffic, APageCanvasPastedFromThePicturesIsTheSessionsAndEachPictureIsTight
         bool simulate;
         bool engine;
         bool swing_airspeed;        // a new airspeed before every cycle
-        std::size_t budget;         // bytes over the five seconds, all messages
+        std::size_t budget;         // bytes over the five seconds, all messages (the
+                                    // targets: 40 kB/s parked, 150 kB/s idling)
         const char* partial_gauge;  // a gauge whose pictures must be smaller than it
     };
     const Case cases[] = {
-        {"parked, the clock running", true, false, false, 400'000, nullptr},
-        {"the engine idling", true, true, false, 1'200'000, nullptr},
+        {"parked, the clock running", true, false, false, 200'000, nullptr},
+        {"the engine idling", true, true, false, 750'000, nullptr},
         {"the airspeed needle swinging", false, false, true, 1'000'000, "Airspeed"},
     };
     for (const Case& c : cases) {
@@ -221,6 +234,9 @@ TEST(Traffic, APageCanvasPastedFromThePicturesIsTheSessionsAndEachPictureIsTight
             ASSERT_TRUE(same(page.canvas(), *session->canvas())) << "cycle " << cycle;
         }
         EXPECT_LT(bytes, c.budget);
+        // A needle's sweep changes few pixels of its slim rectangles: they go
+        // drawn over the page's.
+        EXPECT_GT(page.drawn_over(), 0);
         if (partial >= 0) {
             EXPECT_GT(partial_seen, 0u);
         }

@@ -46,6 +46,7 @@
   let socket = null;
   let retryMs = 500;
   live.reconnects = 0;
+  live.bytesReceived = 0;  // every message's length, texts counted in characters
   function connect() {
     socket = new WebSocket(`ws://${location.host}/live?token=${encodeURIComponent(token)}`);
     socket.binaryType = 'arraybuffer';
@@ -62,6 +63,7 @@
       retryMs = Math.min(retryMs * 2, 5000);
     };
     socket.onmessage = (event) => {
+      live.bytesReceived += typeof event.data === 'string' ? event.data.length : event.data.byteLength;
       if (typeof event.data === 'string') onText(JSON.parse(event.data));
       else onBinary(new DataView(event.data));
     };
@@ -82,12 +84,15 @@
   let drawing = Promise.resolve();
   function onBinary(view) {
     const kind = view.getUint8(0);
-    if (kind === 0x50) {  // 'P': x, y, width, height, then a PNG
+    // 'P': x, y, width, height, then a PNG that replaces the canvas's pixels
+    // there; 'D': the same, drawn over them (its see-through pixels are the
+    // ones that did not change).
+    if (kind === 0x50 || kind === 0x44) {
       const x = view.getInt32(1, true), y = view.getInt32(5, true);
       const png = new Blob([new Uint8Array(view.buffer, 17)], { type: 'image/png' });
       const decoded = createImageBitmap(png);
       drawing = drawing.then(() => decoded).then((bitmap) => {
-        context.clearRect(x, y, bitmap.width, bitmap.height);
+        if (kind === 0x50) context.clearRect(x, y, bitmap.width, bitmap.height);
         context.drawImage(bitmap, x, y);
         live.picturesDrawn += 1;
         if (x === 0 && y === 0 && bitmap.width === canvas.width && bitmap.height === canvas.height)
