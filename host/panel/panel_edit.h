@@ -41,10 +41,10 @@ private:
 
 struct PanelEdit {
     enum class Kind { move, resize, add, remove, parameters, window } kind = Kind::move;
-    std::string gauge{};    // move, resize, remove, parameters: "SECTION/KEY"
-    std::string section{};  // add, window
-    std::string name{};     // add: the gauge's name in the module; window: the key
-    int x = 0, y = 0;       // move, add
+    std::string gauge{};                   // move, resize, remove, parameters: "SECTION/KEY"
+    std::string section{};                 // add, window
+    std::string name{};                    // add: the gauge's name in the module; window: the key
+    int x = 0, y = 0;                      // move, add
     std::optional<int> width{}, height{};  // resize (both), add (both or neither)
     std::string text{};  // parameters and add: the parameter text (UTF-8); window: the value
 };
@@ -71,8 +71,8 @@ public:
 
     const std::string& bytes() const { return bytes_; }
     const std::string& file() const { return file_; }
-    bool utf8() const;                      // starts with the UTF-8 byte-order mark
-    std::string_view line_ending() const;   // "\r\n" or "\n"
+    bool utf8() const;                     // starts with the UTF-8 byte-order mark
+    std::string_view line_ending() const;  // "\r\n" or "\n"
 
     // The gauge of a line of the file ("Window00/gauge01"), or none when the
     // line is not a gauge line (1-based, as diagnostics count lines).
