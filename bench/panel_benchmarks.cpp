@@ -244,6 +244,7 @@ int main(int argc, char** argv) {
         kestrel::bench::register_update_cycle_benchmarks();
     for (auto& pair : kestrel::bench::register_live_benchmarks()) pairs.push_back(std::move(pair));
     kestrel::bench::register_click_benchmarks();
+    kestrel::bench::register_edit_benchmarks();
     benchmark::RegisterBenchmark("InstallEverything", install_everything)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("InstallEverything/copy_waves", install_copy_waves)

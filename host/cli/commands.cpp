@@ -96,6 +96,8 @@ constexpr OptionSpec serve_options[] = {
      .help = "listens on ADDR instead of 127.0.0.1 (with a warning)"},
     {.name = "--new-token",
      .help = "makes a new access token: the address printed before no longer opens the page"},
+    {.name = "--edit",
+     .help = "lets the page lay out the panel and save it to PANEL (and PANEL.bak, once)"},
     screen_option,
     window_option,
     all_windows_option,

@@ -155,7 +155,8 @@ int run_serve(const ServeRequest& request) {
         .module = request.module ? *request.module : default_module_path(),
         .panel = request.panel,
         .simulate = request.simulate,
-        .screen = request.screen};
+        .screen = request.screen,
+        .edit = request.edit};
     LiveSession session(session_options);
     for (const PanelDiagnostic& diagnostic : session.layout().diagnostics)
         std::cerr << diagnostic.text() << '\n';
@@ -252,6 +253,7 @@ int run_serve(const Arguments& arguments) {
     request.simulate = arguments.has("--simulate");
     request.open = arguments.has("--open");
     request.new_token = arguments.has("--new-token");
+    request.edit = arguments.has("--edit");
     if (auto problem = read_screen_options(arguments, request.screen)) throw UsageError(*problem);
     return live::run_serve(request);
 }

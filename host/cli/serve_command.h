@@ -20,6 +20,7 @@ struct ServeRequest {
     bool simulate = false;
     bool open = false;
     bool new_token = false;  // a new access token instead of the one kept for the panel
+    bool edit = false;       // the page may edit and save the panel file
     PanelScreen screen{};    // as render's --screen, --window and --all-windows
 };
 

@@ -13,6 +13,7 @@
 #include "host/core/cockpit_units.h"
 #include "host/core/host_error.h"
 #include "host/core/vocabulary_names.h"
+#include "host/live/session_internals.h"
 #include "host/panel/panel_reload.h"
 #include "host/render/png_file.h"
 #include "host/scenario/actions.h"
@@ -202,6 +203,7 @@ LiveSession::LiveSession(const SessionOptions& options)
     : options_(options), panel_path_(options.panel) {
     std::error_code ignored;
     panel_time_ = std::filesystem::last_write_time(panel_path_, ignored);
+    if (options_.edit) editing_ = std::make_unique<Editing>();
     start(options.simulate);
 }
 
@@ -210,7 +212,8 @@ LiveSession::~LiveSession() { stop(); }
 void LiveSession::start(bool simulate) {
     host_ = std::make_unique<Host>(options_.module);
     if (options_.audio) host_->capture_audio(cycles_per_second);
-    layout_ = load_panel(read_panel_file(panel_path_.string()), *host_);
+    // A restart (a recording's) places the edits, not the file.
+    layout_ = load_panel(editing_ && editing_->dirty() ? edited_config() : file_config(), *host_);
     for (const std::string& name : options_.screen.windows)
         if (!layout_.named_window(name))
             throw HostError(panel_path_.string() + ": the panel has no window '" + name +
@@ -372,8 +375,7 @@ render::CanvasRect changed_rect(const render::Image& now, const render::Image& w
 }  // namespace
 
 std::vector<Outgoing> LiveSession::changed_pictures(const render::Image& canvas,
-                                                    std::size_t gauge) {
-    const render::CanvasRect& rect = geometry_.gauges[gauge];
+                                                    render::CanvasRect rect, int gauge) {
     if (sent_.width() != canvas.width() || sent_.height() != canvas.height()) sent_ = canvas;
     const int left = std::max(rect.x, 0), top = std::max(rect.y, 0);
     const int right = std::min(rect.x + rect.width, canvas.width());
@@ -404,10 +406,10 @@ std::vector<Outgoing> LiveSession::changed_pictures(const render::Image& canvas,
     std::vector<Outgoing> out;
     for (const render::CanvasRect& part : parts) {
         if (std::optional<render::Image> over = overlay(canvas, sent_, part))
-            out.push_back(picture(*over, {0, 0, part.width, part.height}, static_cast<int>(gauge),
-                                  'D', part.x, part.y));
+            out.push_back(
+                picture(*over, {0, 0, part.width, part.height}, gauge, 'D', part.x, part.y));
         else
-            out.push_back(picture(canvas, part, static_cast<int>(gauge)));
+            out.push_back(picture(canvas, part, gauge));
         for (int y = part.y; y < part.y + part.height; ++y)
             std::memcpy(&sent_.at(part.x, y), &canvas.at(part.x, y),
                         static_cast<std::size_t>(part.width) * sizeof(render::Rgba));
@@ -430,40 +432,36 @@ std::vector<Outgoing> LiveSession::welcome(int page) {
     return out;
 }
 
-// A parsed message: its fields and its type.
-struct LiveSession::Message {
-    const json& fields;
-    const std::string& type;
-
-    std::optional<double> number(const char* name) const { return number_field(fields, name); }
-    // The boolean "on", or none.
-    std::optional<bool> on() const {
-        auto found = fields.find("on");
-        if (found == fields.end() || !found->is_boolean()) return std::nullopt;
-        return found->get<bool>();
-    }
-};
-
-// What a handler made of a message: an action for the host (applied and
-// recorded by handle()), what goes back to the page, and what the session
-// notes once the action is applied.
-struct LiveSession::Handled {
-    std::optional<Action> action{};
-    std::vector<Outgoing> out{};
-    std::function<void(const Applied&)> then{};
-};
+std::optional<double> LiveSession::Message::number(const char* name) const {
+    return number_field(fields, name);
+}
 
 const std::map<std::string_view, LiveSession::Handler>& LiveSession::handlers() {
     static const std::map<std::string_view, Handler> table = {
-        {"press", &LiveSession::on_press},     {"move", &LiveSession::on_move},
-        {"release", &LiveSession::on_release}, {"hover", &LiveSession::on_hover},
-        {"leave", &LiveSession::on_leave},     {"set", &LiveSession::on_set},
-        {"fail", &LiveSession::on_fail},       {"night", &LiveSession::on_switch},
-        {"areas", &LiveSession::on_switch},    {"audio", &LiveSession::on_switch},
-        {"simulate", &LiveSession::on_switch}, {"pause", &LiveSession::on_pause},
-        {"resume", &LiveSession::on_pause},    {"step", &LiveSession::on_step},
-        {"record", &LiveSession::on_record},   {"window", &LiveSession::on_window},
+        {"press", &LiveSession::on_press},
+        {"move", &LiveSession::on_move},
+        {"release", &LiveSession::on_release},
+        {"hover", &LiveSession::on_hover},
+        {"leave", &LiveSession::on_leave},
+        {"set", &LiveSession::on_set},
+        {"fail", &LiveSession::on_fail},
+        {"night", &LiveSession::on_switch},
+        {"areas", &LiveSession::on_switch},
+        {"audio", &LiveSession::on_switch},
+        {"simulate", &LiveSession::on_switch},
+        {"pause", &LiveSession::on_pause},
+        {"resume", &LiveSession::on_pause},
+        {"step", &LiveSession::on_step},
+        {"record", &LiveSession::on_record},
+        {"window", &LiveSession::on_window},
         {"inspect", &LiveSession::on_inspect},
+        {"edit", &LiveSession::on_edit},
+        {"parameter_values", &LiveSession::on_parameter_values},
+        {"undo", &LiveSession::on_history},
+        {"redo", &LiveSession::on_history},
+        {"save", &LiveSession::on_save},
+        {"discard", &LiveSession::on_discard},
+        {"catalogue", &LiveSession::on_catalogue},
     };
     return table;
 }
@@ -865,17 +863,30 @@ void LiveSession::check_panel_file() {
     const bool back = std::exchange(panel_missing_, false);
     if (time == panel_time_ && !back) return;
     panel_time_ = time;
+    if (editing_ && editing_->dirty()) {
+        // The page's edits are not thrown away for the file's: Save refuses
+        // until the page reloads the file (discard).
+        if (!std::exchange(editing_->changed_on_disk, true))
+            notices_.push_back("the panel file " + panel_path_.filename().string() +
+                               " changed on disk while the page has unsaved edits: the edits "
+                               "stay; Save is refused until you reload the file from disk");
+        return;
+    }
     reload();
 }
 
 void LiveSession::reload() {
     PanelConfig config;
     try {
-        config = read_panel_file(panel_path_.string());
+        config = file_config();
     } catch (const HostError& problem) {
         reload_notes_.push_back(problem.what());
         return;
     }
+    reload(config);
+}
+
+void LiveSession::reload(const PanelConfig& config) {
     end_press(press_ ? press_->page : -1);
     hovers_.clear();
     if (recording_) {
@@ -894,8 +905,7 @@ void LiveSession::reload() {
     layout_.screen = options_.screen;
     renderer_->forget();
     drawn_changes_.clear();
-    geometry_known_ = false;
-    whole_due_ = true;
+    geometry_known_ = false;  // the next frame's pixels go as they changed, or whole
     layout_due_ = true;
     learn_panel();
     reload_notes_.push_back("kept " + std::to_string(result.kept) + ", placed " +
@@ -934,9 +944,15 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
                 if (!geometry_known_ || geometry.width != geometry_.width ||
                     geometry.height != geometry_.height || windows_moved(geometry_, geometry))
                     layout_due_ = true;
+                // Drawn again whole at the size the pages have: only what
+                // changed goes to them.
+                if (watched_ && sent_.width() == canvas->width() &&
+                    sent_.height() == canvas->height())
+                    redrawn_ = true;
+                else
+                    whole_due_ = true;
                 geometry_ = std::move(geometry);
                 geometry_known_ = true;
-                whole_due_ = true;
             }
         } catch (const HostError& problem) {
             if (layout_due_) {
@@ -957,6 +973,11 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
                             {"warnings", diagnostic_lines(layout_.warnings)}}));
         reload_notes_.clear();
     }
+    if (editing_) {
+        for (std::string& edited : editing_->outgoing)
+            out.push_back({.kind = Outgoing::Kind::text, .data = std::move(edited)});
+        editing_->outgoing.clear();
+    }
     for (std::string& notice : notices_)
         out.push_back(text({{"type", "notice"}, {"message", std::move(notice)}}));
     notices_.clear();
@@ -968,8 +989,23 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
         sent_ = *canvas;
         for (const PlacedGauge& placed : layout_.gauges)
             drawn_changes_[placed.instance] = host_->instance(placed.instance).display_changes;
-        whole_due_ = false;
+        whole_due_ = redrawn_ = false;
         whole_for_.clear();
+    } else if (redrawn_) {
+        if (!whole_for_.empty()) {
+            Outgoing whole = picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1);
+            for (int page : whole_for_) {
+                whole.page = page;
+                out.push_back(whole);
+            }
+            whole_for_.clear();
+        }
+        for (Outgoing& part : changed_pictures(*canvas, {0, 0, canvas->width(), canvas->height()},
+                                               Outgoing::canvas_part))
+            out.push_back(std::move(part));
+        for (const PlacedGauge& placed : layout_.gauges)
+            drawn_changes_[placed.instance] = host_->instance(placed.instance).display_changes;
+        redrawn_ = false;
     } else {
         // A page just come (or fallen behind) gets the canvas as the others
         // have it now, then this cycle's changes with them.
@@ -989,7 +1025,9 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
             drawn = changes;
             if (placed.window >= geometry_.windows.size() || !geometry_.windows[placed.window])
                 continue;
-            for (Outgoing& part : changed_pictures(*canvas, i)) out.push_back(std::move(part));
+            for (Outgoing& part :
+                 changed_pictures(*canvas, geometry_.gauges[i], static_cast<int>(i)))
+                out.push_back(std::move(part));
         }
     }
 
@@ -1228,18 +1266,19 @@ std::string LiveSession::layout_message() const {
         windows.push_back(entry);
     }
     const PanelScreen& screen = options_.screen;
-    return json{{"type", "layout"},
-                {"file", panel_path_.filename().string()},
-                {"width", geometry_known_ ? geometry_.width : 0},
-                {"height", geometry_known_ ? geometry_.height : 0},
-                {"screen", screen.width && screen.height
-                               ? json{{"width", *screen.width}, {"height", *screen.height}}
-                               : json(nullptr)},
-                {"gauges", gauges},
-                {"windows", windows},
-                {"diagnostics", diagnostic_lines(layout_.diagnostics)},
-                {"warnings", diagnostic_lines(layout_.warnings)}}
-        .dump(-1, ' ', false, json::error_handler_t::replace);
+    json message{{"type", "layout"},
+                 {"file", panel_path_.filename().string()},
+                 {"width", geometry_known_ ? geometry_.width : 0},
+                 {"height", geometry_known_ ? geometry_.height : 0},
+                 {"screen", screen.width && screen.height
+                                ? json{{"width", *screen.width}, {"height", *screen.height}}
+                                : json(nullptr)},
+                 {"gauges", gauges},
+                 {"windows", windows},
+                 {"diagnostics", diagnostic_lines(layout_.diagnostics)},
+                 {"warnings", diagnostic_lines(layout_.warnings)}};
+    add_editing_fields(message);
+    return message.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 std::string LiveSession::state_message() const {

@@ -72,6 +72,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -102,14 +103,20 @@ struct SessionOptions {
     // --all-windows say it (render/panel_drawing.h). A window it names that
     // the panel lacks is a HostError.
     PanelScreen screen{};
+    // The page may edit the panel file (serve --edit): live_editing.cpp.
+    bool edit = false;
 };
 
 struct Outgoing {
     enum class Kind { text, picture, audio } kind = Kind::text;
     std::string data;
     // A picture of one gauge's rectangle carries the gauge's index in the
-    // layout, so that a newer one replaces it while queued; -1 the whole canvas.
-    int gauge = -1;
+    // layout, so that a newer one replaces it while queued; whole_canvas the
+    // whole canvas, canvas_part a part of the canvas drawn again whole (a
+    // reload, a window shown), cut to the pixels that changed.
+    static constexpr int whole_canvas = -1;
+    static constexpr int canvas_part = -2;
+    int gauge = whole_canvas;
     // The page it is meant for; -1 every page.
     int page = -1;
 };
@@ -195,6 +202,25 @@ private:
     void note_window_changes();
     // The inspector: a gauge's place in the panel, what it reads and sends.
     Handled on_inspect(int page, const Message& message);
+    // Editing the panel file (live_editing.cpp): the edited text is placed
+    // as it changes, and written to the file only by a save.
+    struct Editing;
+    Handled on_edit(int page, const Message& message);
+    Handled on_parameter_values(int page, const Message& message);
+    Handled on_history(int page, const Message& message);  // undo, redo
+    Handled on_save(int page, const Message& message);
+    Handled on_discard(int page, const Message& message);
+    Handled on_catalogue(int page, const Message& message);
+    // Whether editing is off, and the refusal that says so.
+    std::optional<Handled> editing_refused(int page) const;
+    // Places the panel from the edited text and says what changed.
+    void place_edited(std::vector<std::string> added = {});
+    std::string edited_message(const std::vector<std::string>& added = {}) const;
+    void add_editing_fields(nlohmann::json& layout) const;
+    // The panel as the file has it (the editing state then reads it too),
+    // and as the edits have it. Throw HostError as read_panel_file does.
+    PanelConfig file_config();
+    PanelConfig edited_config() const;
     std::string panel_line(std::string_view instance) const;
     void note_read(std::int32_t token);
     void note_read(std::string_view name);
@@ -210,6 +236,7 @@ private:
     void start(bool simulate);
     void stop();
     void reload();
+    void reload(const PanelConfig& config);
     void learn_panel();
     std::string layout_message() const;
     std::string state_message() const;
@@ -219,7 +246,9 @@ private:
     void flush_waits();
     // The gauge's pixels that differ from those last sent, as pictures of
     // the rectangles about them, and copied into sent_; none when none does.
-    std::vector<Outgoing> changed_pictures(const render::Image& canvas, std::size_t gauge);
+    // `gauge` is the index the pictures carry (Outgoing::gauge).
+    std::vector<Outgoing> changed_pictures(const render::Image& canvas, render::CanvasRect rect,
+                                           int gauge);
 
     SessionOptions options_;
     std::filesystem::path panel_path_;
@@ -233,6 +262,7 @@ private:
     render::PanelGeometry geometry_;
     bool geometry_known_ = false;
     bool whole_due_ = true;
+    bool redrawn_ = false;  // the canvas drawn again whole: its changes go, not it
     bool layout_due_ = true;
     std::map<std::string, std::uint64_t> drawn_changes_;  // by instance, as last sent
     render::Image sent_;                                  // the canvas as every page has it
@@ -297,6 +327,7 @@ private:
     std::map<int, Hover> hovers_;
     std::unique_ptr<Press> press_;
     std::unique_ptr<Recording> recording_;
+    std::unique_ptr<Editing> editing_;
 };
 
 }  // namespace kestrel::host::live

@@ -454,7 +454,7 @@ public:
             while (texts_.size() > max_queued_texts) texts_.pop_front();
             break;
         case Outgoing::Kind::picture:
-            if (message.gauge < 0) {
+            if (message.gauge == Outgoing::whole_canvas) {
                 pictures_.clear();
                 whole_ = message.data;
                 behind_ = reported_ = false;
@@ -488,7 +488,7 @@ public:
         for (const std::string& text : texts_) bytes += text.size();
         if (whole_) bytes += whole_->size();
         for (const auto& [gauge, parts] : pictures_)
-            for (const std::string& picture : parts) bytes += picture.size();
+            for (const Queued& picture : parts) bytes += picture.data.size();
         for (const std::string& chunk : audio_) bytes += chunk.size();
         return bytes;
     }
@@ -502,13 +502,13 @@ private:
     // max_queued_parts of one gauge the page has fallen behind: its gauge
     // pictures are dropped until the whole canvas comes.
     void queue_part(const Outgoing& message) {
-        std::deque<std::string>& parts = pictures_[message.gauge];
+        std::deque<Queued>& parts = pictures_[message.gauge];
         const PictureRect rect = picture_rect(message.data);
         if (!message.data.empty() && message.data.front() == 'P')
-            std::erase_if(parts, [&](const std::string& queued) {
-                return rect.covers(picture_rect(queued));
+            std::erase_if(parts, [&](const Queued& queued) {
+                return rect.covers(picture_rect(queued.data));
             });
-        parts.push_back(message.data);
+        parts.push_back({next_picture_++, message.data});
         if (parts.size() > max_queued_parts) {
             pictures_.clear();
             behind_ = true;
@@ -558,10 +558,15 @@ private:
                 current_ = std::move(*whole_);
                 whole_.reset();
             } else if (!pictures_.empty()) {
-                auto& parts = pictures_.begin()->second;
-                current_ = std::move(parts.front());
+                // The oldest first, whatever its gauge: pictures of
+                // different gauges (or of the canvas) may overlap.
+                auto oldest = pictures_.begin();
+                for (auto at = pictures_.begin(); at != pictures_.end(); ++at)
+                    if (at->second.front().number < oldest->second.front().number) oldest = at;
+                auto& parts = oldest->second;
+                current_ = std::move(parts.front().data);
                 parts.pop_front();
-                if (parts.empty()) pictures_.erase(pictures_.begin());
+                if (parts.empty()) pictures_.erase(oldest);
             } else if (!audio_.empty()) {
                 current_ = std::move(audio_.front());
                 audio_.pop_front();
@@ -608,8 +613,13 @@ private:
     std::string current_;
     bool current_text_ = false;
     std::deque<std::string> texts_;
-    std::optional<std::string> whole_;                 // the whole canvas
-    std::map<int, std::deque<std::string>> pictures_;  // by gauge, oldest first
+    std::optional<std::string> whole_;  // the whole canvas
+    struct Queued {
+        std::uint64_t number = 0;  // in the order queued
+        std::string data;
+    };
+    std::map<int, std::deque<Queued>> pictures_;  // by gauge, oldest first
+    std::uint64_t next_picture_ = 0;
     bool behind_ = false;    // gauge pictures dropped: the whole canvas is due
     bool reported_ = false;  // and the caller has been told
     std::deque<std::string> audio_;

@@ -549,7 +549,8 @@ std::string picture_frame(int x, int y, int width, int height, const std::string
 // after the whole picture queued before it (which holds pixels the page
 // lacks), and a whole picture replaces the parts queued before it; one drawn
 // over the page's pixels replaces nothing, as it holds only the pixels that
-// changed since the one before. The page ends with the newest pixels.
+// changed since the one before; pictures of different gauges go in the order
+// they came, as gauges may overlap. The page ends with the newest pixels.
 TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
     struct Case {
         const char* what;
@@ -562,6 +563,7 @@ TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
         {"a part, the whole, a part", {"part-B", "whole-C", "part-D"}, {"whole-C", "part-D"}},
         {"drawn over a part", {"part-B", "over-C"}, {"part-B", "over-C"}},
         {"the whole after one drawn over", {"over-B", "whole-C"}, {"whole-C"}},
+        {"another gauge's older part first", {"other-B", "part-C"}, {"other-B", "part-C"}},
     };
     const std::string filler(100000, 'F');
     for (const Case& c : cases) {
@@ -583,7 +585,8 @@ TEST_F(Server, AGaugesPartsAndWholePicturesQueuedForASlowPageEndInTheNewest) {
                           .data = whole  ? picture_frame(100, 100, 50, 50, marker)
                                   : over ? picture_frame(100, 100, 50, 50, marker, 'D')
                                          : picture_frame(110, 110, 5, 5, marker),
-                          .gauge = 3}});
+                          // an overlapping gauge, later in the layout
+                          .gauge = marker.starts_with("other") ? 7 : 3}});
         }
         const std::string last = c.sent.back();
         const std::string bytes = socket->read_until(

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -64,7 +65,7 @@ public:
             render::Image picture = decode(message.data.substr(17));
             EXPECT_EQ(picture.width(), rect.width);
             EXPECT_EQ(picture.height(), rect.height);
-            if (message.gauge < 0 && rect.x == 0 && rect.y == 0)
+            if (message.gauge == Outgoing::whole_canvas)
                 canvas_ = render::Image(rect.width, rect.height);
             render::Image before(rect.width, rect.height);
             for (int y = 0; y < rect.height; ++y)
@@ -290,6 +291,48 @@ TEST(Traffic, NothingIsDrawnForNobodyAndTheFirstPageGetsTheWholeCanvas) {
     EXPECT_EQ(pasted[0].gauge, -1);
     EXPECT_EQ(session->frames_drawn(), drawn + 1);
     EXPECT_TRUE(same(page.canvas(), *session->canvas()));
+}
+
+// A panel placed again (its file saved, an edit) is drawn again whole, but
+// the pages get only the pixels that changed, and end with the session's canvas.
+TEST(Traffic, APanelPlacedAgainSendsWhatChangedNotTheWholeCanvas) {
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) /
+                                         ("kestrel-traffic-reload-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path panel = folder / "panel.cfg";
+    auto write = [&](int x) {
+        std::ofstream file(panel, std::ios::trunc);
+        file << "[Window00]\nsize_mm=600,300\n"
+                "gauge00=Kestrel_Instr!Airspeed, 10, 10, 150\n"
+                "gauge01=Kestrel_Instr!Taxi_Light_Switch, "
+             << x << ", 10\n";
+    };
+    write(300);
+    auto session = std::make_unique<LiveSession>(
+        SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .audio = false});
+    (void)session->cycle();
+    (void)session->welcome(1);
+    Page page(1);
+    for (int i = 0; i < 3; ++i) (void)page.take(session->cycle());
+    write(400);
+    std::filesystem::last_write_time(
+        panel, std::filesystem::last_write_time(panel) + std::chrono::seconds(2));
+    session->check_panel_file();
+    const std::vector<Outgoing> out = session->cycle();
+    std::size_t pixels = 0;
+    int parts = 0;
+    for (const Page::Pasted& p : page.take(out)) {
+        EXPECT_EQ(p.gauge, Outgoing::canvas_part) << "the whole canvas, or a gauge's part";
+        pixels += static_cast<std::size_t>(p.rect.area());
+        ++parts;
+    }
+    EXPECT_GT(parts, 0);
+    ASSERT_TRUE(session->canvas());
+    EXPECT_LT(pixels, static_cast<std::size_t>(session->canvas()->width()) *
+                          session->canvas()->height() / 2);
+    EXPECT_TRUE(same(page.canvas(), *session->canvas()));
+    session.reset();
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Traffic, TheWholeCanvasGoesOnlyToThePageThatNeedsIt) {

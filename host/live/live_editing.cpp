@@ -1,0 +1,311 @@
+// The live page's edit mode, on the session's side (serve --edit): edits
+// come as the words of `kestrel-host edit` actions, are applied to the
+// panel file's text through host/panel/panel_edit.h, and the panel is placed
+// again from the edited text at once, so that it keeps running; only a save
+// writes the file, and only when the file on disk is still what the session
+// last read or wrote.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/core/host_error.h"
+#include "host/core/output_file.h"
+#include "host/live/gauge_catalogue.h"
+#include "host/live/session_internals.h"
+#include "host/panel/panel_file.h"
+
+namespace kestrel::host::live {
+namespace {
+
+using nlohmann::json;
+
+// The most actions one edit message may carry (an align of the panel's
+// every gauge is well within it).
+constexpr std::size_t max_actions = 512;
+
+PanelFolder folder_of(const std::filesystem::path& path) {
+    const std::filesystem::path folder = path.parent_path();
+    return {folder.empty() ? std::string(".") : folder.string()};
+}
+
+// Windows-1252 as UTF-8, for the page.
+std::string utf8_from_1252(std::string_view text) {
+    static constexpr char16_t high[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const char32_t code = byte < 0x80 ? byte : byte < 0xA0 ? high[byte - 0x80] : byte;
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The window keys the property panel edits, as the file writes them in
+// `section` (the last line of a key given twice).
+json window_keys(std::string_view bytes, std::string_view section) {
+    static constexpr std::string_view keys[] = {"size_mm",          "position", "window_pos",
+                                                "window_size",      "visible",  "ident",
+                                                "background_color", "file"};
+    json found = json::object();
+    bool inside = false;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos) end = bytes.size();
+        const std::string_view line = trimmed(bytes.substr(at, end - at));
+        at = end + 1;
+        if (line.starts_with('[')) {
+            const auto close = line.find(']');
+            inside = close != std::string_view::npos &&
+                     same_name(trimmed(line.substr(1, close - 1)), section);
+            continue;
+        }
+        const auto equals = line.find('=');
+        if (!inside || equals == std::string_view::npos) continue;
+        const std::string_view key = trimmed(line.substr(0, equals));
+        for (std::string_view known : keys)
+            if (same_name(key, known))
+                found[std::string(known)] = utf8_from_1252(trimmed(line.substr(equals + 1)));
+    }
+    return found;
+}
+
+}  // namespace
+
+PanelConfig LiveSession::file_config() {
+    if (!editing_) return read_panel_file(panel_path_.string());
+    Editing& editing = *editing_;
+    editing.document = PanelDocument::read(panel_path_);
+    editing.loaded = editing.document.bytes();
+    editing.changed_on_disk = false;
+    return edited_config();
+}
+
+PanelConfig LiveSession::edited_config() const {
+    std::istringstream text(editing_->document.bytes());
+    return parse_panel(text, panel_path_.string(), folder_of(panel_path_));
+}
+
+std::optional<LiveSession::Handled> LiveSession::editing_refused(int page) const {
+    if (editing_) return std::nullopt;
+    return refusal(page, "editing is off: start kestrel-host serve with --edit to edit the panel");
+}
+
+std::string LiveSession::edited_message(const std::vector<std::string>& added) const {
+    return json{{"type", "edited"},
+                {"dirty", editing_->dirty()},
+                {"undo", editing_->undo.size()},
+                {"redo", editing_->redo.size()},
+                {"added", added}}
+        .dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void LiveSession::place_edited(std::vector<std::string> added) {
+    reload(edited_config());
+    editing_->outgoing.push_back(edited_message(added));
+}
+
+LiveSession::Handled LiveSession::on_edit(int page, const Message& message) {
+    if (auto refused = editing_refused(page)) return std::move(*refused);
+    auto actions = message.fields.find("actions");
+    if (actions == message.fields.end() || !actions->is_array() || actions->empty())
+        return refusal(page, "'edit' needs a list of actions, each a list of words");
+    if (actions->size() > max_actions)
+        return refusal(page, "an edit of " + std::to_string(actions->size()) +
+                                 " actions is past the limit of " + std::to_string(max_actions));
+    std::vector<PanelEdit> edits;
+    try {
+        for (const json& action : *actions) {
+            if (!action.is_array() || action.empty())
+                return refusal(page, "an edit action is a list of words");
+            std::vector<std::string> words;
+            for (const json& word : action) {
+                if (!word.is_string()) return refusal(page, "an edit action's words are texts");
+                words.push_back(word.get<std::string>());
+            }
+            std::vector<PanelEdit> read = read_edits(words);
+            if (read.size() != 1)
+                return refusal(page, "an edit action is one action: '" + words.front() + "'");
+            edits.push_back(std::move(read.front()));
+        }
+    } catch (const PanelEditError& problem) {
+        return refusal(page, problem.what());
+    }
+    std::vector<std::string> names;
+    for (const auto* header : host_->module().gauges())
+        if (header && header->name) names.emplace_back(header->name);
+    const auto known = [&](std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::vector<std::string> added;
+    try {
+        PanelDocument next = editing_->document.applied(edits, known, &added);
+        if (next.bytes() == editing_->document.bytes()) {
+            Handled handled;
+            handled.out.push_back({.kind = Outgoing::Kind::text,
+                                   .data = edited_message(),
+                                   .gauge = -1,
+                                   .page = page});
+            return handled;
+        }
+        editing_->undo.push_back(std::move(editing_->document));
+        editing_->redo.clear();
+        editing_->document = std::move(next);
+    } catch (const PanelEditError& problem) {
+        return refusal(page, problem.what());
+    }
+    place_edited(std::move(added));
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_parameter_values(int page, const Message&) {
+    if (auto refused = editing_refused(page)) return std::move(*refused);
+    return refusal(page, "'parameter_values' is not taken yet");
+}
+
+LiveSession::Handled LiveSession::on_history(int page, const Message& message) {
+    if (auto refused = editing_refused(page)) return std::move(*refused);
+    const bool undo = message.type == "undo";
+    std::vector<PanelDocument>& from = undo ? editing_->undo : editing_->redo;
+    std::vector<PanelDocument>& to = undo ? editing_->redo : editing_->undo;
+    if (from.empty()) {
+        Handled handled;
+        handled.out.push_back(
+            {.kind = Outgoing::Kind::text, .data = edited_message(), .gauge = -1, .page = page});
+        return handled;
+    }
+    to.push_back(std::move(editing_->document));
+    editing_->document = std::move(from.back());
+    from.pop_back();
+    place_edited();
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_save(int page, const Message&) {
+    if (auto refused = editing_refused(page)) return std::move(*refused);
+    Editing& editing = *editing_;
+    const std::string file = panel_path_.filename().string();
+    Handled handled;
+    auto answer = [&](const json& reply) {
+        handled.out.push_back({.kind = Outgoing::Kind::text,
+                               .data = reply.dump(-1, ' ', false, json::error_handler_t::replace),
+                               .gauge = -1,
+                               .page = page});
+    };
+    try {
+        const std::string disk = PanelDocument::read(panel_path_).bytes();
+        if (disk != editing.loaded) {
+            answer({{"type", "save_refused"},
+                    {"message", "the panel file " + file +
+                                    " changed on disk since the page loaded it: nothing was "
+                                    "written; reload it from disk to edit it again"},
+                    {"lines", differing_lines(editing.loaded, disk)}});
+            return handled;
+        }
+        const std::filesystem::path backup = panel_path_.string() + ".bak";
+        if (!editing.backup_made) {
+            write_output_file(backup, editing.loaded, nullptr, "copy of the panel file");
+            editing.backup_made = true;
+        }
+        save_panel_file(panel_path_, editing.document.bytes());
+        editing.loaded = editing.document.bytes();
+        editing.changed_on_disk = false;
+        answer({{"type", "saved"}, {"file", file}, {"backup", backup.filename().string()}});
+        editing.outgoing.push_back(edited_message());
+    } catch (const HostError& problem) {
+        return refusal(page, problem.what());
+    }
+    return handled;
+}
+
+LiveSession::Handled LiveSession::on_discard(int page, const Message&) {
+    if (auto refused = editing_refused(page)) return std::move(*refused);
+    editing_->undo.clear();
+    editing_->redo.clear();
+    std::error_code ignored;
+    panel_time_ = std::filesystem::last_write_time(panel_path_, ignored);
+    reload();
+    editing_->outgoing.push_back(edited_message());
+    return {};
+}
+
+LiveSession::Handled LiveSession::on_catalogue(int page, const Message&) {
+    if (auto refused = editing_refused(page)) return std::move(*refused);
+    try {
+        if (editing_->catalogue.empty()) editing_->catalogue = catalogue_message(options_.module);
+    } catch (const HostError& problem) {
+        return refusal(page, problem.what());
+    }
+    Handled handled;
+    handled.out.push_back(
+        {.kind = Outgoing::Kind::text, .data = editing_->catalogue, .gauge = -1, .page = page});
+    return handled;
+}
+
+void LiveSession::add_editing_fields(json& layout) const {
+    layout["edit"] = editing_ != nullptr;
+    if (!editing_) return;
+    const PanelDocument& document = editing_->document;
+    const std::string module = std::filesystem::path(options_.module).stem().string();
+    json& gauges = layout["gauges"];
+    for (std::size_t i = 0; i < layout_.gauges.size() && i < gauges.size(); ++i) {
+        const PlacedGauge& placed = layout_.gauges[i];
+        json& entry = gauges[i];
+        if (auto key = document.gauge_at_line(placed.line)) entry["key"] = *key;
+        entry["module"] = module;
+        const GaugeInstance& instance = host_->instance(placed.instance);
+        if (instance.has_parameters && !instance.parameters.empty())
+            entry["parameters"] = utf8_from_1252(instance.parameters.data());
+        if (geometry_known_ && i < geometry_.pictures.size()) {
+            const int picture_width = geometry_.pictures[i].width;
+            const int picture_height = geometry_.pictures[i].height;
+            const int width = placed.width.value_or(picture_width);
+            const int height = placed.height.value_or(
+                placed.width && picture_width > 0
+                    ? static_cast<int>(
+                          std::lround(static_cast<double>(width) * picture_height / picture_width))
+                    : picture_height);
+            entry["place"] = {placed.x, placed.y, width, height};
+        }
+    }
+    json& windows = layout["windows"];
+    for (std::size_t i = 0; i < layout_.windows.size() && i < windows.size(); ++i) {
+        const PanelWindowConfig& window = layout_.windows[i];
+        json& entry = windows[i];
+        entry["own"] = {window.own_width().value_or(0), window.own_height().value_or(0)};
+        entry["keys"] = window_keys(document.bytes(), window.section);
+    }
+}
+
+}  // namespace kestrel::host::live
