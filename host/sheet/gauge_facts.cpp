@@ -8,13 +8,13 @@
 #include "host/core/host.h"
 #include "host/core/needle_angle.h"
 #include "host/core/variables.h"
+#include "host/panel/parameter_keys.h"
 #include "host/render/area_overlay.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/gauge_drawing.h"
 #include "host/render/picture_drawing.h"
 #include "host/scenario/scenario.h"
 #include "host/sheet/gauge_states.h"
-#include "host/sheet/parameter_keys.h"
 
 namespace kestrel::host::sheet {
 namespace {

@@ -6,9 +6,9 @@
 #include "host/core/output_file.h"
 #include "host/core/text_file.h"
 #include "host/core/vocabulary_names.h"
+#include "host/panel/parameter_keys.h"
 #include "host/render/area_overlay.h"
 #include "host/render/png_file.h"
-#include "host/sheet/parameter_keys.h"
 #include "host/sheet/svg_plot.h"
 #include "kestrel/host_vocabulary.h"
 
@@ -152,11 +152,12 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder, st
     if (keys.empty()) {
         page << "<p>Reads no parameter text.</p>\n";
     } else {
-        page << "<table><tr><th>key</th><th>meaning</th><th>without it</th></tr>\n";
+        page << "<table><tr><th>key</th><th>meaning</th><th>takes</th><th>without it</th></tr>\n";
         for (const ParameterKey& key : keys)
             page << "<tr><td><code>" << html_escaped(key.key) << "</code></td><td>"
-                 << html_escaped(key.meaning) << "</td><td>" << html_escaped(key.without)
-                 << "</td></tr>\n";
+                 << html_escaped(key.meaning) << (key.repeats ? "; every one counts" : "")
+                 << "</td><td>" << html_escaped(parameter_takes(key)) << "</td><td>"
+                 << html_escaped(key.without) << "</td></tr>\n";
         page << "</table>\n";
         if (const char* example = parameter_example(facts.name))
             page << "<p>For example: <code>gaugeNN=Kestrel_Instr!" << html_escaped(facts.name)
