@@ -898,9 +898,11 @@ void LiveSession::reload() {
     whole_due_ = true;
     layout_due_ = true;
     learn_panel();
-    reload_notes_.push_back("kept " + std::to_string(result.kept) + ", placed " +
-                            std::to_string(result.placed) + ", removed " +
-                            std::to_string(result.removed));
+    reload_notes_.push_back(
+        "kept " + std::to_string(result.kept) +
+        (result.moved ? " (" + std::to_string(result.moved) + " moved or resized)" : "") +
+        ", placed " + std::to_string(result.placed) + ", removed " +
+        std::to_string(result.removed));
 }
 
 std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
