@@ -908,9 +908,11 @@ void LiveSession::reload(const PanelConfig& config) {
     geometry_known_ = false;  // the next frame's pixels go as they changed, or whole
     layout_due_ = true;
     learn_panel();
-    reload_notes_.push_back("kept " + std::to_string(result.kept) + ", placed " +
-                            std::to_string(result.placed) + ", removed " +
-                            std::to_string(result.removed));
+    reload_notes_.push_back(
+        "kept " + std::to_string(result.kept) +
+        (result.moved ? " (" + std::to_string(result.moved) + " moved or resized)" : "") +
+        ", placed " + std::to_string(result.placed) + ", removed " +
+        std::to_string(result.removed));
 }
 
 std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {

@@ -1,5 +1,6 @@
-// A changed panel file loaded again in place: the unchanged gauges kept, the
-// others removed or installed afresh, through load_panel for what is new.
+// A changed panel file loaded again in place: the gauges of the same lines
+// kept (moved and resized as their lines say), the others removed or
+// installed afresh, through load_panel for what is new.
 #include "host/panel/panel_reload.h"
 
 #include <algorithm>
@@ -19,13 +20,16 @@ std::string lower(std::string_view text) {
     return out;
 }
 
-// Everything of a gauge line that decides what is installed and where.
-using LineKey = std::tuple<std::string, std::string, std::string, int, int, std::optional<int>,
-                           std::optional<int>, std::optional<std::string>>;
+// Everything of a gauge line that decides what is installed: a line with
+// the same key is the same gauge, wherever it lies and whatever its size.
+using LineKey = std::tuple<std::string, std::string, std::string, std::optional<std::string>>;
 
 LineKey line_key(const PanelWindowConfig& window, const PanelGaugeLine& line) {
-    return {lower(window.section), line.module,    line.gauge, line.x, line.y, line.width,
-            line.height,           line.parameters};
+    return {lower(window.section), line.module, line.gauge, line.parameters};
+}
+
+bool same_place(const PanelGaugeLine& a, const PanelGaugeLine& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 const PanelGaugeLine* line_of(const PanelLayout& layout, const PlacedGauge& gauge) {
@@ -46,6 +50,7 @@ PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& 
     // The previous gauges still placed, each with what its line said.
     struct Previous {
         const PlacedGauge* gauge;
+        const PanelGaugeLine* line;
         LineKey key;
         bool kept = false;
     };
@@ -53,27 +58,36 @@ PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& 
     for (const PlacedGauge& gauge : previous.gauges) {
         const PanelGaugeLine* line = line_of(previous, gauge);
         if (line && is_placed(host, gauge.instance))
-            before.push_back({&gauge, line_key(previous.windows[gauge.window], *line)});
+            before.push_back({&gauge, line, line_key(previous.windows[gauge.window], *line)});
     }
 
-    // Each new line takes the first unchanged previous gauge not taken yet;
-    // the lines that find none are placed afresh.
-    PanelConfig fresh = config;
+    // Each new line takes a previous gauge of the same key not taken yet:
+    // first the lines that kept their exact place and size, each the gauge
+    // that lay there; then the others in file order, each the first left.
+    // The lines that find none are placed afresh.
     std::map<std::pair<std::size_t, int>, const PlacedGauge*> kept;  // (window, line) -> gauge
+    int moved = 0;
+    for (const bool exact : {true, false}) {
+        for (std::size_t w = 0; w < config.windows.size(); ++w) {
+            for (const PanelGaugeLine& line : config.windows[w].gauges) {
+                if (kept.count({w, line.line})) continue;
+                const LineKey key = line_key(config.windows[w], line);
+                auto same = std::find_if(before.begin(), before.end(), [&](const Previous& p) {
+                    return !p.kept && p.key == key && (!exact || same_place(*p.line, line));
+                });
+                if (same == before.end()) continue;
+                same->kept = true;
+                kept[{w, line.line}] = same->gauge;
+                if (!exact) ++moved;
+            }
+        }
+    }
+    PanelConfig fresh = config;
     for (std::size_t w = 0; w < config.windows.size(); ++w) {
         std::vector<PanelGaugeLine>& lines = fresh.windows[w].gauges;
-        lines.clear();
-        for (const PanelGaugeLine& line : config.windows[w].gauges) {
-            const LineKey key = line_key(config.windows[w], line);
-            auto same = std::find_if(before.begin(), before.end(),
-                                     [&](const Previous& p) { return !p.kept && p.key == key; });
-            if (same == before.end()) {
-                lines.push_back(line);
-                continue;
-            }
-            same->kept = true;
-            kept[{w, line.line}] = same->gauge;
-        }
+        std::erase_if(lines, [&](const PanelGaugeLine& line) {
+            return kept.count({w, line.line});
+        });
     }
 
     PanelReload reload;
@@ -99,6 +113,7 @@ PanelReload reload_panel(const PanelConfig& config, PanelLayout previous, Host& 
     PanelLayout placed = load_panel(fresh, host);
     reload.placed = static_cast<int>(placed.gauges.size());
     reload.kept = static_cast<int>(kept.size());
+    reload.moved = moved;
 
     // The new layout in the new file's order.
     PanelLayout& layout = reload.layout;

@@ -333,6 +333,8 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
         bool changed = false;
         if (gauge.instance != &instance || gauge.rect.x != rect.x || gauge.rect.y != rect.y ||
             gauge.rect.width != rect.width || gauge.rect.height != rect.height) {
+            // What lies under the rectangle it left shows again.
+            if (!whole && gauge.instance) dirty.push_back(clip_of(gauge.rect));
             s.drop_layer(gauge);
             gauge.instance = &instance;
             gauge.rect = rect;

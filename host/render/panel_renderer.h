@@ -16,14 +16,15 @@
 //
 // What counts as changed, for a gauge: any of its elements shows otherwise
 // (shown or hidden, image flags, icon image, needle or sprite angle, axis
-// values, text), or it is another gauge or lies elsewhere. A changed gauge is
-// drawn again over its rectangle, and with it, in drawing order, whatever
-// else lies in that rectangle: the window's background (unless the gauge
-// itself, or a gauge under it, covers the rectangle opaquely) and every
-// gauge overlapping it, under or over. The whole canvas is drawn again when
-// its size or the place of a window changes, a window shows or hides, night
-// comes or goes, or the area overlay is turned on or off. With the overlay
-// on, it is drawn over every frame.
+// values, text), or it is another gauge or lies elsewhere (as a gauge that a
+// live reload moved or resized). A changed gauge is drawn again over its
+// rectangle (and over the one it left, when it lies elsewhere now), and with
+// it, in drawing order, whatever else lies in that rectangle: the window's
+// background (unless the gauge itself, or a gauge under it, covers the
+// rectangle opaquely) and every gauge overlapping it, under or over. The
+// whole canvas is drawn again when its size or the place of a window changes,
+// a window shows or hides, night comes or goes, or the area overlay is turned
+// on or off. With the overlay on, it is drawn over every frame.
 //
 // The bitmaps and fonts must outlive the renderer, and the source's pictures
 // stay as they are while it draws from them.

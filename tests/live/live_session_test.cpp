@@ -339,6 +339,9 @@ TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
     EXPECT_EQ(layouts[0]["gauges"][0]["rect"][0], 60);
     auto reloaded = texts(out, "reloaded");
     ASSERT_EQ(reloaded.size(), 1u);
+    EXPECT_EQ(reloaded[0]["notes"],
+              json::array({"kept 3 (1 moved or resized), placed 0, removed 0"}))
+        << "the moved airspeed indicator stays installed";
     ASSERT_EQ(reloaded[0]["diagnostics"].size(), 1u);
     EXPECT_NE(reloaded[0]["diagnostics"][0].get<std::string>().find("panel.cfg:6: "),
               std::string::npos);

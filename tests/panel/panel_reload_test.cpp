@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/panel/panel_file.h"
@@ -82,17 +83,23 @@ TEST(PanelReload, OnlyTheGaugeOfAChangedLineIsInstalledAfresh) {
         const char* what;
         std::string text;
         bool changed;
+        bool moved;  // kept, and moved or resized
     };
     const std::string line = "gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10";
     const Edit edits[] = {
-        {"moved", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 210, 10"), true},
-        {"resized", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, 60"), true},
-        {"made taller", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, , 90"), true},
-        {"parameters", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, , , s1"), true},
-        {"another window", panel("") + line + "\n", true},
+        {"moved", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 210, 10"), false, true},
+        {"resized", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, 60"), false, true},
+        {"made taller", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, , 90"), false,
+         true},
+        {"moved and resized", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 0, 300, 15, 40"),
+         false, true},
+        {"parameters", panel("gauge01=Kestrel_Instr!Radio_Alti_Switch, 200, 10, , , s1"), true,
+         false},
+        {"another window", panel("") + line + "\n", true, false},
         {"another key and a comment",
-         panel("gauge09=Kestrel_Instr!Radio_Alti_Switch, 200, 10 // the switch"), false},
-        {"another place in its window", panel("// the switch is further down\n\n\n" + line), false},
+         panel("gauge09=Kestrel_Instr!Radio_Alti_Switch, 200, 10 // the switch"), false, false},
+        {"another place in its window", panel("// the switch is further down\n\n\n" + line), false,
+         false},
     };
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
@@ -107,18 +114,33 @@ TEST(PanelReload, OnlyTheGaugeOfAChangedLineIsInstalledAfresh) {
         fresh.update();
         EXPECT_EQ(reload.diagnostics.size(), 0u);
         EXPECT_EQ(reload.kept, edit.changed ? 3 : 4);
+        EXPECT_EQ(reload.moved, edit.moved ? 1 : 0);
         EXPECT_EQ(reload.removed, edit.changed ? 1 : 0);
         EXPECT_EQ(reload.placed, edit.changed ? 1 : 0);
         EXPECT_EQ(fresh.instance("Radio_Alti_Switch").elements.at(1).image, edit.changed ? 0 : 1)
             << (edit.changed ? "installed afresh: switched off" : "kept: still on");
+        // The layout places the switch as its new line says.
+        const PanelConfig edited = config(edit.text);
+        const PanelGaugeLine* switch_line = nullptr;
+        for (const PanelWindowConfig& window : edited.windows)
+            for (const PanelGaugeLine& each : window.gauges)
+                if (each.gauge == "Radio_Alti_Switch") switch_line = &each;
+        ASSERT_NE(switch_line, nullptr);
+        const PlacedGauge* placed = nullptr;
+        for (const PlacedGauge& gauge : reload.layout.gauges)
+            if (gauge.instance == "Radio_Alti_Switch") placed = &gauge;
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(
+            std::tie(placed->x, placed->y, placed->width, placed->height),
+            std::tie(switch_line->x, switch_line->y, switch_line->width, switch_line->height));
     }
 }
 
-TEST_F(PanelReloading, AMovedGaugeMovesAloneAndTheVariablesKeepTheirValues) {
+TEST_F(PanelReloading, AMovedGaugeStaysInstalledAtItsNewPlaceAndTheVariablesKeepTheirValues) {
     std::string moved = panel();
-    moved.replace(moved.find("Airspeed, 10, 10"), 16, "Airspeed, 40, 30");
+    moved.replace(moved.find("Airspeed, 10, 10, 150"), 21, "Airspeed, 40, 30, 120");
     PanelReload reload = reload_panel(config(moved), layout, host);
-    EXPECT_EQ(host.instance("Airspeed").updates, 0u) << "installed afresh";
+    EXPECT_EQ(host.instance("Airspeed").updates, 2u) << "kept";
     EXPECT_EQ(host.instance("Radio_Alti_Switch").updates, 2u);
     host.update();
 
@@ -126,9 +148,77 @@ TEST_F(PanelReloading, AMovedGaugeMovesAloneAndTheVariablesKeepTheirValues) {
                                                               "Radio_COM1", "Radio_NAV1"}));
     EXPECT_EQ(reload.layout.gauges[0].x, 40);
     EXPECT_EQ(reload.layout.gauges[0].y, 30);
+    EXPECT_EQ(reload.layout.gauges[0].width, 120);
+    EXPECT_EQ(reload.kept, 4);
+    EXPECT_EQ(reload.moved, 1);
     EXPECT_EQ(switch_lever(), 1) << "the switch kept stays on";
     EXPECT_EQ(host.variables().get(token::indicated_airspeed_knots), 120);
-    EXPECT_EQ(host.instance("Airspeed").elements.at(1).value, 120) << "its needle reads it again";
+    EXPECT_EQ(host.instance("Airspeed").elements.at(1).value, 120) << "its needle reads it still";
+
+    // Moved back, it is still the same gauge.
+    PanelReload back = reload_panel(config(panel()), reload.layout, host);
+    EXPECT_EQ(back.kept, 4);
+    EXPECT_EQ(back.moved, 1);
+    EXPECT_EQ(host.instance("Airspeed").updates, 3u);
+    EXPECT_EQ(back.layout.gauges[0].x, 10);
+    EXPECT_EQ(back.layout.gauges[0].width, 150);
+}
+
+// Gauges of one window alike in all but place and size: a line that kept
+// its exact place and size keeps the gauge that lay there, and the other
+// lines take the others in file order; one left over is removed.
+TEST(PanelReload, AlikeGaugesKeepTheirPlaceFirstThenGoInFileOrder) {
+    auto switches = [](const std::vector<std::string>& places) {
+        std::string text = "[Window00]\nsize_mm=600,400\n";
+        for (std::size_t i = 0; i < places.size(); ++i)
+            text += "gauge0" + std::to_string(i) + "=Kestrel_Instr!Radio_Alti_Switch, " +
+                    places[i] + "\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> places;
+        std::vector<std::string> instances;  // each line's, in file order; "" placed afresh
+        int moved, removed;
+    };
+    const std::vector<std::string> before{"0, 0", "100, 0", "200, 0"};
+    const Case cases[] = {
+        {"the same",
+         before,
+         {"Radio_Alti_Switch", "Radio_Alti_Switch#2", "Radio_Alti_Switch#3"},
+         0,
+         0},
+        {"the first line moved to the end",
+         {"100, 0", "200, 0", "0, 0"},
+         {"Radio_Alti_Switch#2", "Radio_Alti_Switch#3", "Radio_Alti_Switch"},
+         0,
+         0},
+        {"a new place first, the first place last",
+         {"50, 50", "0, 0"},
+         {"Radio_Alti_Switch#2", "Radio_Alti_Switch"},
+         1,
+         1},
+        {"the middle one resized, two new places around it",
+         {"10, 10", "100, 0, 40", "20, 20", "30, 30"},
+         {"Radio_Alti_Switch", "Radio_Alti_Switch#2", "Radio_Alti_Switch#3", ""},
+         3,
+         0},
+        {"one line left, at the last place", {"200, 0"}, {"Radio_Alti_Switch#3"}, 0, 2},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        Host host(KESTREL_MODULE);
+        PanelLayout layout = load_panel(config(switches(before)), host);
+        host.update();
+        PanelReload reload = reload_panel(config(switches(each.places)), std::move(layout), host);
+        std::vector<std::string> instances;
+        for (const PlacedGauge& gauge : reload.layout.gauges)
+            instances.push_back(host.instance(gauge.instance).updates ? gauge.instance : "");
+        EXPECT_EQ(instances, each.instances);
+        EXPECT_EQ(reload.moved, each.moved);
+        EXPECT_EQ(reload.removed, each.removed);
+        EXPECT_EQ(reload.kept, static_cast<int>(before.size()) - each.removed);
+    }
 }
 
 TEST_F(PanelReloading, AMalformedLineIsReportedWithItsFileAndLineAndTheRestLoads) {
@@ -240,7 +330,7 @@ TEST_F(PanelReloading, AHoldOnAGaugeRemovedByTheReloadEnds) {
     ASSERT_TRUE(host.press("Radio_COM1", 40, 110));
     ASSERT_TRUE(host.holding());
     std::string edited = panel();
-    edited.replace(edited.find("Radio_COM1, 300, 10"), 19, "Radio_COM1, 310, 10");
+    edited.replace(edited.find("Radio_COM1, 300, 10"), 19, "Radio_COM1, 300, 10, , , x");
     reload_panel(config(edited), layout, host);
     EXPECT_FALSE(host.holding());
     host.update(20);

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "host/panel/panel_file.h"
 #include "host/panel/panel_placing.h"
+#include "host/panel/panel_reload.h"
 #include "kestrel/host_vocabulary.h"
 #include "tests/render/pictures.h"
 
@@ -207,6 +209,96 @@ TEST(PanelRendererStaticLayer, AStaticElementWhosePictureOrPlaceChangedIsDrawnAg
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expect_static_change_drawn(c.change, {});
+    }
+}
+
+// The airspeed indicator and the radio altimeter's switch, the switch at
+// `place` ("X, Y[, W[, H]]"). The switch is off when installed; a click at
+// (20, 40) of its pictures turns it on, and its lever (element 2) shows
+// image 1 while it is on.
+PanelConfig switch_panel(const std::string& place) {
+    std::istringstream text(
+        "[Window00]\nsize_mm=400,300\nbackground_color=20,40,60\n"
+        "gauge00=Kestrel_Instr!Airspeed, 10, 10, 150\n"
+        "gauge01=Kestrel_Instr!Radio_Alti_Switch, " +
+        place + "\n");
+    return parse_panel(text, "switch.cfg");
+}
+
+// The canvas point over a point of gauge `g`'s pictures.
+std::pair<double, double> canvas_point(const PanelGeometry& geometry, std::size_t g, int x, int y) {
+    const CanvasRect& rect = geometry.gauges.at(g);
+    const PictureSize& picture = geometry.pictures.at(g);
+    return {rect.x + (x + 0.5) * rect.width / picture.width,
+            rect.y + (y + 0.5) * rect.height / picture.height};
+}
+
+// The switch, turned on, moved or resized by a live reload: it stays
+// installed and on, the renderer kept from before the reload draws the
+// panel as a fresh load of the new file with the switch turned on draws
+// it, and a click on its new rectangle reaches it, one on the rectangle it
+// left does not.
+TEST(PanelRendererReload, AMovedOrResizedGaugeKeepsItsStateAndIsDrawnAndClickedAsIfLoadedThere) {
+    struct Case {
+        const char* what;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"moved", "250, 100"},
+        {"made wider", "200, 10, 60"},
+        {"made taller", "200, 10, , 150"},
+        {"moved and made smaller", "20, 200, 15"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.what);
+        Image kept;
+        {
+            Host host(KESTREL_MODULE);
+            ModuleBitmaps bitmaps(host.module().resource_handle(), host.module().path());
+            FontLibrary fonts;
+            PanelRenderer renderer(bitmaps, fonts);
+            PanelLayout layout = load_panel(switch_panel("200, 10"), host);
+            host.update();
+            ASSERT_TRUE(host.click("Radio_Alti_Switch", 20, 40));
+            host.update();
+            const PanelGeometry before = panel_geometry(host, layout, bitmaps);
+            renderer.draw(host, layout);
+
+            PanelReload reload = reload_panel(switch_panel(each.place), std::move(layout), host);
+            EXPECT_EQ(reload.kept, 2);
+            EXPECT_EQ(reload.moved, 1);
+            layout = std::move(reload.layout);
+            host.update();
+            EXPECT_EQ(host.instance("Radio_Alti_Switch").elements.at(1).image, 1) << "still on";
+            kept = renderer.draw(host, layout);
+            EXPECT_FALSE(renderer.last_frame().whole) << "the kept renderer draws what changed";
+
+            const PanelGeometry after = panel_geometry(host, layout, bitmaps);
+            const auto [x, y] = canvas_point(after, 1, 20, 40);
+            const std::optional<GaugePoint> hit = gauge_point(layout, after, x, y);
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(hit->gauge, 1u);
+            EXPECT_EQ(hit->x, 20);
+            EXPECT_EQ(hit->y, 40);
+            const auto [old_x, old_y] = canvas_point(before, 1, 20, 40);
+            const CanvasRect& now = after.gauges[1];
+            if (old_x < now.x || old_x >= now.x + now.width || old_y < now.y ||
+                old_y >= now.y + now.height) {
+                const std::optional<GaugePoint> left = gauge_point(layout, after, old_x, old_y);
+                EXPECT_TRUE(!left || left->gauge != 1u) << "the rectangle it left";
+            }
+            EXPECT_TRUE(host.click(layout.gauges[hit->gauge].instance, hit->x, hit->y));
+            host.update();
+            EXPECT_EQ(host.instance("Radio_Alti_Switch").elements.at(1).image, 0) << "now off";
+        }
+        Host fresh(KESTREL_MODULE);
+        ModuleBitmaps bitmaps(fresh.module().resource_handle(), fresh.module().path());
+        FontLibrary fonts;
+        PanelLayout layout = load_panel(switch_panel(each.place), fresh);
+        fresh.update();
+        ASSERT_TRUE(fresh.click("Radio_Alti_Switch", 20, 40));
+        fresh.update();
+        EXPECT_EQ(first_difference(kept, draw_panel(fresh, layout, bitmaps, fonts)), "");
     }
 }
 
