@@ -9,6 +9,7 @@
 #include "host/core/gauge_families.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
+#include "host/panel/parameter_keys.h"
 #include "host/render/bitmap_source.h"
 #include "host/render/fonts.h"
 #include "host/render/gauge_drawing.h"
@@ -92,7 +93,35 @@ std::string catalogue_message(const std::string& module_path) {
         } catch (const HostError&) {
             // Listed without a thumbnail: the page shows its name alone.
         }
-        entry["keys"] = json::array();
+        json keys = json::array();
+        for (const ParameterKey& key : parameter_keys(name)) {
+            json described = {{"key", key.key},
+                              {"meaning", key.meaning},
+                              {"without", key.without},
+                              {"what", parameter_takes(key)}};
+            switch (key.takes) {
+            case ParameterKey::Takes::number:
+                described["takes"] = "number";
+                described["low"] = key.low;
+                described["high"] = key.high;
+                described["whole"] = key.whole;
+                if (key.step > 0) described["step"] = key.step;
+                if (!key.names.empty())
+                    described["names"] =
+                        std::vector<std::string>(key.names.begin(), key.names.end());
+                break;
+            case ParameterKey::Takes::text:
+                described["takes"] = "text";
+                if (key.longest > 0) described["longest"] = key.longest;
+                break;
+            case ParameterKey::Takes::flag:
+                described["takes"] = "flag";
+                break;
+            }
+            if (key.repeats) described["repeats"] = true;
+            keys.push_back(std::move(described));
+        }
+        entry["keys"] = std::move(keys);
         gauges.push_back(std::move(entry));
     }
     return json{{"type", "catalogue"}, {"gauges", gauges}}.dump(-1, ' ', false,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "host/live/gauge_catalogue.h"
 #include "host/live/session_internals.h"
 #include "host/panel/panel_file.h"
+#include "host/panel/parameter_keys.h"
 
 namespace kestrel::host::live {
 namespace {
@@ -54,6 +56,46 @@ std::string utf8_from_1252(std::string_view text) {
             out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
             out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
         }
+    }
+    return out;
+}
+
+// UTF-8 as Windows-1252, for the module's reader; none when a character
+// has no place in it or the text is not UTF-8.
+std::optional<std::string> cp1252_from_utf8(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        char32_t code = 0;
+        std::size_t length = 0;
+        if (lead < 0x80)
+            code = lead, length = 1;
+        else if ((lead & 0xE0) == 0xC0)
+            code = lead & 0x1F, length = 2;
+        else if ((lead & 0xF0) == 0xE0)
+            code = lead & 0x0F, length = 3;
+        else
+            return std::nullopt;
+        if (i + length > text.size()) return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            code = (code << 6) | (next & 0x3F);
+        }
+        i += length;
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            out.push_back(static_cast<char>(code));
+            continue;
+        }
+        bool found = false;
+        for (unsigned byte = 0x80; byte < 0xA0 && !found; ++byte)
+            if (utf8_from_1252(std::string(1, static_cast<char>(byte))) ==
+                    std::string(text.substr(i - length, length)) &&
+                code != 0xFFFD) {
+                out.push_back(static_cast<char>(byte));
+                found = true;
+            }
+        if (!found) return std::nullopt;
     }
     return out;
 }
@@ -189,9 +231,52 @@ LiveSession::Handled LiveSession::on_edit(int page, const Message& message) {
     return {};
 }
 
-LiveSession::Handled LiveSession::on_parameter_values(int page, const Message&) {
+// The values come as the form has them (UTF-8); the text is written as the
+// module reads it, then applied as a `parameters` edit, which writes it in
+// the file's encoding.
+LiveSession::Handled LiveSession::on_parameter_values(int page, const Message& message) {
     if (auto refused = editing_refused(page)) return std::move(*refused);
-    return refusal(page, "'parameter_values' is not taken yet");
+    auto gauge = message.fields.find("gauge");
+    auto values = message.fields.find("values");
+    if (gauge == message.fields.end() || !gauge->is_string() || values == message.fields.end() ||
+        !values->is_array())
+        return refusal(page, "'parameter_values' needs a gauge and a list of [key, value] pairs");
+    const std::string key = gauge->get<std::string>();
+    const std::optional<int> line = editing_->document.line_of(key);
+    if (!line)
+        return refusal(page, panel_path_.string() + ": the panel has no gauge '" + key + "'");
+    std::string name;
+    for (const PlacedGauge& placed : layout_.gauges)
+        if (placed.line == *line && host_->instance(placed.instance).header &&
+            host_->instance(placed.instance).header->name)
+            name = host_->instance(placed.instance).header->name;
+    if (name.empty())
+        return refusal(page, panel_path_.string() + ":" + std::to_string(*line) +
+                                 ": the gauge of this line is not placed");
+    ParameterValues read;
+    for (const json& pair : *values) {
+        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
+            return refusal(page, "a parameter value is a pair of texts: [key, value]");
+        std::optional<std::string> value = cp1252_from_utf8(pair[1].get<std::string>());
+        if (!value)
+            return refusal(page, panel_path_.string() + ":" + std::to_string(*line) +
+                                     ": the value of '" + pair[0].get<std::string>() +
+                                     "' has a character a parameter text cannot hold");
+        read.emplace_back(pair[0].get<std::string>(), std::move(*value));
+    }
+    std::string text;
+    try {
+        text = write_parameter_text(name, read);
+    } catch (const HostError& problem) {
+        return refusal(page,
+                       panel_path_.string() + ":" + std::to_string(*line) + ": " + problem.what());
+    }
+    // The writer's text is Windows-1252; the edit takes UTF-8.
+    const json action = json::array({"parameters", key, utf8_from_1252(text)});
+    const std::string edit = json{{"type", "edit"}, {"actions", json::array({action})}}.dump(
+        -1, ' ', false, json::error_handler_t::replace);
+    const json parsed = json::parse(edit);
+    return on_edit(page, Message{parsed, "edit"});
 }
 
 LiveSession::Handled LiveSession::on_history(int page, const Message& message) {

@@ -31,6 +31,7 @@ constexpr const char* panel_text =
     "my_own_key=1\r\n"
     "gauge00=Kestrel_Instr!Airspeed, 10, 10, 150\r\n"
     "gauge03=Kestrel_Instr!Taxi_Light_Switch, 200, 10\r\n"
+    "gauge05=Kestrel_Instr!Registration, 10, 300, 150, , tF-KSTR\r\n"
     "\r\n"
     "; the end\r\n";
 
@@ -129,10 +130,10 @@ TEST_F(Editing, UndoAndRedoWalkTheStepsAndUndoingAllReturnsTheFilesBytes) {
     (void)edit(json::array({{"move", "Window00/gauge03", "250,40"}}));
     (void)edit(json::array({{"add", "Window00", "Clock", "300,200"}}));
     std::vector<Outgoing> out = send({{"type", "undo"}});
-    EXPECT_TRUE(gauge(out, "Window00/gauge04").is_null()) << "the clock is still placed";
+    EXPECT_TRUE(gauge(out, "Window00/gauge06").is_null()) << "the clock is still placed";
     EXPECT_FALSE(gauge(out, "Window00/gauge03").is_null());
     out = send({{"type", "redo"}});
-    EXPECT_FALSE(gauge(out, "Window00/gauge04").is_null()) << "the clock is not back";
+    EXPECT_FALSE(gauge(out, "Window00/gauge06").is_null()) << "the clock is not back";
     (void)send({{"type", "undo"}});
     out = send({{"type", "undo"}});
     ASSERT_EQ(texts(out, "edited").size(), 1u);
@@ -207,6 +208,26 @@ TEST_F(Editing, ARefusedEditChangesNothingAndWithoutEditNothingIsTaken) {
     }
     EXPECT_EQ(read(panel), panel_text);
     EXPECT_FALSE(std::filesystem::exists(folder / "panel.cfg.bak"));
+}
+
+// The form's values are written as the module reads them, in the file's
+// encoding; a value the key does not take is refused and changes nothing.
+TEST_F(Editing, TheFormsParameterValuesAreWrittenAsTheGaugeReadsThem) {
+    std::vector<Outgoing> out = send({{"type", "parameter_values"},
+                                      {"gauge", "Window00/gauge05"},
+                                      {"values", {{"t", "F-\u00c9TE"}, {"r", "200"}}}});
+    ASSERT_TRUE(texts(out, "error").empty()) << texts(out, "error")[0]["message"];
+    EXPECT_EQ(gauge(out, "Window00/gauge05")["parameters"], "tF-\u00c9TE r200");
+    out = send(
+        {{"type", "parameter_values"}, {"gauge", "Window00/gauge05"}, {"values", {{"r", "300"}}}});
+    ASSERT_EQ(texts(out, "error").size(), 1u);
+    EXPECT_NE(texts(out, "error")[0]["message"].get<std::string>().find("panel.cfg:6:"),
+              std::string::npos)
+        << texts(out, "error")[0]["message"];
+    (void)send({{"type", "save"}});
+    std::string expected = panel_text;
+    expected.replace(expected.find("tF-KSTR"), 7, "tF-\xc9TE r200");
+    EXPECT_EQ(read(panel), expected);
 }
 
 TEST_F(Editing, TheCatalogueListsEveryGaugeWithItsFamilyAndAThumbnail) {
