@@ -104,6 +104,8 @@ constexpr OptionSpec serve_options[] = {
     module_option,
 };
 
+constexpr OptionSpec edit_options[] = {module_option};
+
 constexpr OptionSpec version_options[] = {module_option};
 
 }  // namespace
@@ -186,6 +188,27 @@ const CommandSpec serve_command{
     .most_operands = 1,
     .missing_operand = "'serve' needs a panel file",
     .extra_operand = "'serve' takes one panel file",
+};
+
+const CommandSpec edit_command{
+    .name = "edit",
+    .operands = "PANEL ACTION...",
+    .summary =
+        "Edits a panel file in place, each action in order, changing only the\n"
+        "lines the actions are about (every other byte, comment and line ending\n"
+        "stays), and saves it once. GAUGE is SECTION/KEY, as Window00/gauge01:\n"
+        "  move GAUGE X,Y                 resize GAUGE W,H\n"
+        "  add SECTION NAME X,Y[,W,H] [PARAMETERS]\n"
+        "  remove GAUGE                   parameters GAUGE TEXT (\"\" removes it)\n"
+        "  window SECTION KEY VALUE       (size_mm, position, visible, title, ...;\n"
+        "                                 an empty VALUE removes the key's line)\n"
+        "NAME is checked against the module's gauges, which is the one use of\n"
+        "MODULE. Prints a line for each action done. An action that cannot be\n"
+        "done changes nothing: 'FILE:LINE: what is wrong' and exit status 1.\n",
+    .options = edit_options,
+    .least_operands = 2,
+    .most_operands = static_cast<std::size_t>(-1),
+    .missing_operand = "'edit' needs a panel file and at least one action",
 };
 
 const CommandSpec version_command{

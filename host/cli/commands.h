@@ -20,6 +20,7 @@ extern const CommandSpec run_command;
 extern const CommandSpec render_command;
 extern const CommandSpec sheet_command;
 extern const CommandSpec serve_command;
+extern const CommandSpec edit_command;
 extern const CommandSpec version_command;
 
 int run_demo(const Arguments& arguments);
@@ -28,6 +29,7 @@ int run_run(const Arguments& arguments);
 int run_render(const Arguments& arguments);
 int run_sheet(const Arguments& arguments);
 int run_serve(const Arguments& arguments);
+int run_edit(const Arguments& arguments);
 int run_version(const Arguments& arguments);
 
 // The module a command's --module names, else the one built beside the program.

@@ -1,8 +1,8 @@
 // kestrel-host, the reference host's command line: lists a module's gauges,
 // runs scenario files against a module, each file on a freshly loaded one,
 // renders a panel file into a PNG picture, draws the gauge reference of every
-// gauge, plays the demonstration, serves the live panel to a browser, and
-// tells its own and the module's versions. What each command takes is in
+// gauge, plays the demonstration, serves the live panel to a browser, edits
+// a panel file in place, and tells its own and the module's versions. What each command takes is in
 // host/cli/commands.cpp, the one reader of them all in host/cli/reader.h, and
 // each command's code in host/cli/<command>_command.cpp.
 #include <exception>
@@ -34,6 +34,7 @@ const Command commands[] = {
     {&command_line::render_command, command_line::run_render},
     {&command_line::sheet_command, command_line::run_sheet},
     {&command_line::serve_command, command_line::run_serve},
+    {&command_line::edit_command, command_line::run_edit},
     {&command_line::version_command, command_line::run_version},
 };
 

@@ -21,12 +21,6 @@
 namespace kestrel::host {
 namespace {
 
-// Positions and sizes in panel pixels; anything larger is a mistake.
-constexpr int max_panel_pixels = 16384;
-// No screen shows a gauge larger than this a side; a larger one would cost its
-// pixels to draw and show nothing more.
-constexpr int max_gauge_pixels = 4096;
-
 struct PanelName {
     std::string_view name;
     std::int32_t identifier;
@@ -37,36 +31,6 @@ constexpr PanelName panel_names[] = {
     {"ANNUNCIATOR2_PANEL", 150}, {"IFR_MAIN_PANEL", 175},      {"COLLECTIVE_PANEL", 200},
     {"GPS_PANEL", 225},          {"OVERHEAD_PANEL", 250},
 };
-
-bool starts_with_text(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && same_text(text.substr(0, start.size()), start);
-}
-
-std::string_view trim(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// Where a comment starts in the text, or npos.
-std::size_t comment_at(std::string_view text) { return std::min(text.find("//"), text.find(';')); }
-
-std::string_view without_comment(std::string_view text) {
-    std::size_t at = comment_at(text);
-    return trim(at == std::string_view::npos ? text : text.substr(0, at));
-}
-
-bool all_digits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-}
-
-// WORD followed by at least one digit: "Window00", "gauge12", "file_1024".
-bool numbered(std::string_view name, std::string_view word) {
-    return starts_with_text(name, word) && all_digits(name.substr(word.size()));
-}
 
 // The digits that end a name ("07" of "guage07"), or empty.
 std::string_view final_digits(std::string_view name) {

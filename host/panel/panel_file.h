@@ -132,6 +132,12 @@ struct PanelFolder {
     std::string path;
 };
 
+// Positions and sizes in panel pixels; anything larger is a mistake.
+inline constexpr int max_panel_pixels = 16384;
+// No screen shows a gauge larger than this a side; a larger one would cost its
+// pixels to draw and show nothing more.
+inline constexpr int max_gauge_pixels = 4096;
+
 // The largest background bitmap read, in bytes of its file and in pixels.
 inline constexpr std::size_t max_background_file_bytes = std::size_t(64) << 20;
 inline constexpr long long max_background_pixels = 4096LL * 4096;

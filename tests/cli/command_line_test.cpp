@@ -130,6 +130,8 @@ const std::string sheet_hint =
 const std::string demo_hint = "Usage: kestrel-host demo [options]; see 'kestrel-host demo --help'";
 const std::string serve_hint =
     "Usage: kestrel-host serve PANEL [options]; see 'kestrel-host serve --help'";
+const std::string edit_hint =
+    "Usage: kestrel-host edit PANEL ACTION... [options]; see 'kestrel-host edit --help'";
 const std::string version_hint =
     "Usage: kestrel-host version [options]; see 'kestrel-host version --help'";
 
@@ -546,6 +548,129 @@ TEST_F(CommandLine, ServeTakesAPanelAndItsOptionsEitherWay) {
          Stream::out,
          "Usage: kestrel-host serve PANEL [--port N] [--simulate] [--open]"},
     });
+}
+
+// Every action done in order and the file saved once, only the lines they are
+// about changed; an action refused leaves the file's bytes as they were.
+TEST_F(CommandLine, EditDoesEveryActionOrNone) {
+    const std::string panel = in_folder("panel.cfg");
+    const std::string before =
+        "// trainer\r\n"
+        "[Window00]\r\n"
+        "size_mm=400,300 ; main\r\n"
+        "gauge00=Kestrel_Instr!Airspeed, 10, 20, 150, 150\r\n"
+        "gauge02=Kestrel_Instr!Clock, 10,200 // left\r\n"
+        "\r\n"
+        "[Window01]\r\n"
+        "gauge00=Kestrel_Instr!Registration, 5, 5, 150, , tF-AZBC\r\n";
+    std::ofstream(panel, std::ios::binary) << before;
+    Written written = run({"edit",
+                           panel,
+                           "move",
+                           "Window00/gauge00",
+                           "30,40",
+                           "add",
+                           "Window00",
+                           "Altimeter",
+                           "200,20,150,150",
+                           "--module",
+                           instr_module,
+                           "resize",
+                           "Window00/gauge02",
+                           "80,80",
+                           "parameters",
+                           "Window01/gauge00",
+                           "",
+                           "window",
+                           "Window00",
+                           "size_mm",
+                           "480,330",
+                           "remove",
+                           "Window01/gauge00"});
+    EXPECT_EQ(written.exit, 0);
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(written.out,
+              "moved Window00/gauge00 to 30,40\n"
+              "added Window00/gauge03, Altimeter at 200,20 sized 150,150\n"
+              "resized Window00/gauge02 to 80,80\n"
+              "removed the parameter text of Window01/gauge00\n"
+              "set Window00 size_mm to '480,330'\n"
+              "removed Window01/gauge00\n");
+    const std::string after =
+        "// trainer\r\n"
+        "[Window00]\r\n"
+        "size_mm=480,330 ; main\r\n"
+        "gauge00=Kestrel_Instr!Airspeed, 30, 40, 150, 150\r\n"
+        "gauge02=Kestrel_Instr!Clock, 10,200, 80, 80 // left\r\n"
+        "gauge03=Kestrel_Instr!Altimeter, 200, 20, 150, 150\r\n"
+        "\r\n"
+        "[Window01]\r\n";
+    EXPECT_EQ(read_file(panel), after);
+
+    // The second action refused: nothing is written, and it says why and where.
+    written = run({"edit", panel, "move", "Window00/gauge00", "1,1", "add", "Window00", "Airsped",
+                   "1,1", "--module", instr_module});
+    EXPECT_EQ(written.exit, 1);
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(written.err, panel +
+                               ":2: the module has no gauge named 'Airsped' (did you mean "
+                               "'Airspeed'?)\n");
+    written = run({"edit", panel, "resize", "Window00/gauge00", "5000,10"});
+    EXPECT_EQ(written.exit, 1);
+    EXPECT_EQ(written.err, panel + ":4: width 5000 is not a gauge's size (1 to 4096 pixels)\n");
+    EXPECT_EQ(read_file(panel), after);
+
+    // Without an action that adds a gauge, no module is loaded.
+    written = run({"edit", panel, "move", "Window00/gauge03", "210,20", "--module",
+                   in_folder("no_such.gau")});
+    EXPECT_EQ(written.exit, 0);
+    EXPECT_EQ(written.out, "moved Window00/gauge03 to 210,20\n");
+    std::string moved = after;
+    moved.replace(moved.find("200, 20, 150"), 7, "210, 20");
+    EXPECT_EQ(read_file(panel), moved);
+
+    const std::string missing = in_folder("no_such.cfg");
+    check({
+        {{"edit"},
+         2,
+         Stream::err,
+         "kestrel-host: 'edit' needs a panel file and at least one action",
+         edit_hint},
+        {{"edit", panel},
+         2,
+         Stream::err,
+         "kestrel-host: 'edit' needs a panel file and at least one action"},
+        {{"edit", panel, "mvoe", "Window00/gauge00", "1,1"},
+         2,
+         Stream::err,
+         "kestrel-host: unknown action 'mvoe' (did you mean 'move'?)",
+         edit_hint},
+        {{"edit", panel, "move", "Window00/gauge00"},
+         2,
+         Stream::err,
+         "kestrel-host: 'move' needs X,Y (move GAUGE X,Y)"},
+        {{"edit", panel, "move", "Window00/gauge00", "12abc,5"},
+         2,
+         Stream::err,
+         "kestrel-host: '12abc,5' is not X,Y (two whole numbers, as 10,20)"},
+        {{"edit", panel, "add", "Window00", "Clock", "1,1", "--modul", instr_module},
+         2,
+         Stream::err,
+         "kestrel-host: unknown option '--modul' (did you mean '--module'?)"},
+        {{"edit", missing, "remove", "Window00/gauge00"},
+         2,
+         Stream::err,
+         missing + ": cannot open the panel file (No such file or directory)"},
+        {{"edit", panel, "add", "Window00", "Clock", "1,1", "--module", in_folder("no_such.gau")},
+         2,
+         Stream::err,
+         in_folder("no_such.gau") + ": no such module file"},
+        {{"edit", "--help"},
+         0,
+         Stream::out,
+         "Usage: kestrel-host edit PANEL ACTION... [--module MODULE]"},
+    });
+    EXPECT_EQ(read_file(panel), moved);
 }
 
 TEST_F(CommandLine, ListTakesOneModule) {
