@@ -308,6 +308,11 @@ LiveSession::Handled LiveSession::on_save(int page, const Message&) {
                                .gauge = -1,
                                .page = page});
     };
+    if (!editing.dirty()) {
+        // Nothing to write: the file is what the page shows.
+        answer({{"type", "saved"}, {"file", file}, {"unchanged", true}});
+        return handled;
+    }
     try {
         const std::string disk = PanelDocument::read(panel_path_).bytes();
         if (disk != editing.loaded) {

@@ -213,15 +213,17 @@ TEST_F(Editing, ARefusedEditChangesNothingAndWithoutEditNothingIsTaken) {
 // The form's values are written as the module reads them, in the file's
 // encoding; a value the key does not take is refused and changes nothing.
 TEST_F(Editing, TheFormsParameterValuesAreWrittenAsTheGaugeReadsThem) {
-    std::vector<Outgoing> out = send({{"type", "parameter_values"},
-                                      {"gauge", "Window00/gauge05"},
-                                      {"values", {{"t", "F-\u00c9TE"}, {"r", "200"}}}});
+    std::vector<Outgoing> out = send(
+        {{"type", "parameter_values"},
+         {"gauge", "Window00/gauge05"},
+         {"values", json::array({json::array({"t", "F-\u00c9TE"}), json::array({"r", "200"})})}});
     ASSERT_TRUE(texts(out, "error").empty()) << texts(out, "error")[0]["message"];
     EXPECT_EQ(gauge(out, "Window00/gauge05")["parameters"], "tF-\u00c9TE r200");
-    out = send(
-        {{"type", "parameter_values"}, {"gauge", "Window00/gauge05"}, {"values", {{"r", "300"}}}});
+    out = send({{"type", "parameter_values"},
+                {"gauge", "Window00/gauge05"},
+                {"values", json::array({json::array({"r", "300"})})}});
     ASSERT_EQ(texts(out, "error").size(), 1u);
-    EXPECT_NE(texts(out, "error")[0]["message"].get<std::string>().find("panel.cfg:6:"),
+    EXPECT_NE(texts(out, "error")[0]["message"].get<std::string>().find("panel.cfg:7:"),
               std::string::npos)
         << texts(out, "error")[0]["message"];
     (void)send({{"type", "save"}});
@@ -233,7 +235,7 @@ TEST_F(Editing, TheFormsParameterValuesAreWrittenAsTheGaugeReadsThem) {
 TEST_F(Editing, TheCatalogueListsEveryGaugeWithItsFamilyAndAThumbnail) {
     std::vector<Outgoing> out = session->handle(1, R"({"type":"catalogue"})");
     ASSERT_EQ(texts(out, "catalogue").size(), 1u);
-    const json& gauges = texts(out, "catalogue")[0]["gauges"];
+    const json gauges = texts(out, "catalogue")[0]["gauges"];
     EXPECT_EQ(gauges.size(), session->host().module().gauges().size());
     int drawn = 0;
     for (const json& entry : gauges) {

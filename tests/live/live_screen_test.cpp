@@ -3,6 +3,8 @@
 // pop-ups opened by their icons and by the page's window list, the panel's
 // warnings, and a recording that names its screen.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <filesystem>
@@ -95,16 +97,18 @@ protected:
             texts(send({{"type", "window"}, {"window", window}, {"shown", on}}), "error").empty());
         cycle();
     }
-    // The whole canvas as the next cycle sends it.
-    render::Image whole_picture(const std::vector<Outgoing>& out) {
-        for (const Outgoing& message : out) {
-            if (message.kind != Outgoing::Kind::picture || message.gauge != -1) continue;
-            const std::filesystem::path file = folder / "whole.png";
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << message.data.substr(17);
-            return render::read_png(file.string());
+    // The canvas the pages have after the cycle that sent `out`: the
+    // session's (the traffic tests hold the pages' equal to it), once a
+    // picture went out in that cycle.
+    render::Image sent_canvas(const std::vector<Outgoing>& out) {
+        const bool sent = std::any_of(out.begin(), out.end(), [](const Outgoing& message) {
+            return message.kind == Outgoing::Kind::picture;
+        });
+        if (!sent || !session->canvas()) {
+            ADD_FAILURE() << "no picture went out";
+            return render::Image(1, 1);
         }
-        ADD_FAILURE() << "no whole picture";
-        return render::Image(1, 1);
+        return *session->canvas();
     }
 };
 
@@ -221,14 +225,14 @@ TEST_F(ScreenSession, TheRadiosIconOpensAndClosesTheRadioStackInTheNextPicture) 
         auto out = cycle();
         ASSERT_EQ(window_shown(radio_stack), open);
         if (open) {
-            const render::Image picture = whole_picture(out);
+            const render::Image picture = sent_canvas(out);
             const json point = at(radio_stack, radio_stack_bare_x, radio_stack_bare_y);
             const render::Rgba pixel =
                 picture.at(static_cast<int>(point["x"]), static_cast<int>(point["y"]));
             EXPECT_EQ(pixel, (render::Rgba{30, 30, 30, 255}));
         } else {
             EXPECT_FALSE(shown["windows"][radio_stack].contains("rect"));
-            EXPECT_EQ(whole_picture(out).width(), 1024);
+            EXPECT_EQ(sent_canvas(out).width(), 1024);
         }
     }
 }

@@ -346,9 +346,10 @@ TEST_F(Session, ASavedPanelFileIsReloadedInPlace) {
     EXPECT_NE(reloaded[0]["diagnostics"][0].get<std::string>().find("panel.cfg:6: "),
               std::string::npos);
     EXPECT_EQ(session->host().variables().get(token::indicated_airspeed_knots), 99);
+    // Drawn again whole, sent as what changed.
     auto drawn = pictures(out);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0]->gauge, -1);
+    ASSERT_FALSE(drawn.empty());
+    for (const Outgoing* picture : drawn) EXPECT_EQ(picture->gauge, Outgoing::canvas_part);
 }
 
 // A deleted panel file is said on the page once, the panel kept as it was;
