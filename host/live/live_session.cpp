@@ -903,7 +903,9 @@ void LiveSession::reload(const PanelConfig& config) {
     window_choices_.clear();
     windows_visible_.clear();
     layout_.screen = options_.screen;
-    renderer_->forget();
+    // Drawn again whole; the pictures scaled and the static layers stay, as
+    // each is kept with what it was drawn from.
+    renderer_->redraw_everything();
     drawn_changes_.clear();
     geometry_known_ = false;  // the next frame's pixels go as they changed, or whole
     layout_due_ = true;

@@ -300,21 +300,22 @@ TEST(Traffic, APanelPlacedAgainSendsWhatChangedNotTheWholeCanvas) {
                                          ("kestrel-traffic-reload-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path panel = folder / "panel.cfg";
-    auto write = [&](int x) {
+    auto write = [&](int x, const char* second) {
         std::ofstream file(panel, std::ios::trunc);
         file << "[Window00]\nsize_mm=600,300\n"
                 "gauge00=Kestrel_Instr!Airspeed, 10, 10, 150\n"
-                "gauge01=Kestrel_Instr!Taxi_Light_Switch, "
-             << x << ", 10\n";
+                "gauge01=Kestrel_Instr!"
+             << second << ", " << x << ", 10\n";
     };
-    write(300);
+    write(300, "Taxi_Light_Switch");
     auto session = std::make_unique<LiveSession>(
         SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .audio = false});
     (void)session->cycle();
     (void)session->welcome(1);
     Page page(1);
     for (int i = 0; i < 3; ++i) (void)page.take(session->cycle());
-    write(400);
+    // Moved, and another gauge in place of the one that was there.
+    write(400, "Beacon_Light_Switch");
     std::filesystem::last_write_time(
         panel, std::filesystem::last_write_time(panel) + std::chrono::seconds(2));
     session->check_panel_file();
@@ -331,6 +332,12 @@ TEST(Traffic, APanelPlacedAgainSendsWhatChangedNotTheWholeCanvas) {
     EXPECT_LT(pixels, static_cast<std::size_t>(session->canvas()->width()) *
                           session->canvas()->height() / 2);
     EXPECT_TRUE(same(page.canvas(), *session->canvas()));
+    // What a fresh load of the saved file draws.
+    LiveSession fresh(
+        SessionOptions{.module = KESTREL_MODULE, .panel = panel.string(), .audio = false});
+    (void)fresh.cycle();
+    ASSERT_TRUE(fresh.canvas());
+    EXPECT_TRUE(same(*fresh.canvas(), *session->canvas()));
     session.reset();
     std::filesystem::remove_all(folder);
 }
