@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const host::command_line::CommandSpec* command :
          {&host::command_line::demo_command, &host::command_line::list_command,
           &host::command_line::run_command, &host::command_line::sheet_command,
-          &host::command_line::serve_command,
+          &host::command_line::serve_command, &host::command_line::edit_command,
           &host::command_line::version_command}) {
         auto reading = host::command_line::read_arguments(*command, words);
         if (const auto* problem = std::get_if<host::command_line::Problem>(&reading))

@@ -10,9 +10,10 @@
 //
 // The file's encoding is Windows-1252, or UTF-8 when it starts with a UTF-8
 // byte-order mark; texts given to an edit are UTF-8 and are written in the
-// file's encoding (a character Windows-1252 lacks is refused). Edited and
-// new lines take the file's line ending (the first line's; "\r\n" for a file
-// of one line without one).
+// file's encoding (a character Windows-1252 lacks is refused). New lines
+// take the file's line ending (the first line's; "\r\n" for a file of one
+// line without one); an edited line keeps its own, and a file without a final
+// line ending stays without one.
 //
 // How an edited line is written, so that what the author wrote stays where
 // the edit is not about it:
