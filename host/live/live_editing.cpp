@@ -207,12 +207,9 @@ LiveSession::Handled LiveSession::on_edit(int page, const Message& message) {
     std::vector<std::string> names;
     for (const auto* header : host_->module().gauges())
         if (header && header->name) names.emplace_back(header->name);
-    const auto known = [&](std::string_view name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
     std::vector<std::string> added;
     try {
-        PanelDocument next = editing_->document.applied(edits, known, &added);
+        PanelDocument next = editing_->document.applied_with_catalogue(edits, names, &added);
         if (next.bytes() == editing_->document.bytes()) {
             Handled handled;
             handled.out.push_back({.kind = Outgoing::Kind::text,
