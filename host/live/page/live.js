@@ -1232,7 +1232,7 @@
     if (!frameOf) return;
     let dx = (at.x - gesture.at.x) / frameOf.sx, dy = (at.y - gesture.at.y) / frameOf.sy;
     // The selection's box in the grabbed gauge's window, as it was.
-    const own = [...gesture.from].filter(([key]) => gaugeByKey(key).window === grabbed.window).map(([, place]) => place);
+    const own = [...gesture.from].filter(([key]) => gaugeByKey(key)?.window === grabbed.window).map(([, place]) => place);
     const left = Math.min(...own.map((p) => p[0])), top = Math.min(...own.map((p) => p[1]));
     const right = Math.max(...own.map((p) => p[0] + p[2])), bottom = Math.max(...own.map((p) => p[1] + p[3]));
     gesture.snaps = [];
@@ -1249,7 +1249,8 @@
     gesture.places = new Map();
     for (const [key, place] of gesture.from) {
       const gauge = gaugeByKey(key);
-      const other = gauge.window === grabbed.window ? frameOf : windowFrame(gauge.window);
+      const other = gauge && (gauge.window === grabbed.window ? frameOf : windowFrame(gauge.window));
+      if (!other) continue;
       const [ox, oy] = other === frameOf ? [dx, dy]
         : [Math.round(dx * frameOf.sx / other.sx), Math.round(dy * frameOf.sy / other.sy)];
       gesture.places.set(key, [place[0] + ox, place[1] + oy, place[2], place[3]]);
@@ -1845,8 +1846,10 @@
     return sendEdit(actions, new Map([[gauge.key, numbers]]));
   }
   for (const input of placeInputs) input.addEventListener('keydown', (event) => { if (event.key === 'Enter') applyPlace(); });
-  // Left unapplied, a box shows the place again.
-  for (const input of placeInputs) input.addEventListener('blur', () => showProperties());
+  // Left unapplied, the boxes show the place again once the focus leaves all four.
+  $('gauge-properties').querySelector('.place').addEventListener('focusout', (event) => {
+    if (!placeInputs.includes(event.relatedTarget)) setTimeout(showProperties, 0);
+  });
 
   function showWindow(win) {
     $('window-section').textContent = win.section;
