@@ -1732,71 +1732,92 @@
       buildParameterForm(gauge, entry);
   }
   // The parameter text read back into the form's keys, as far as the page can: a
-  // word that begins with a key letter gives that key the rest of the word; a
-  // word after a text that begins with no key letter continues that text.
+  // word that begins with a key letter gives that key the rest of the word (a
+  // key that repeats, each time); a word after a text that begins with no key
+  // letter continues that text.
   function readParameters(text, keys) {
     const values = new Map();
     let last = null;
     for (const word of text.split(/\s+/).filter(Boolean)) {
-      const key = keys.find((entry) => entry.key === word[0] && !values.has(entry.key));
+      const key = keys.find((entry) => entry.key === word[0] && (entry.repeats || !values.has(entry.key)));
       if (key) {
-        values.set(key.key, word.slice(1));
+        if (!values.has(key.key)) values.set(key.key, []);
+        values.get(key.key).push(word.slice(1));
         last = key;
       } else if (last && last.takes === 'text') {
-        values.set(last.key, `${values.get(last.key)} ${word}`);
+        const list = values.get(last.key);
+        list[list.length - 1] += ` ${word}`;
       } else {
         last = null;
       }
     }
     return values;
   }
+  function parameterInput(key, value, index) {
+    const input = document.createElement('input');
+    input.id = index ? `parameter-${key.key}-${index + 1}` : `parameter-${key.key}`;
+    input.dataset.key = key.key;
+    input.title = key.meaning || '';
+    input.placeholder = key.meaning || '';
+    const named = Array.isArray(key.names) && key.names.length > 0;
+    if (key.takes === 'flag') {
+      input.type = 'checkbox';
+      input.checked = value !== undefined;
+    } else if (key.takes === 'number' && !named && (value === undefined || /^[-+]?\d+$/.test(value))) {
+      input.type = 'number';
+      input.step = '1';
+      if (key.low !== undefined && key.low !== null) input.min = String(key.low);
+      if (key.high !== undefined && key.high !== null) input.max = String(key.high);
+      input.value = value || '';
+    } else {
+      // A text, or a number that may be given by a name.
+      input.type = 'text';
+      input.autocomplete = 'off';
+      input.value = value || '';
+      if (named) input.placeholder = `a number or ${key.names.join(', ')}`;
+    }
+    input.dataset.takes = key.takes;
+    input.addEventListener('keydown', (event) => { if (event.key === 'Enter') applyParameterForm(); });
+    return input;
+  }
   function buildParameterForm(gauge, entry) {
     formFor = { key: gauge.key, entry, text: gauge.parameters || '' };
     const form = $('parameter-form');
     const keys = entry ? entry.keys || [] : [];
     $('parameter-apply').hidden = keys.length === 0;
-    if (!entry) {
+    if (!entry || !keys.length) {
       const note = document.createElement('p');
       note.className = 'note';
-      note.textContent = edit.catalogue ? `${gauge.gauge}: not in the module's catalogue` : 'Open the palette for the parameter form.';
-      form.replaceChildren(note);
-      return;
-    }
-    if (!keys.length) {
-      const note = document.createElement('p');
-      note.className = 'note';
-      note.textContent = `${gauge.gauge} reads no parameter text.`;
+      note.textContent = !edit.catalogue ? 'Open the palette for the parameter form.'
+        : !entry ? `${gauge.gauge}: not in the module's catalogue` : `${gauge.gauge} reads no parameter text.`;
       form.replaceChildren(note);
       return;
     }
     const values = readParameters(gauge.parameters || '', keys);
     const cells = [];
     for (const key of keys) {
+      // One box a value: a key that repeats has one for each time the text gives it.
+      const given = values.get(key.key) || [undefined];
+      const boxes = document.createElement('span');
+      boxes.className = 'boxes';
+      boxes.append(...given.map((value, i) => parameterInput(key, value, i)));
+      if (key.repeats && key.takes !== 'flag') {
+        const more = document.createElement('button');
+        more.type = 'button';
+        more.textContent = '+';
+        more.title = `${key.key} once more`;
+        more.addEventListener('click', () => {
+          const input = parameterInput(key, undefined, boxes.querySelectorAll('input').length);
+          more.before(input);
+          input.focus();
+        });
+        boxes.append(more);
+      }
       const label = document.createElement('label');
-      const input = document.createElement('input');
-      input.id = `parameter-${key.key}`;
-      input.dataset.key = key.key;
-      input.dataset.takes = key.takes;
-      label.htmlFor = input.id;
+      label.htmlFor = boxes.firstChild.id;
       label.textContent = key.key;
       label.title = key.meaning || '';
-      input.title = key.meaning || '';
-      if (key.takes === 'flag') {
-        input.type = 'checkbox';
-        input.checked = values.has(key.key) && values.get(key.key) !== '0';
-      } else if (key.takes === 'number') {
-        input.type = 'number';
-        input.step = '1';
-        if (key.low !== undefined && key.low !== null) input.min = String(key.low);
-        if (key.high !== undefined && key.high !== null) input.max = String(key.high);
-        input.value = values.get(key.key) || '';
-      } else {
-        input.type = 'text';
-        input.value = values.get(key.key) || '';
-      }
-      input.placeholder = key.meaning || '';
-      input.addEventListener('keydown', (event) => { if (event.key === 'Enter') applyParameterForm(); });
-      cells.push(label, input);
+      cells.push(label, boxes);
     }
     form.replaceChildren(...cells);
   }
@@ -1806,12 +1827,12 @@
     const values = [];
     for (const input of $('parameter-form').querySelectorAll('input')) {
       if (input.dataset.takes === 'flag') {
-        if (input.checked) values.push([input.dataset.key, '1']);
+        if (input.checked) values.push([input.dataset.key, '']);  // a flag takes no value
         continue;
       }
       const text = input.value.trim();
       if (text === '') continue;
-      if (input.dataset.takes === 'number') {
+      if (input.type === 'number') {
         const number = Number(text);
         if (!Number.isInteger(number) || (input.min !== '' && number < Number(input.min)) ||
             (input.max !== '' && number > Number(input.max)))
