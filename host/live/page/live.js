@@ -831,7 +831,7 @@
       button.type = 'button';
       button.textContent = gauge.gauge && gauge.gauge !== gauge.name ? `${gauge.name} (${gauge.gauge})` : gauge.name;
       button.dataset.name = gauge.name;
-      button.addEventListener('click', () => selectGauge(gauge.name));
+      button.addEventListener('click', () => pickGauge(gauge.name));
       button.addEventListener('mouseenter', () => showHighlight(gauge.name));
       button.addEventListener('mouseleave', () => showHighlight());
       item.append(button);
@@ -850,13 +850,16 @@
   $('gauge-search').addEventListener('keydown', (event) => {
     if (event.key !== 'Enter') return;
     const first = [...$('gauge-list').querySelectorAll('li:not([hidden]) button')][0];
-    if (first) selectGauge(first.dataset.name);
+    if (first) pickGauge(first.dataset.name);
   });
 
-  function selectGauge(name) {
-    // In edit mode the list selects the gauge to arrange, as a click on it does.
+  // A gauge chosen from the list: inspected, and in edit mode selected to arrange, as a click on it does.
+  function pickGauge(name) {
     const gauge = edit.on && live.layout && live.layout.gauges.find((entry) => entry.name === name);
     if (gauge && gauge.key) select([gauge.key]);
+    selectGauge(name);
+  }
+  function selectGauge(name) {
     selected = name;
     send({ type: 'inspect', gauge: name });
     searchGauges();
@@ -864,10 +867,12 @@
   }
   live.selectGauge = selectGauge;
 
-  // The outline over a gauge: the one named, else the selected one.
+  // The outline over a gauge: the one named, else the selected one (not in
+  // edit mode, which outlines its own selection).
   function showHighlight(name) {
     const box = $('highlight');
-    const gauge = live.layout && live.layout.gauges.find((entry) => entry.name === (name || selected));
+    const shown = name || (edit.on ? null : selected);
+    const gauge = shown && live.layout && live.layout.gauges.find((entry) => entry.name === shown);
     if (!gauge || !gauge.rect) { box.hidden = true; return; }
     const sx = canvas.offsetWidth / canvas.width, sy = canvas.offsetHeight / canvas.height;
     const [x, y, w, h] = gauge.rect;
@@ -1496,7 +1501,9 @@
     $('edit-redo').title = `Redo (Ctrl+Shift+Z or Ctrl+Y): ${edit.redo} step${edit.redo === 1 ? '' : 's'}`;
     $('edit-save').textContent = edit.dirty ? 'Save \u2022' : 'Save';
     $('edit-save').classList.toggle('dirty', edit.dirty);
-    $('edit-status').textContent = edit.dirty ? 'unsaved edits' : '';
+    // The status keeps what a save said until the next edit.
+    if (edit.dirty) $('edit-status').textContent = 'unsaved edits';
+    else if ($('edit-status').textContent === 'unsaved edits') $('edit-status').textContent = '';
     showTitle();
     if (message.added && message.added.length) select(message.added);
   }
@@ -1727,6 +1734,11 @@
     if (raw.dataset.key !== gauge.key) raw.value = '';
     raw.dataset.key = gauge.key;
     fillBox(raw, gauge.parameters || '');
+    // The form is built from the catalogue: asked for once, as the palette asks.
+    if (!edit.catalogueAsked && live.connected) {
+      edit.catalogueAsked = true;
+      send({ type: 'catalogue' });
+    }
     const entry = catalogueEntry(gauge);
     if (!formFor || formFor.key !== gauge.key || formFor.entry !== entry || formFor.text !== (gauge.parameters || ''))
       buildParameterForm(gauge, entry);
@@ -1757,15 +1769,16 @@
     const input = document.createElement('input');
     input.id = index ? `parameter-${key.key}-${index + 1}` : `parameter-${key.key}`;
     input.dataset.key = key.key;
-    input.title = key.meaning || '';
-    input.placeholder = key.meaning || '';
+    input.title = [key.meaning, key.what && `takes ${key.what}`, key.without && `without it: ${key.without}`]
+      .filter(Boolean).join('; ');
+    input.placeholder = key.what || key.meaning || '';
     const named = Array.isArray(key.names) && key.names.length > 0;
     if (key.takes === 'flag') {
       input.type = 'checkbox';
       input.checked = value !== undefined;
     } else if (key.takes === 'number' && !named && (value === undefined || /^[-+]?\d+$/.test(value))) {
       input.type = 'number';
-      input.step = '1';
+      input.step = String(key.step || 1);
       if (key.low !== undefined && key.low !== null) input.min = String(key.low);
       if (key.high !== undefined && key.high !== null) input.max = String(key.high);
       input.value = value || '';
@@ -1774,7 +1787,7 @@
       input.type = 'text';
       input.autocomplete = 'off';
       input.value = value || '';
-      if (named) input.placeholder = `a number or ${key.names.join(', ')}`;
+      if (key.longest) input.maxLength = key.longest;
     }
     input.dataset.takes = key.takes;
     input.addEventListener('keydown', (event) => { if (event.key === 'Enter') applyParameterForm(); });
@@ -1788,7 +1801,7 @@
     if (!entry || !keys.length) {
       const note = document.createElement('p');
       note.className = 'note';
-      note.textContent = !edit.catalogue ? 'Open the palette for the parameter form.'
+      note.textContent = !edit.catalogue ? 'Asking for the catalogue…'
         : !entry ? `${gauge.gauge}: not in the module's catalogue` : `${gauge.gauge} reads no parameter text.`;
       form.replaceChildren(note);
       return;
@@ -1816,7 +1829,7 @@
       const label = document.createElement('label');
       label.htmlFor = boxes.firstChild.id;
       label.textContent = key.key;
-      label.title = key.meaning || '';
+      label.title = boxes.firstChild.title;
       cells.push(label, boxes);
     }
     form.replaceChildren(...cells);
