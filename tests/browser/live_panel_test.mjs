@@ -2,13 +2,16 @@
 // the cockpit panel, Debian's chromium headless through playwright-core.
 //
 //   node live_panel_test.mjs --host build/bin/kestrel-host --panel PANEL
-//                            [--screenshot FILE.png] [--latency FILE.json]
+//                            [--screenshot FILE.png] [--edit-screenshot FILE.png]
+//                            [--latency FILE.json]
 //
 // Each check prints "ok - WHAT" or "FAILED - WHAT: why"; the exit status is
 // 1 when any failed, or when the browser or the server cannot start (never
 // a skip). It waits for what it looks for, never a fixed time. Also prints
-// the click-to-picture latency measured in the page, and with --latency
-// writes it to FILE.json (a benchmark's figure: reported, not checked).
+// the click-to-picture latency measured in the page and the time from an
+// edit mode drag's release to the moved gauge's picture, and with --latency
+// writes them to FILE.json (a benchmark's figures: reported, not checked).
+// serve runs with --edit; a second serve, without it, shows no edit mode.
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync, accessSync, constants } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,6 +25,7 @@ function option(name, fallback) {
 const hostProgram = resolve(option('--host', 'build/bin/kestrel-host'));
 const sourcePanel = resolve(option('--panel', 'examples/panels/kestrel_cockpit.cfg'));
 const screenshot = option('--screenshot', null);
+const editScreenshot = option('--edit-screenshot', null);
 const latencyFile = option('--latency', null);
 
 function findOnPath(program) {
@@ -37,6 +41,7 @@ const panel = join(work, 'cockpit.cfg');
 copyFileSync(sourcePanel, panel);
 
 let server = null;
+const servers = [];  // every serve started, each stopped at the end
 let browserContext = null;
 let failures = 0;
 const results = [];
@@ -48,7 +53,7 @@ function fail(reason) {
 
 async function cleanUp() {
   if (browserContext) await browserContext.close().catch(() => {});
-  if (server) server.kill('SIGTERM');
+  for (const child of servers) if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
   rmSync(work, { recursive: true, force: true });
 }
 
@@ -63,21 +68,29 @@ async function check(name, body) {
   }
 }
 
-function startServer(port = 0) {
-  return new Promise((resolveUrl, reject) => {
-    server = spawn(hostProgram, ['serve', panel, '--port', String(port), '--simulate'],
-                   { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
+// kestrel-host serve PANEL with `words`: its process, and the address it prints.
+function serve(file, port, words) {
+  return new Promise((resolveServe, reject) => {
+    const child = spawn(hostProgram, ['serve', file, '--port', String(port), '--simulate', ...words],
+                        { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
+    servers.push(child);
     let output = '';
     let errors = '';
     const timer = setTimeout(() => reject(new Error(`no address printed in 10 s: ${errors}`)), 10000);
-    server.stdout.on('data', (chunk) => {
+    child.stdout.on('data', (chunk) => {
       output += chunk;
       const found = output.match(/(http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]+)/);
-      if (found) { clearTimeout(timer); resolveUrl(found[1]); }
+      if (found) { clearTimeout(timer); resolveServe({ child, url: found[1] }); }
     });
-    server.stderr.on('data', (chunk) => { errors += chunk; });
-    server.on('exit', (code) => { clearTimeout(timer); reject(new Error(`the server ended (${code}): ${errors}`)); });
+    child.stderr.on('data', (chunk) => { errors += chunk; });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`the server ended (${code}): ${errors}`)); });
   });
+}
+// The served panel, editable.
+async function startServer(port = 0) {
+  const started = await serve(panel, port, ['--edit']);
+  server = started.child;
+  return started.url;
 }
 
 async function until(what, predicate, timeout = 8000) {
@@ -328,6 +341,7 @@ async function main() {
 
   // From the press in the page to the first picture drawn over COM1's MHz drum.
   const latencies = [];
+  const latency = {};  // the figures printed and written with --latency
   await check('click-to-picture latency measured', async () => {
     for (let i = 0; i < 10; i++) {
       const y = i % 2 === 0 ? 41 : 62;  // up, then down again
@@ -355,21 +369,26 @@ async function main() {
     const figures = { median_ms: (latencies[4] + latencies[5]) / 2, fastest_ms: latencies[0],
                       slowest_ms: latencies[9], clicks: latencies.length, date: new Date().toISOString().slice(0, 10),
                       host: hostProgram };
-    console.log(`click-to-picture latency: median ${figures.median_ms.toFixed(1)} ms, ` +
-                `fastest ${figures.fastest_ms.toFixed(1)} ms, slowest ${figures.slowest_ms.toFixed(1)} ms (10 clicks)`);
-    if (latencyFile) writeFileSync(resolve(latencyFile), `${JSON.stringify(figures, null, 2)}\n`);
+    Object.assign(latency, figures);
   });
 
   await check('the window list hides a window and shows it again', async () => {
     const box = page.locator('#windows input[data-window="2"]');
     await until('the throttle quadrant listed as shown', () => box.isChecked());
+    // The canvas where the quadrant lies: drawn without it, then with it again.
+    const rect = await page.evaluate(() => window.kestrelLive.layout.windows[2].rect);
+    const area = () => page.evaluate(([x, y, w, h]) => {
+      const data = document.getElementById('panel').getContext('2d').getImageData(x, y, w, h).data;
+      let hash = 2166136261;
+      for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
+      return hash >>> 0;
+    }, rect);
+    const withIt = await area();
     for (const shown of [false, true]) {
-      const before = await page.evaluate(() => window.kestrelLive.wholePictures);
       await box.setChecked(shown);
       await until(`the throttle quadrant ${shown ? 'shown' : 'hidden'} in the layout`, () =>
         page.evaluate((want) => window.kestrelLive.layout.windows[2].shown === want, shown));
-      await until('a whole picture after it', () =>
-        page.evaluate((count) => window.kestrelLive.wholePictures > count, before));
+      await until(`the canvas drawn ${shown ? 'with' : 'without'} it`, async () => ((await area()) === withIt) === shown);
       if (await box.isChecked() !== shown) throw new Error('the list does not show the window as it is');
     }
   });
@@ -556,6 +575,403 @@ async function main() {
                window.kestrelLive.wholePictures > was.whole, before), 15000);
   });
 
+  // ---- Edit mode (serve --edit) ------------------------------------------
+  // The panel file as it is before the first edit: the saved file is compared
+  // with it line by line, and the backup must hold it.
+  const original = readFileSync(panel);
+  await page.evaluate(() => {
+    const live = window.kestrelLive;
+    const canvas = document.getElementById('panel');
+    // A window's own point (its pixels, as the panel file writes places) on the screen.
+    live.windowScreenPoint = (index, x, y) => {
+      const win = live.layout.windows[index];
+      const box = canvas.getBoundingClientRect();
+      const cx = win.rect[0] + x * win.rect[2] / win.own[0], cy = win.rect[1] + y * win.rect[3] / win.own[1];
+      return { x: box.left + cx * box.width / canvas.width, y: box.top + cy * box.height / canvas.height };
+    };
+    // A place of w x h in the window that meets no other window and no gauge
+    // (only the gauges keyed in `clear`, when given).
+    live.freePlace = (index, w, h, clear = null) => {
+      const win = live.layout.windows[index];
+      const [sx, sy] = [win.rect[2] / win.own[0], win.rect[3] / win.own[1]];
+      const taken = live.layout.gauges.filter((g) => g.window === index && g.place && (!clear || clear.includes(g.key)))
+        .map((g) => g.place);
+      for (const other of live.layout.windows) {
+        if (other === win || !other.rect || other.shown === false) continue;
+        taken.push([(other.rect[0] - win.rect[0]) / sx, (other.rect[1] - win.rect[1]) / sy, other.rect[2] / sx, other.rect[3] / sy]);
+      }
+      const margin = 8;
+      for (let y = margin; y + h + margin <= win.own[1]; y += 10) {
+        for (let x = margin; x + w + margin <= win.own[0]; x += 10) {
+          if (taken.every(([tx, ty, tw, th]) => x + w + margin <= tx || tx + tw + margin <= x ||
+                                                 y + h + margin <= ty || ty + th + margin <= y)) return [x, y];
+        }
+      }
+      return null;
+    };
+    live.gaugeKeyed = (key) => live.layout.gauges.find((g) => g.key === key);
+  });
+  const keyed = (key) => page.evaluate((k) => window.kestrelLive.gaugeKeyed(k), key);
+  const named = (name) => page.evaluate((n) => window.kestrelLive.gaugeNamed(n), name);
+  const windowPoint = (index, x, y) => page.evaluate(([i, px, py]) => window.kestrelLive.windowScreenPoint(i, px, py), [index, x, y]);
+  const editState = () => page.evaluate(() => {
+    const { edit } = window.kestrelLive;
+    return { on: edit.on, dirty: edit.dirty, undo: edit.undo, redo: edit.redo, edited: edit.edited, sent: edit.sent.length,
+             selection: edit.selection.slice(), saved: edit.saved, readout: window.kestrelLive.editReadout };
+  });
+  const placeIs = (key, want) => async () => {
+    const gauge = await keyed(key);
+    return gauge && want.every((value, i) => value === null || gauge.place[i] === value) ? gauge : null;
+  };
+  // A press, a move in `steps` and a release, with `keys` held throughout.
+  const drag = async (from, to, { steps = 8, keys = [] } = {}) => {
+    try {
+      for (const key of keys) await page.keyboard.down(key);
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      for (let i = 1; i <= steps; i++)
+        await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    } finally {
+      await page.mouse.up();
+      for (const key of keys.slice().reverse()) await page.keyboard.up(key);
+    }
+  };
+  // The lines the checks below expect to change, by the layout before them.
+  const before = {};
+  let movedKey = null;
+
+  await check('serve --edit offers the edit mode: E turns it on', async () => {
+    const layout = await page.evaluate(() => window.kestrelLive.layout);
+    if (layout.edit !== true) throw new Error(`the layout says edit: ${layout.edit}`);
+    await until('the edit button shown', () => page.locator('#edit-toggle').isVisible());
+    for (const name of ['Radio_Alti_Switch', 'Airspeed', 'Registration']) before[name] = await named(name);
+    movedKey = before.Radio_Alti_Switch.key;
+    if (!/^Window00\/gauge\d+$/i.test(movedKey)) throw new Error(`the radio altimeter switch is keyed ${movedKey}`);
+    await page.mouse.move(5, 5);
+    await page.keyboard.press('e');
+    await until('edit mode on, its bar shown', async () => (await editState()).on && page.locator('#edit-bar').isVisible());
+  });
+
+  // The radio altimeter's switch turned on while flying (the module keeps
+  // that for the gauge: installed afresh, it is off), then dragged in edit
+  // mode: it is still on at its new place, and the drag's release to its new
+  // picture is timed. Dragged there and back, five times: each drag is one
+  // edit, and the last leaves it at the new place.
+  const dragLatencies = [];
+  let moved = null;
+  await check('a gauge dragged in edit mode moves by one edit and keeps its state', async () => {
+    await page.keyboard.press('e');
+    await until('edit mode off', async () => !(await editState()).on);
+    const off = await digest('Radio_Alti_Switch');
+    const [cx, cy] = before.Radio_Alti_Switch.picture.map((side) => Math.floor(side / 2));
+    await clickAt('Radio_Alti_Switch', cx, cy);
+    await until('the switch on', async () => (await digest('Radio_Alti_Switch')) !== off);
+    // Drawn on: the same pixels three looks in a row.
+    let last = null, same = 0;
+    const on = await until('the switch drawn on', async () => {
+      const now = await digest('Radio_Alti_Switch');
+      same = now === last ? same + 1 : 0;
+      last = now;
+      return same >= 2 ? now : null;
+    });
+    await page.keyboard.press('e');
+    await until('edit mode on', async () => (await editState()).on);
+    const [x, y, w, h] = before.Radio_Alti_Switch.place;
+    const free = await page.evaluate(([width, height]) => window.kestrelLive.freePlace(0, width, height), [w, h]);
+    if (!free) throw new Error('no free place in the main window');
+    moved = free;
+    const places = [free, [x, y], free, [x, y], free];
+    let at = [x, y];
+    for (const target of places) {
+      const sent = (await editState()).sent;
+      await page.evaluate(([key, want]) => {
+        const live = window.kestrelLive;
+        live.dragDrawnAt = 0;
+        // The first picture drawn over the gauge once the layout has it at its new place.
+        live.onPicture = (px, py, pw, ph) => {
+          const gauge = live.gaugeKeyed(key);
+          if (live.dragDrawnAt || !gauge || gauge.place[0] !== want[0] || gauge.place[1] !== want[1]) return;
+          const [gx, gy, gw, gh] = gauge.rect;
+          if (px < gx + gw && px + pw > gx && py < gy + gh && py + ph > gy) live.dragDrawnAt = performance.now();
+        };
+      }, [movedKey, target]);
+      // Grabbed in the middle, Alt held: no snapping, the place exact.
+      const from = await windowPoint(0, at[0] + w / 2, at[1] + h / 2);
+      const to = await windowPoint(0, target[0] + w / 2, target[1] + h / 2);
+      await drag(from, to, { keys: ['Alt'] });
+      await until('the drag drawn at its new place', () => page.evaluate(() => window.kestrelLive.dragDrawnAt > 0));
+      const message = await page.evaluate((n) => window.kestrelLive.edit.sent.slice(n), sent);
+      const want = JSON.stringify([{ type: 'edit', actions: [['move', movedKey, `${target[0]},${target[1]}`]] }]);
+      if (JSON.stringify(message) !== want) throw new Error(`the drag sent ${JSON.stringify(message)}, not ${want}`);
+      dragLatencies.push(await page.evaluate(() => window.kestrelLive.dragDrawnAt - window.kestrelLive.edit.releaseAt));
+      at = target;
+    }
+    await page.evaluate(() => { window.kestrelLive.onPicture = null; });
+    const gauge = await keyed(movedKey);
+    if (gauge.name !== 'Radio_Alti_Switch') throw new Error(`${movedKey} is now ${gauge.name}`);
+    await until('the moved switch drawn on', async () => (await digest('Radio_Alti_Switch')) === on, 3000)
+      .catch(async () => {
+        const now = await digest('Radio_Alti_Switch');
+        throw new Error(now === off ? 'the moved switch was installed afresh: it is off' : 'the moved switch is drawn otherwise');
+      });
+    const state = await editState();
+    if (!state.dirty || state.undo < 5) throw new Error(`after five drags: dirty ${state.dirty}, ${state.undo} steps to undo`);
+    if (!(await page.title()).startsWith('\u2022 ')) throw new Error(`the title "${await page.title()}" has no unsaved mark`);
+    dragLatencies.sort((a, b) => a - b);
+    latency.drag_to_picture = { median_ms: dragLatencies[2], fastest_ms: dragLatencies[0], slowest_ms: dragLatencies[4],
+                                drags: dragLatencies.length };
+  });
+
+  await check('a drag snaps to the window\'s edge with the line drawn, Alt frees it, Esc cancels it', async () => {
+    const gauge = await keyed(movedKey);
+    const [x, y, w, h] = gauge.place;
+    const sent = (await editState()).sent;
+    const { scale, bottom } = await page.evaluate(() => {
+      const live = window.kestrelLive, win = live.layout.windows[0], canvas = document.getElementById('panel');
+      // Screen pixels a window pixel, and the window's bottom edge.
+      return { scale: canvas.getBoundingClientRect().width / canvas.width * win.rect[2] / win.own[0], bottom: win.own[1] };
+    });
+    // Dragged down to 2 screen pixels above the window's bottom edge, where
+    // no gauge of the window lies: snapped to the edge, and with Alt held not.
+    const from = await windowPoint(0, x + w / 2, y + h / 2);
+    const near = { x: from.x + 0.3, y: from.y + (bottom - (y + h)) * scale - 2 };
+    const readTop = async () => {
+      const found = ((await editState()).readout || '').match(/^-?\d+, (-?\d+) /);
+      return found ? Number(found[1]) : null;
+    };
+    const reading = async (error) => { throw new Error(`${error.message}: it reads "${(await editState()).readout}"`); };
+    try {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.down();
+      for (let i = 1; i <= 8; i++) await page.mouse.move(from.x + (near.x - from.x) * i / 8, from.y + (near.y - from.y) * i / 8);
+      await until('the readout at the window\'s bottom edge', async () => (await readTop()) === bottom - h).catch(reading);
+      if ((await page.locator('#edit-layer .snap').count()) < 1) throw new Error('no snap line drawn');
+      await page.keyboard.down('Alt');
+      await page.mouse.move(near.x, near.y + 5);
+      await until('the readout past the edge with Alt held', async () => (await readTop()) > bottom - h).catch(reading);
+      await page.keyboard.up('Alt');
+    } finally {
+      await page.keyboard.up('Alt');
+      await page.keyboard.press('Escape');  // the drag cancelled, whatever became of it
+      await page.mouse.up();
+    }
+    await until('the outline back in place', () => page.evaluate(([key, place]) => {
+      const rect = window.kestrelLive.editRect(key), gauge = window.kestrelLive.gaugeKeyed(key);
+      return gauge.place.every((v, i) => v === place[i]) && rect.every((v, i) => v === gauge.rect[i]);
+    }, [movedKey, [x, y, w, h]]));
+    if ((await editState()).sent !== sent) throw new Error('a cancelled drag sent an edit');
+  });
+
+  let resized = null;
+  // The airspeed indicator's corner dragged in, zoomed in.
+  const resizeZoomed = async (gauge) => {
+    const [x, y, w, h] = gauge.place;
+    await page.evaluate(() => {
+      const p = window.kestrelLive.screenPoint('Airspeed', 100, 100);
+      const frame = document.getElementById('panel-frame');
+      const box = frame.getBoundingClientRect();
+      frame.scrollLeft += p.x - (box.left + box.width / 2);
+      frame.scrollTop += p.y - (box.top + box.height / 2);
+    });
+    await clickAt('Airspeed', 100, 100);
+    await until('the airspeed selected alone', async () => JSON.stringify((await editState()).selection) === JSON.stringify([gauge.key]));
+    await until('its handles drawn', async () => (await page.locator('#edit-layer .handle').count()) === 8);
+    // The bottom right handle pulled in and askew: Shift keeps the aspect.
+    const from = await windowPoint(gauge.window, x + w, y + h);
+    const to = await windowPoint(gauge.window, x + w - 31, y + h - 12);
+    await drag(from, to, { keys: ['Shift'] });
+    const after = await until('the airspeed resized', async () => {
+      const now = await keyed(gauge.key);
+      return now.place[2] !== w ? now : null;
+    });
+    const [ax, ay, aw, ah] = after.place;
+    const aspect = gauge.picture[0] / gauge.picture[1];
+    if (ax !== x || ay !== y) throw new Error(`the top left corner moved: ${after.place}`);
+    if (!(aw < w) || Math.abs(ah - aw / aspect) > 1) throw new Error(`${w}x${h} became ${aw}x${ah}, the picture being ${gauge.picture}`);
+    resized = after;
+  };
+
+  await check('zoomed in, a handle dragged with Shift resizes a gauge and keeps its picture\'s aspect', async () => {
+    const gauge = await named('Airspeed');
+    // Zoomed in twice and scrolled to the indicator: edit mode maps the pointer as clicks do.
+    await page.keyboard.press('+');
+    await page.keyboard.press('+');
+    try {
+      await resizeZoomed(gauge);
+    } finally {
+      await page.keyboard.press('0');
+    }
+  });
+
+  let registrationText = null;
+  await check('the parameter form sets the registration\'s mark', async () => {
+    const gauge = await named('Registration');
+    const mark = await digest('Registration');
+    await page.locator('#palette-toggle').click();  // for the picture: the palette open beside the form
+    await clickAt('Registration', 75, 12);
+    await until('the form of the registration', () => page.locator('#parameter-t').isVisible());
+    const shown = await page.locator('#parameter-t').inputValue();
+    if (shown !== 'F-KSTR') throw new Error(`the form shows the mark as "${shown}"`);
+    if (editScreenshot) {
+      await page.evaluate(() => { document.getElementById('controls').scrollTop = 0; });
+      await page.screenshot({ path: resolve(editScreenshot), fullPage: false });
+      console.log(`edit screenshot: ${editScreenshot}`);
+    }
+    await page.locator('#parameter-t').fill('F-TEST');
+    await page.locator('#parameter-t').press('Enter');
+    const sent = await page.evaluate(() => window.kestrelLive.edit.sent.at(-1));
+    if (sent.type !== 'parameter_values' || sent.gauge !== gauge.key || !sent.values.some(([k, v]) => k === 't' && v === 'F-TEST'))
+      throw new Error(`the form sent ${JSON.stringify(sent)}`);
+    const after = await until('the new text in the layout', async () => {
+      const now = await keyed(gauge.key);
+      return now.parameters && now.parameters.includes('F-TEST') ? now : null;
+    });
+    registrationText = after.parameters;
+    await until('the new mark drawn', async () => (await digest('Registration')) !== mark);
+    await until('the raw text shown', async () => (await page.locator('#prop-parameters').inputValue()) === registrationText);
+  });
+
+  let addedClock = null;
+  await check('the palette finds the Clock by its search and a drop adds it to the main window', async () => {
+    await page.keyboard.press('Escape');  // nothing selected
+    if (await page.locator('#palette').isHidden()) await page.locator('#palette-toggle').click();
+    await until('the catalogue listed', () => page.evaluate(() => !!window.kestrelLive.edit.catalogue &&
+      document.querySelectorAll('#palette-list button').length === window.kestrelLive.edit.catalogue.length));
+    const families = await page.evaluate(() => new Set(window.kestrelLive.edit.catalogue.map((e) => e.family)).size);
+    if ((await page.locator('#palette-list h3').count()) !== families) throw new Error('the palette is not grouped by family');
+    await page.locator('#palette-search').fill('Clock');
+    await until('the search to leave the clocks alone', () => page.evaluate(() => {
+      const shown = [...document.querySelectorAll('#palette-list li:not([hidden]) button')].map((b) => b.dataset.name);
+      return shown.length > 0 && shown.includes('Clock') && shown.every((name) => /clock/i.test(name));
+    }));
+    const entry = await page.evaluate(() => window.kestrelLive.edit.catalogue.find((e) => e.name === 'Clock'));
+    // Clear of the gauges the checks below look at (it may cover others: it is large).
+    const clear = [movedKey, before.Registration.key, resized ? resized.key : before.Airspeed.key];
+    const place = await page.evaluate(([w, hh, keys]) => window.kestrelLive.freePlace(0, w, hh, keys), [...entry.size, clear]);
+    if (!place) throw new Error('no free place for the clock');
+    const box = await page.locator('#palette-list button[data-name="Clock"]').boundingBox();
+    const to = await windowPoint(0, place[0] + 0.5, place[1] + 0.5);
+    const edited = (await editState()).edited;
+    await drag({ x: box.x + box.width / 2, y: box.y + box.height / 2 }, to, { steps: 12 });
+    await until('the edit answered', async () => (await editState()).edited > edited);
+    const selection = (await editState()).selection;
+    if (selection.length !== 1) throw new Error(`the added gauge is not selected: ${selection}`);
+    addedClock = await until('the clock placed where it was dropped', placeIs(selection[0], [place[0], place[1], entry.size[0], entry.size[1]]));
+    if (addedClock.gauge !== 'Clock' || !addedClock.key.startsWith('Window00/')) throw new Error(`added ${addedClock.key}, ${addedClock.gauge}`);
+    await page.locator('#palette-search').fill('');
+  });
+
+  await check('an arrow nudges the selection by one pixel and Ctrl+Z undoes it', async () => {
+    const gauge = await named('Registration');
+    const [x, y] = gauge.place;
+    await clickAt('Registration', 75, 12);
+    await until('the registration selected alone', async () => JSON.stringify((await editState()).selection) === JSON.stringify([gauge.key]));
+    await page.evaluate(() => document.activeElement.blur());  // keys go to the page, not a box
+    const { undo } = await editState();
+    await page.keyboard.press('ArrowRight');
+    await until('the registration one pixel right', placeIs(gauge.key, [x + 1, y]));
+    await until('one more step to undo', async () => (await editState()).undo === undo + 1);
+    await page.keyboard.press('Control+z');
+    await until('the registration back', placeIs(gauge.key, [x, y]));
+    const state = await until('a step to redo', async () => { const s = await editState(); return s.redo === 1 ? s : null; });
+    if (state.undo !== undo) throw new Error(`${state.undo} steps to undo after the undo, ${undo} before the nudge`);
+    if (await page.locator('#edit-redo').isDisabled()) throw new Error('the redo button is disabled');
+  });
+
+  let saved = null;
+  await check('Ctrl+S saves: only the edited lines change, and the backup holds the file as it was', async () => {
+    await page.keyboard.press('Control+s');
+    saved = await until('the save said', async () => (await editState()).saved);
+    const state = await until('nothing unsaved', async () => { const s = await editState(); return s.dirty ? null : s; });
+    if (state.on !== true) throw new Error('the save left edit mode');
+    if ((await page.title()).startsWith('\u2022')) throw new Error('the title still marks unsaved edits');
+    const said = await page.locator('#edit-status').textContent();
+    if (!said.includes(saved.backup)) throw new Error(`the page says "${said}", not the backup's name ${saved.backup}`);
+    if (!readFileSync(join(work, saved.backup)).equals(original)) throw new Error(`${saved.backup} is not the file as it was`);
+    // Line by line, bytes: the moved, resized and reparametered gauges' lines,
+    // and one line added for the clock; every other line as it was.
+    const split = (bytes) => bytes.toString('latin1').split('\n');
+    const was = split(original), now = split(readFileSync(panel));
+    const added = now.findIndex((line) => line.startsWith(`${addedClock.key.split('/')[1]}=`));
+    if (added < 0 || now.length !== was.length + 1) throw new Error(`${now.length} lines, ${was.length} before; the clock's line at ${added}`);
+    if (!new RegExp(`^gauge\\d+=Kestrel_Instr!Clock, *${addedClock.place[0]}, *${addedClock.place[1]}\\b`, 'i').test(now[added]))
+      throw new Error(`the clock's line: ${now[added]}`);
+    const kept = now.filter((_, i) => i !== added);
+    const changed = kept.map((line, i) => (line === was[i] ? null : i + 1)).filter((line) => line !== null);
+    const expected = [before.Radio_Alti_Switch.line, before.Airspeed.line, before.Registration.line].sort((a, b) => a - b);
+    if (JSON.stringify(changed) !== JSON.stringify(expected))
+      throw new Error(`lines ${changed} changed, not ${expected}: ${changed.map((i) => kept[i - 1]).join(' | ')}`);
+    const line = (gauge) => kept[gauge.line - 1];
+    if (!line(before.Radio_Alti_Switch).match(new RegExp(`!Radio_Alti_Switch, *${moved[0]}, *${moved[1]}\\b`)))
+      throw new Error(`the moved switch's line: ${line(before.Radio_Alti_Switch)}`);
+    const [rx, ry, rw] = resized.place;
+    if (!new RegExp(`!Airspeed, *${rx}, *${ry}, *${rw}\\b`).test(line(before.Airspeed)))
+      throw new Error(`the airspeed's line: ${line(before.Airspeed)}`);
+    if (!line(before.Registration).includes(registrationText)) throw new Error(`the registration's line: ${line(before.Registration)}`);
+  });
+
+  await check('kestrel-host render of the saved file draws the moved gauge where the page shows it', async () => {
+    // Drawn fresh from both files, the switch's pixels are the same: at its
+    // old rectangle in the file as it was, at the page's new one in the saved file.
+    const render = (file, out) => {
+      const run = spawnSync(hostProgram, ['render', file, '-o', out], { encoding: 'utf8', env: { ...process.env, ALSOFT_DRIVERS: 'null' } });
+      if (run.status !== 0) throw new Error(`kestrel-host render ${file}: ${run.stderr || run.stdout}`);
+      return readFileSync(out).toString('base64');
+    };
+    const was = render(join(work, saved.backup), join(work, 'was.png'));
+    const now = render(panel, join(work, 'now.png'));
+    const rectNow = (await keyed(movedKey)).rect;
+    const digests = await page.evaluate(async ([pictures, rects]) => {
+      const read = async (base64) => {
+        const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const picture = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+        picture.drawImage(bitmap, 0, 0);
+        return picture;
+      };
+      const digestOf = (picture, [x, y, w, h]) => {
+        const data = picture.getImageData(x, y, w, h).data;
+        let hash = 2166136261;
+        for (let i = 0; i < data.length; i++) hash = Math.imul(hash ^ data[i], 16777619);
+        return hash >>> 0;
+      };
+      const [was, now] = [await read(pictures[0]), await read(pictures[1])];
+      const canvas = document.getElementById('panel');
+      return { size: [now.canvas.width, now.canvas.height], page: [canvas.width, canvas.height],
+               old: digestOf(was, rects[0]), moved: digestOf(now, rects[1]), left: digestOf(now, rects[0]) };
+    }, [[was, now], [before.Radio_Alti_Switch.rect, rectNow]]);
+    if (digests.size.join() !== digests.page.join()) throw new Error(`the render is ${digests.size}, the page ${digests.page}`);
+    if (digests.moved !== digests.old) throw new Error(`the render does not draw the switch at the page's ${rectNow}`);
+    if (digests.left === digests.old) throw new Error('the render still draws the switch at its old place');
+  });
+
+  await check('without --edit the page shows no edit mode and the host refuses an edit', async () => {
+    const plain = join(work, 'plain.cfg');
+    copyFileSync(sourcePanel, plain);
+    const other = await serve(plain, 0, []);
+    const second = await browserContext.newPage();
+    try {
+      await second.goto(other.url);
+      await until('the plain panel drawn', () => second.evaluate(() => window.kestrelLive.wholePictures > 0));
+      const edit = await second.evaluate(() => window.kestrelLive.layout.edit);
+      if (edit !== false) throw new Error(`its layout says edit: ${edit}`);
+      if (await second.locator('#edit-toggle').isVisible() || await second.locator('#edit-save').isVisible())
+        throw new Error('the edit or save button is shown');
+      await second.mouse.move(5, 5);
+      await second.keyboard.press('e');
+      if (await second.evaluate(() => window.kestrelLive.edit.on || !document.getElementById('edit-bar').hidden))
+        throw new Error('E turned the edit mode on');
+      await second.evaluate(() => window.kestrelLive.send({ type: 'edit', actions: [['move', 'Window00/gauge00', '30,30']] }));
+      await until('the refusal', () => second.evaluate(() => window.kestrelLive.errors.length > 0));
+      if (!readFileSync(plain).equals(readFileSync(sourcePanel))) throw new Error('the refused edit changed the file');
+    } finally {
+      await second.close();
+      other.child.kill('SIGTERM');
+    }
+  });
+
+  await page.evaluate(() => window.kestrelLive.setEditing(false));
+
   if (screenshot) {
     await page.locator('#areas').uncheck();
     await page.evaluate(() => { document.getElementById('controls').scrollTop = 0; window.scrollTo(0, 0); });
@@ -563,6 +979,11 @@ async function main() {
     console.log(`screenshot: ${screenshot}`);
   }
   if (pageErrors.length) fail(`errors in the page: ${pageErrors.join('; ')}`);
+  const said = (what, figures, count) => figures && console.log(`${what}: median ${figures.median_ms.toFixed(1)} ms, ` +
+    `fastest ${figures.fastest_ms.toFixed(1)} ms, slowest ${figures.slowest_ms.toFixed(1)} ms (${count})`);
+  said('click-to-picture latency', latency.median_ms === undefined ? null : latency, `${latency.clicks} clicks`);
+  said('edit drag-to-picture latency', latency.drag_to_picture, `${latency.drag_to_picture && latency.drag_to_picture.drags} drags`);
+  if (latencyFile) writeFileSync(resolve(latencyFile), `${JSON.stringify(latency, null, 2)}\n`);
 }
 
 try {
