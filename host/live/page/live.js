@@ -831,7 +831,7 @@
       button.type = 'button';
       button.textContent = gauge.gauge && gauge.gauge !== gauge.name ? `${gauge.name} (${gauge.gauge})` : gauge.name;
       button.dataset.name = gauge.name;
-      button.addEventListener('click', () => pickGauge(gauge.name));
+      button.addEventListener('click', (event) => pickGauge(gauge.name, event.shiftKey));
       button.addEventListener('mouseenter', () => showHighlight(gauge.name));
       button.addEventListener('mouseleave', () => showHighlight());
       item.append(button);
@@ -853,10 +853,15 @@
     if (first) pickGauge(first.dataset.name);
   });
 
-  // A gauge chosen from the list: inspected, and in edit mode selected to arrange, as a click on it does.
-  function pickGauge(name) {
+  // A gauge chosen from the list: inspected, and in edit mode selected to
+  // arrange, as a click on it does (with Shift, added to the selection or taken out).
+  function pickGauge(name, adding = false) {
     const gauge = edit.on && live.layout && live.layout.gauges.find((entry) => entry.name === name);
-    if (gauge && gauge.key) select([gauge.key]);
+    if (gauge && gauge.key) {
+      if (!adding) select([gauge.key]);
+      else if (edit.selection.includes(gauge.key)) select(edit.selection.filter((key) => key !== gauge.key));
+      else select([...edit.selection, gauge.key]);
+    }
     selectGauge(name);
   }
   function selectGauge(name) {
