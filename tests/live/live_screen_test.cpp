@@ -3,10 +3,9 @@
 // pop-ups opened by their icons and by the page's window list, the panel's
 // warnings, and a recording that names its screen.
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
