@@ -17,6 +17,7 @@
 
 #include "host/core/host_error.h"
 #include "host/core/output_file.h"
+#include "host/core/tooltip_text.h"
 #include "host/live/gauge_catalogue.h"
 #include "host/live/session_internals.h"
 #include "host/panel/panel_file.h"
@@ -36,68 +37,12 @@ PanelFolder folder_of(const std::filesystem::path& path) {
     return {folder.empty() ? std::string(".") : folder.string()};
 }
 
-// Windows-1252 as UTF-8, for the page.
-std::string utf8_from_1252(std::string_view text) {
-    static constexpr char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const char32_t code = byte < 0x80 ? byte : byte < 0xA0 ? high[byte - 0x80] : byte;
-        if (code < 0x80) {
-            out.push_back(static_cast<char>(code));
-        } else if (code < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-        }
-    }
-    return out;
-}
-
 // UTF-8 as Windows-1252, for the module's reader; none when a character
-// has no place in it or the text is not UTF-8.
-std::optional<std::string> cp1252_from_utf8(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t code = 0;
-        std::size_t length = 0;
-        if (lead < 0x80)
-            code = lead, length = 1;
-        else if ((lead & 0xE0) == 0xC0)
-            code = lead & 0x1F, length = 2;
-        else if ((lead & 0xF0) == 0xE0)
-            code = lead & 0x0F, length = 3;
-        else
-            return std::nullopt;
-        if (i + length > text.size()) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return std::nullopt;
-            code = (code << 6) | (next & 0x3F);
-        }
-        i += length;
-        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
-            out.push_back(static_cast<char>(code));
-            continue;
-        }
-        bool found = false;
-        for (unsigned byte = 0x80; byte < 0xA0 && !found; ++byte)
-            if (utf8_from_1252(std::string(1, static_cast<char>(byte))) ==
-                    std::string(text.substr(i - length, length)) &&
-                code != 0xFFFD) {
-                out.push_back(static_cast<char>(byte));
-                found = true;
-            }
-        if (!found) return std::nullopt;
-    }
-    return out;
+// has no place in it.
+std::optional<std::string> windows1252_of(std::string_view text) {
+    std::string bytes = utf8_to_windows1252(text);
+    if (windows1252_to_utf8(bytes) != text) return std::nullopt;
+    return bytes;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -138,7 +83,7 @@ json window_keys(std::string_view bytes, std::string_view section) {
         const std::string_view key = trimmed(line.substr(0, equals));
         for (std::string_view known : keys)
             if (same_name(key, known))
-                found[std::string(known)] = utf8_from_1252(trimmed(line.substr(equals + 1)));
+                found[std::string(known)] = windows1252_to_utf8(trimmed(line.substr(equals + 1)));
     }
     return found;
 }
@@ -254,7 +199,7 @@ LiveSession::Handled LiveSession::on_parameter_values(int page, const Message& m
     for (const json& pair : *values) {
         if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
             return refusal(page, "a parameter value is a pair of texts: [key, value]");
-        std::optional<std::string> value = cp1252_from_utf8(pair[1].get<std::string>());
+        std::optional<std::string> value = windows1252_of(pair[1].get<std::string>());
         if (!value)
             return refusal(page, panel_path_.string() + ":" + std::to_string(*line) +
                                      ": the value of '" + pair[0].get<std::string>() +
@@ -269,7 +214,7 @@ LiveSession::Handled LiveSession::on_parameter_values(int page, const Message& m
                        panel_path_.string() + ":" + std::to_string(*line) + ": " + problem.what());
     }
     // The writer's text is Windows-1252; the edit takes UTF-8.
-    const json action = json::array({"parameters", key, utf8_from_1252(text)});
+    const json action = json::array({"parameters", key, windows1252_to_utf8(text)});
     const std::string edit = json{{"type", "edit"}, {"actions", json::array({action})}}.dump(
         -1, ' ', false, json::error_handler_t::replace);
     const json parsed = json::parse(edit);
@@ -373,7 +318,7 @@ void LiveSession::add_editing_fields(json& layout) const {
         entry["module"] = module;
         const GaugeInstance& instance = host_->instance(placed.instance);
         if (instance.has_parameters && !instance.parameters.empty())
-            entry["parameters"] = utf8_from_1252(instance.parameters.data());
+            entry["parameters"] = windows1252_to_utf8(instance.parameters.data());
         if (geometry_known_ && i < geometry_.pictures.size()) {
             const int picture_width = geometry_.pictures[i].width;
             const int picture_height = geometry_.pictures[i].height;
