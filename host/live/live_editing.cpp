@@ -45,46 +45,20 @@ std::optional<std::string> windows1252_of(std::string_view text) {
     return bytes;
 }
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 // The window keys the property panel edits, as the file writes them in
 // `section` (the last line of a key given twice).
-json window_keys(std::string_view bytes, std::string_view section) {
+json window_keys(const PanelDocument& document, std::string_view section) {
     static constexpr std::string_view keys[] = {"size_mm",          "position", "window_pos",
                                                 "window_size",      "visible",  "ident",
                                                 "background_color", "file"};
     json found = json::object();
-    bool inside = false;
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find('\n', at);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view line = trimmed(bytes.substr(at, end - at));
-        at = end + 1;
-        if (line.starts_with('[')) {
-            const auto close = line.find(']');
-            inside = close != std::string_view::npos &&
-                     same_name(trimmed(line.substr(1, close - 1)), section);
-            continue;
-        }
-        const auto equals = line.find('=');
-        if (!inside || equals == std::string_view::npos) continue;
-        const std::string_view key = trimmed(line.substr(0, equals));
+    for (const auto& [key, value] : document.keys_of(section))
         for (std::string_view known : keys)
-            if (same_name(key, known))
-                found[std::string(known)] = windows1252_to_utf8(trimmed(line.substr(equals + 1)));
-    }
+            if (key.size() == known.size() &&
+                std::equal(key.begin(), key.end(), known.begin(), [](char a, char b) {
+                    return std::tolower(static_cast<unsigned char>(a)) == b;
+                }))
+                found[std::string(known)] = windows1252_to_utf8(value);
     return found;
 }
 
@@ -336,7 +310,7 @@ void LiveSession::add_editing_fields(json& layout) const {
         const PanelWindowConfig& window = layout_.windows[i];
         json& entry = windows[i];
         entry["own"] = {window.own_width().value_or(0), window.own_height().value_or(0)};
-        entry["keys"] = window_keys(document.bytes(), window.section);
+        entry["keys"] = window_keys(document, window.section);
     }
 }
 

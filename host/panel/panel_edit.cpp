@@ -819,6 +819,24 @@ std::optional<std::string> PanelDocument::gauge_at_line(int line) const {
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string, std::string>> PanelDocument::keys_of(
+    std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> keys;
+    const Layout layout = lay_out(bytes_);
+    for (const Section& found : layout.sections) {
+        if (!found.read || !same_text(found.name, trim(section))) continue;
+        for (const KeyLine& key : found.keys) {
+            const Line& line = layout.lines[static_cast<std::size_t>(key.line - 1)];
+            const std::string_view text =
+                std::string_view(bytes_).substr(line.start, line.end - line.start);
+            keys.emplace_back(key.key,
+                              std::string(trim(without_comment(text.substr(text.find('=') + 1)))));
+        }
+        break;
+    }
+    return keys;
+}
+
 std::optional<int> PanelDocument::line_of(std::string_view gauge) const {
     const std::size_t slash = gauge.find('/');
     if (slash == std::string_view::npos) return std::nullopt;

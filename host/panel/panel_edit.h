@@ -51,6 +51,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrel::host {
@@ -112,6 +113,11 @@ public:
     // The gauge of a line of the file ("Window00/gauge01"), or none when the
     // line is not a gauge line (1-based, as diagnostics count lines).
     std::optional<std::string> gauge_at_line(int line) const;
+    // The key lines of a section (the one the reader reads, when given
+    // twice), in file order: each key as spelled and its value as written,
+    // without a comment after it and the blanks around it; gauge lines too. Empty for a section
+    // that is not there.
+    std::vector<std::pair<std::string, std::string>> keys_of(std::string_view section) const;
     // The line (1-based) of a gauge named "SECTION/KEY", or none.
     std::optional<int> line_of(std::string_view gauge) const;
 

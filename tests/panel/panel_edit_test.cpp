@@ -482,6 +482,17 @@ TEST(PanelEdit, NamesTheGaugeOfALineAndTheLineOfAGauge) {
     EXPECT_EQ(document.line_of("gauge04"), std::nullopt);
 }
 
+TEST(PanelEdit, ListsASectionsKeysAsWrittenWithoutTheirComments) {
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    const PanelDocument document(panel, "test.cfg");
+    EXPECT_EQ(document.keys_of("window01"), (Keys{{"size_mm", "200,100"}, {"visible", "0"}}));
+    const Keys main = document.keys_of("Window00");
+    ASSERT_EQ(main.size(), 7u);
+    EXPECT_EQ(main[0], (Keys::value_type{"size_mm", "640,480"}));
+    EXPECT_EQ(main[3], (Keys::value_type{"Gauge01", "Kestrel_Instr!Airspeed, 10, 20, 150, 150"}));
+    EXPECT_TRUE(document.keys_of("Window07").empty());
+}
+
 TEST(PanelEdit, ReadsTheActionsFromTheirWords) {
     const std::vector<PanelEdit> read = edits({"move",
                                                "Window00/gauge01",
