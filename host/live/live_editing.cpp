@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -284,6 +285,13 @@ void LiveSession::add_editing_fields(json& layout) const {
     if (!editing_) return;
     const PanelDocument& document = editing_->document;
     const std::string module = std::filesystem::path(options_.module).stem().string();
+    // The parameter texts as the file writes them, by line (the module may
+    // have changed its own copy).
+    std::map<int, std::string> texts;
+    std::istringstream bytes(document.bytes());
+    for (const PanelWindowConfig& window : parse_panel(bytes, panel_path_.string()).windows)
+        for (const PanelGaugeLine& line : window.gauges)
+            if (line.parameters && !line.parameters->empty()) texts[line.line] = *line.parameters;
     json& gauges = layout["gauges"];
     for (std::size_t i = 0; i < layout_.gauges.size() && i < gauges.size(); ++i) {
         const PlacedGauge& placed = layout_.gauges[i];
@@ -291,8 +299,16 @@ void LiveSession::add_editing_fields(json& layout) const {
         if (auto key = document.gauge_at_line(placed.line)) entry["key"] = *key;
         entry["module"] = module;
         const GaugeInstance& instance = host_->instance(placed.instance);
-        if (instance.has_parameters && !instance.parameters.empty())
-            entry["parameters"] = windows1252_to_utf8(instance.parameters.data());
+        if (auto found = texts.find(placed.line); found != texts.end()) {
+            const std::string& text = found->second;
+            entry["parameters"] = windows1252_to_utf8(text);
+            // What the form shows: the values as the module reads them.
+            json values = json::array();
+            if (instance.header && instance.header->name)
+                for (const auto& [key, value] : read_parameter_values(instance.header->name, text))
+                    values.push_back({key, windows1252_to_utf8(value)});
+            entry["values"] = std::move(values);
+        }
         if (geometry_known_ && i < geometry_.pictures.size()) {
             const int picture_width = geometry_.pictures[i].width;
             const int picture_height = geometry_.pictures[i].height;

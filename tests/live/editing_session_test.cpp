@@ -219,6 +219,9 @@ TEST_F(Editing, TheFormsParameterValuesAreWrittenAsTheGaugeReadsThem) {
          {"values", json::array({json::array({"t", "F-\u00c9TE"}), json::array({"r", "200"})})}});
     ASSERT_TRUE(texts(out, "error").empty()) << texts(out, "error")[0]["message"];
     EXPECT_EQ(gauge(out, "Window00/gauge05")["parameters"], "tF-\u00c9TE r200");
+    // and the form is filled with the values as the gauge reads them
+    EXPECT_EQ(gauge(out, "Window00/gauge05")["values"],
+              json::array({json::array({"t", "F-\u00c9TE"}), json::array({"r", "200"})}));
     out = send({{"type", "parameter_values"},
                 {"gauge", "Window00/gauge05"},
                 {"values", json::array({json::array({"r", "300"})})}});

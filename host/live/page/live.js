@@ -1748,25 +1748,13 @@
     if (!formFor || formFor.key !== gauge.key || formFor.entry !== entry || formFor.text !== (gauge.parameters || ''))
       buildParameterForm(gauge, entry);
   }
-  // The parameter text read back into the form's keys, as far as the page can: a
-  // word that begins with a key letter gives that key the rest of the word (a
-  // key that repeats, each time); a word after a text that begins with no key
-  // letter continues that text.
-  function readParameters(text, keys) {
+  // The values of the gauge's parameter text as the module reads them (the
+  // server's reader gives them in the layout), a list for each key.
+  function parameterValues(gauge) {
     const values = new Map();
-    let last = null;
-    for (const word of text.split(/\s+/).filter(Boolean)) {
-      const key = keys.find((entry) => entry.key === word[0] && (entry.repeats || !values.has(entry.key)));
-      if (key) {
-        if (!values.has(key.key)) values.set(key.key, []);
-        values.get(key.key).push(word.slice(1));
-        last = key;
-      } else if (last && last.takes === 'text') {
-        const list = values.get(last.key);
-        list[list.length - 1] += ` ${word}`;
-      } else {
-        last = null;
-      }
+    for (const [key, value] of gauge.values || []) {
+      if (!values.has(key)) values.set(key, []);
+      values.get(key).push(value);
     }
     return values;
   }
@@ -1811,7 +1799,7 @@
       form.replaceChildren(note);
       return;
     }
-    const values = readParameters(gauge.parameters || '', keys);
+    const values = parameterValues(gauge);
     const cells = [];
     for (const key of keys) {
       // One box a value: a key that repeats has one for each time the text gives it.
