@@ -986,6 +986,17 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
         out.push_back(text({{"type", "notice"}, {"message", std::move(notice)}}));
     notices_.clear();
     for (int page : watching.behind) whole_for_.insert(page);
+    // A page just come (or fallen behind) gets the canvas as the others have
+    // it now, then this cycle's changes with them.
+    auto whole_to_pages_owed = [&] {
+        if (whole_for_.empty()) return;
+        Outgoing whole = picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1);
+        for (int page : whole_for_) {
+            whole.page = page;
+            out.push_back(whole);
+        }
+        whole_for_.clear();
+    };
     if (!watched) {
         // Nothing drawn: the pictures wait for a page.
     } else if (whole_due_) {
@@ -996,14 +1007,7 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
         whole_due_ = redrawn_ = false;
         whole_for_.clear();
     } else if (redrawn_) {
-        if (!whole_for_.empty()) {
-            Outgoing whole = picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1);
-            for (int page : whole_for_) {
-                whole.page = page;
-                out.push_back(whole);
-            }
-            whole_for_.clear();
-        }
+        whole_to_pages_owed();
         for (Outgoing& part : changed_pictures(*canvas, {0, 0, canvas->width(), canvas->height()},
                                                Outgoing::canvas_part))
             out.push_back(std::move(part));
@@ -1011,16 +1015,7 @@ std::vector<Outgoing> LiveSession::cycle(const Watching& watching) {
             drawn_changes_[placed.instance] = host_->instance(placed.instance).display_changes;
         redrawn_ = false;
     } else {
-        // A page just come (or fallen behind) gets the canvas as the others
-        // have it now, then this cycle's changes with them.
-        if (!whole_for_.empty()) {
-            Outgoing whole = picture(*canvas, {0, 0, canvas->width(), canvas->height()}, -1);
-            for (int page : whole_for_) {
-                whole.page = page;
-                out.push_back(whole);
-            }
-            whole_for_.clear();
-        }
+        whole_to_pages_owed();
         for (std::size_t i = 0; i < layout_.gauges.size() && i < geometry_.gauges.size(); ++i) {
             const PlacedGauge& placed = layout_.gauges[i];
             const std::uint64_t changes = host_->instance(placed.instance).display_changes;
