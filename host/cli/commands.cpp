@@ -81,6 +81,10 @@ constexpr OptionSpec sheet_options[] = {
      .help = "the folder written (default: kestrel-sheet)"},
     {.name = "--night", .help = "draws the gauges by night"},
     module_option,
+    {.name = "--jobs",
+     .value = "N",
+     .needs = "a number",
+     .help = "draws N gauges at once, on N threads (default: one a core of the machine)"},
 };
 
 constexpr OptionSpec serve_options[] = {

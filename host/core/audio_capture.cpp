@@ -20,18 +20,40 @@ namespace kestrel::host {
 namespace {
 
 #if !defined(_WIN32)
-LPALCLOOPBACKOPENDEVICESOFT open_loopback = nullptr;
-LPALCRENDERSAMPLESSOFT render_samples = nullptr;
+// OpenAL Soft's loopback device, and the contexts of one thread alone.
+struct Extensions {
+    LPALCLOOPBACKOPENDEVICESOFT open_loopback = nullptr;
+    LPALCRENDERSAMPLESSOFT render_samples = nullptr;
+    PFNALCSETTHREADCONTEXTPROC set_thread_context = nullptr;
+    PFNALCGETTHREADCONTEXTPROC get_thread_context = nullptr;
+};
 
-bool find_loopback() {
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-    open_loopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    render_samples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    return open_loopback && render_samples;
+// Looked up once for the process, whichever thread asks first.
+const Extensions& extensions() {
+    static const Extensions found = [] {
+        Extensions al;
+        if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+            al.open_loopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+                alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+            al.render_samples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+                alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        }
+        if (alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")) {
+            al.set_thread_context = reinterpret_cast<PFNALCSETTHREADCONTEXTPROC>(
+                alcGetProcAddress(nullptr, "alcSetThreadContext"));
+            al.get_thread_context = reinterpret_cast<PFNALCGETTHREADCONTEXTPROC>(
+                alcGetProcAddress(nullptr, "alcGetThreadContext"));
+            if (!al.set_thread_context || !al.get_thread_context)
+                al.set_thread_context = nullptr, al.get_thread_context = nullptr;
+        }
+        return al;
+    }();
+    return found;
 }
 #endif
+
+// The keeper of the running thread, if any.
+thread_local AudioCaptureKeeper* thread_keeper = nullptr;
 
 // The 44-byte header of a 16-bit stereo PCM WAVE file of `frames` frames.
 void wave_header(unsigned char (&header)[44], std::uint64_t frames) {
@@ -80,6 +102,12 @@ bool write_frames(std::FILE* file, const std::vector<std::int16_t>& ring, std::s
 
 #if defined(_WIN32)
 
+struct AudioLoopback {};
+
+AudioCaptureKeeper::AudioCaptureKeeper() : previous_(thread_keeper) { thread_keeper = this; }
+
+AudioCaptureKeeper::~AudioCaptureKeeper() { thread_keeper = previous_; }
+
 AudioCapture::AudioCapture() {
     throw HostError("audio capture: the Windows build of the host has no capture device");
 }
@@ -90,34 +118,104 @@ void AudioCapture::render(std::size_t) {}
 
 #else
 
-AudioCapture::AudioCapture() {
-    if (!find_loopback()) throw HostError("audio capture: OpenAL has no loopback device");
-    ALCdevice* device = open_loopback(nullptr);
+// A loopback device, its context and the ring the capture mixes into.
+struct AudioLoopback {
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool thread_context = false;  // made current for its thread alone
+    std::vector<std::int16_t> ring;
+};
+
+namespace {
+
+// Makes the loopback's context current: for this thread alone, or for the
+// process.
+bool make_current(const AudioLoopback& loopback) {
+    return loopback.thread_context ? extensions().set_thread_context(loopback.context) != ALC_FALSE
+                                   : alcMakeContextCurrent(loopback.context) != ALC_FALSE;
+}
+
+// Leaves the loopback's context current nowhere on this thread (a gauge's
+// output may have made it the process's own meanwhile), so that what plays
+// later without a capture does not play on it.
+void let_go(const AudioLoopback& loopback) {
+    const Extensions& al = extensions();
+    if (al.get_thread_context && al.get_thread_context() == loopback.context)
+        al.set_thread_context(nullptr);
+    if (alcGetCurrentContext() == loopback.context) alcMakeContextCurrent(nullptr);
+}
+
+void close(AudioLoopback& loopback) {
+    let_go(loopback);
+    alcDestroyContext(loopback.context);
+    alcCloseDevice(loopback.device);
+    loopback.context = nullptr;
+    loopback.device = nullptr;
+}
+
+// Opens a loopback device and a context on it, made current; its context for
+// this thread alone when `thread_context` and OpenAL can.
+std::unique_ptr<AudioLoopback> open_loopback(bool thread_context) {
+    const Extensions& al = extensions();
+    if (!al.open_loopback || !al.render_samples)
+        throw HostError("audio capture: OpenAL has no loopback device");
+    ALCdevice* device = al.open_loopback(nullptr);
     if (!device) throw HostError("audio capture: the OpenAL loopback device cannot be opened");
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                  ALC_STEREO_SOFT,
                                  ALC_FORMAT_TYPE_SOFT,
                                  ALC_SHORT_SOFT,
                                  ALC_FREQUENCY,
-                                 sample_rate,
+                                 AudioCapture::sample_rate,
                                  0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    if (!context || !alcMakeContextCurrent(context)) {
-        if (context) alcDestroyContext(context);
+    auto loopback = std::make_unique<AudioLoopback>();
+    loopback->device = device;
+    loopback->context = alcCreateContext(device, attributes);
+    loopback->thread_context = thread_context && al.set_thread_context;
+    if (!loopback->context || !make_current(*loopback)) {
+        if (loopback->context) alcDestroyContext(loopback->context);
         alcCloseDevice(device);
         throw HostError("audio capture: no OpenAL context on the loopback device");
     }
-    device_ = device;
-    context_ = context;
-    ring_.assign(kept_frames * channels, 0);
+    loopback->ring.assign(AudioCapture::kept_frames * AudioCapture::channels, 0);
+    return loopback;
+}
+
+}  // namespace
+
+AudioCaptureKeeper::AudioCaptureKeeper() : previous_(thread_keeper) { thread_keeper = this; }
+
+AudioCaptureKeeper::~AudioCaptureKeeper() {
+    if (loopback_) close(*loopback_);
+    thread_keeper = previous_;
+}
+
+AudioCapture::AudioCapture() {
+    AudioCaptureKeeper* keeper = thread_keeper;
+    if (keeper && !keeper->lent_) {
+        if (!keeper->loopback_)
+            keeper->loopback_ = open_loopback(true);
+        else if (!make_current(*keeper->loopback_))
+            throw HostError("audio capture: no OpenAL context on the loopback device");
+        keeper->lent_ = true;
+        keeper_ = keeper;
+        loopback_ = keeper->loopback_.get();
+    } else {
+        own_ = open_loopback(false);
+        loopback_ = own_.get();
+    }
+    device_ = loopback_->device;
+    ring_ = &loopback_->ring;
 }
 
 AudioCapture::~AudioCapture() {
     if (stream_) std::fclose(stream_);
-    auto* context = static_cast<ALCcontext*>(context_);
-    if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-    alcCloseDevice(static_cast<ALCdevice*>(device_));
+    if (keeper_) {
+        let_go(*loopback_);
+        keeper_->lent_ = false;
+    } else {
+        close(*own_);
+    }
 }
 
 void AudioCapture::render(std::size_t frames) {
@@ -126,8 +224,8 @@ void AudioCapture::render(std::size_t frames) {
         // Straight into the ring, up to its end, then on from its start.
         const std::size_t at = mixed_ % kept_frames;
         const std::size_t now = std::min(frames, kept_frames - at);
-        render_samples(static_cast<ALCdevice*>(device_), ring_.data() + at * channels,
-                       static_cast<ALCsizei>(now));
+        extensions().render_samples(static_cast<ALCdevice*>(device_), ring_->data() + at * channels,
+                                    static_cast<ALCsizei>(now));
         mixed_ += now;
         frames -= now;
     }
@@ -138,7 +236,7 @@ void AudioCapture::render(std::size_t frames) {
 std::int16_t AudioCapture::sample(std::size_t frame, int channel) const {
     if (frame < first_kept_frame() || frame >= mixed_ || channel < 0 || channel >= channels)
         return 0;
-    return ring_[(frame % kept_frames) * channels + static_cast<std::size_t>(channel)];
+    return (*ring_)[(frame % kept_frames) * channels + static_cast<std::size_t>(channel)];
 }
 
 double AudioCapture::peak(std::size_t from_frame, std::size_t to_frame) const {
@@ -169,7 +267,7 @@ void AudioCapture::drain() {
     if (mixed_ - streamed_ > kept_frames)
         throw HostError(stream_path_ + ": " + std::to_string(mixed_ - streamed_ - kept_frames) +
                         " frames of audio were mixed over before they were written");
-    if (!write_frames(stream_, ring_, streamed_, mixed_))
+    if (!write_frames(stream_, *ring_, streamed_, mixed_))
         throw HostError(stream_path_ + ": cannot be written (" + std::strerror(errno) + ")");
     streamed_ = mixed_;
 }

@@ -15,16 +15,50 @@
 //
 // Attach a capture before placing sound-using gauges: a gauge installed
 // earlier has opened an output of its own.
+//
+// A capture opens a loopback device and a context of its own, unless an
+// AudioCaptureKeeper lives on its thread (below): then it takes the
+// keeper's.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace kestrel::host {
+
+struct AudioLoopback;
+
+// While it lives, the captures made on its thread take one loopback device
+// and context (and the ring, below) from it, one capture after another,
+// instead of opening one each: for a run that makes a fresh host, with a
+// fresh capture, for every placement (the gauge reference). The first
+// capture opens them; the keeper closes them. Its context is this thread's
+// own (OpenAL's ALC_EXT_thread_local_context), not the process's, so that
+// threads that each hold a keeper play apart: the gauges placed on a thread
+// play on its context alone. A capture made while another of the same keeper
+// lives opens its own device, as without a keeper. Without the extension the
+// context is the process's, as a capture's own is.
+class AudioCaptureKeeper {
+public:
+    AudioCaptureKeeper();
+    ~AudioCaptureKeeper();  // on the thread that made it, after its captures
+    AudioCaptureKeeper(const AudioCaptureKeeper&) = delete;
+    AudioCaptureKeeper& operator=(const AudioCaptureKeeper&) = delete;
+
+    // Loopback devices opened for this keeper's captures so far: 0 or 1.
+    int devices_opened() const { return loopback_ ? 1 : 0; }
+
+private:
+    friend class AudioCapture;
+    std::unique_ptr<AudioLoopback> loopback_;
+    bool lent_ = false;
+    AudioCaptureKeeper* previous_ = nullptr;  // the thread's keeper before this one
+};
 
 class AudioCapture {
 public:
@@ -73,9 +107,13 @@ public:
     bool write_wave(const std::string& path, std::ostream* notes = nullptr) const;
 
 private:
+    std::unique_ptr<AudioLoopback> own_;  // null when the keeper's is lent
+    AudioCaptureKeeper* keeper_ = nullptr;
+    AudioLoopback* loopback_ = nullptr;
     void* device_ = nullptr;
-    void* context_ = nullptr;
-    std::vector<std::int16_t> ring_;  // kept_frames x channels, allocated once
+    // kept_frames x channels, allocated once (kept by the keeper between
+    // captures: no frame of a capture before is ever read, see sample)
+    std::vector<std::int16_t>* ring_ = nullptr;
     std::size_t mixed_ = 0;
     std::FILE* stream_ = nullptr;
     std::string stream_path_;

@@ -18,8 +18,9 @@ constexpr int max_depth = 64;
 constexpr std::size_t max_failure_records = 64;
 constexpr std::size_t max_string_characters = 256;
 
-// The host whose call into the module is running; the services reach it here.
-Host* active_host = nullptr;
+// The host whose call into the module is running on this thread; the
+// services reach it here (hosts on other threads run calls of their own).
+thread_local Host* active_host = nullptr;
 
 std::int32_t service_panel_window_toggle(std::int32_t identifier);
 std::int32_t service_trigger_key_event(std::uint32_t event_id, std::uint32_t value);
@@ -34,9 +35,9 @@ HostServices services_table{
 };
 
 // Service calls outside a call from the host are counted by the host that
-// last ran, so a test can see them.
-Host* last_host = nullptr;
-int stray_calls = 0;
+// last ran on the thread, so a test can see them.
+thread_local Host* last_host = nullptr;
+thread_local int stray_calls = 0;
 
 std::int32_t service_panel_window_toggle(std::int32_t identifier) {
     if (!active_host) return ++stray_calls, 0;

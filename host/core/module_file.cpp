@@ -7,7 +7,10 @@
 #else
 #include <dlfcn.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <mutex>
 #endif
 
 #include <cerrno>
@@ -16,7 +19,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "host/core/host_error.h"
@@ -56,6 +61,93 @@ std::vector<std::uint8_t> read_module(const std::string& path) {
     file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (file.gcount() != static_cast<std::streamsize>(bytes.size()))
         throw HostError(path + ": cannot be read to its end");
+    return bytes;
+}
+
+// What a file is as the system describes it, without reading it: which file
+// (device and number), its size and its times of change. A file rebuilt,
+// replaced, cut short or touched is another stamp.
+struct FileStamp {
+    std::uint64_t device = 0, number = 0, size = 0;
+    std::int64_t changed = 0, status_changed = 0;  // nanoseconds (Windows: 100 ns)
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// Guards the files read and checked below: hosts load modules on several
+// threads at once.
+class CacheLock {
+public:
+#if defined(_WIN32)
+    CacheLock() { AcquireSRWLockExclusive(&lock); }
+    ~CacheLock() { ReleaseSRWLockExclusive(&lock); }
+
+private:
+    static inline SRWLOCK lock = SRWLOCK_INIT;
+#else
+    CacheLock() : hold_(mutex) {}
+
+private:
+    static inline std::mutex mutex;
+    std::lock_guard<std::mutex> hold_;
+#endif
+};
+
+// The stamp of `path`; none when the system cannot tell (the file is then
+// read, and refused, as if it had never been seen).
+std::optional<FileStamp> stamp_of(const std::string& path) {
+#if defined(_WIN32)
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    auto ticks = [](FILETIME time) {
+        return static_cast<std::int64_t>((std::uint64_t(time.dwHighDateTime) << 32) |
+                                         time.dwLowDateTime);
+    };
+    return FileStamp{.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                     .changed = ticks(data.ftLastWriteTime),
+                     .status_changed = ticks(data.ftCreationTime)};
+#else
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    auto nanoseconds = [](const timespec& time) {
+        return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    return FileStamp{.device = std::uint64_t(status.st_dev),
+                     .number = std::uint64_t(status.st_ino),
+                     .size = std::uint64_t(status.st_size),
+                     .changed = nanoseconds(status.st_mtim),
+                     .status_changed = nanoseconds(status.st_ctim)};
+#endif
+}
+
+// The bytes of every module file read and found whole so far, by path, with
+// the stamp the file had before it was read. A run that loads one module
+// over and over (the gauge reference: a fresh load for every state) reads
+// and checks it once; each load still maps a private copy of its own, made
+// from these bytes. A file whose stamp changed is read and checked again.
+struct CheckedFile {
+    FileStamp stamp;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+};
+std::map<std::string, CheckedFile> checked_files;
+
+// The whole file, checked: from checked_files when the file is as it was
+// when read, else read and checked now (and kept when whole). Throws
+// HostError naming the file and why it is refused.
+std::shared_ptr<const std::vector<std::uint8_t>> checked_module(const std::string& path) {
+    const std::optional<FileStamp> stamp = stamp_of(path);
+    if (stamp) {
+        CacheLock lock;
+        auto found = checked_files.find(path);
+        if (found != checked_files.end() && found->second.stamp == *stamp)
+            return found->second.bytes;
+    }
+    auto bytes = std::make_shared<const std::vector<std::uint8_t>>(read_module(path));
+    if (std::string problem = module_image_problem(*bytes); !problem.empty())
+        throw HostError(path + ": not a gauge module: " + problem);
+    if (stamp) {
+        CacheLock lock;
+        checked_files[path] = {*stamp, bytes};
+    }
     return bytes;
 }
 
@@ -195,18 +287,24 @@ std::filesystem::path program_folder() {
 }  // namespace
 
 ModuleFile::ModuleFile(const std::string& path) : path_(path) {
-    std::vector<std::uint8_t> bytes;
-    if (!in_place || !checked_in_place.contains(path)) {
-        bytes = read_module(path);
-        if (std::string problem = module_image_problem(bytes); !problem.empty())
-            throw HostError(path + ": not a gauge module: " + problem);
-        if (in_place) checked_in_place.insert(path);
-    }
     auto copy = std::make_shared<PrivateCopy>();
-    if (in_place)
+    if (in_place) {
+        bool checked = false;
+        {
+            CacheLock lock;
+            checked = checked_in_place.contains(path);
+        }
+        if (!checked) {
+            const std::vector<std::uint8_t> bytes = read_module(path);
+            if (std::string problem = module_image_problem(bytes); !problem.empty())
+                throw HostError(path + ": not a gauge module: " + problem);
+            CacheLock lock;
+            checked_in_place.insert(path);
+        }
         copy->path = std::filesystem::absolute(path).string();
-    else
-        *copy = make_private_copy(bytes, path);
+    } else {
+        *copy = make_private_copy(*checked_module(path), path);
+    }
     std::string reason;
     handle_ = open_library(*copy, path, reason);
     if (!handle_) {

@@ -3,7 +3,10 @@
 // private copy of it (an anonymous in-memory file on Linux, a temporary file
 // on Windows), so that a module cut short, built for another machine, or
 // rebuilt under a running host is refused or cannot reach the host, instead
-// of faulting it.
+// of faulting it. The checked bytes are kept for the process: a file loaded
+// again, unchanged (the same file, size and times of change), is neither read
+// nor checked again, and each load's private copy is written from them. Loads
+// may run on several threads at once.
 #pragma once
 
 #include <functional>

@@ -1,14 +1,21 @@
 #include "host/sheet/contact_sheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
+#include "host/core/audio_capture.h"
 #include "host/core/host.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
@@ -92,6 +99,52 @@ Image compose(const std::string& title, const std::vector<Shot>& shots,
 
 }  // namespace
 
+namespace {
+
+// What one gauge's task made: the lines it prints, in order, and the facts
+// the index needs; or why it stopped.
+struct GaugeSheet {
+    std::string listed;  // the files written, one a line, for `out`
+    std::string notes;   // the files replaced, for `errors`
+    GaugeFacts facts;
+    std::string contact;
+    std::string caption_failure;  // a caption that does not hold
+    std::exception_ptr error;     // any other failure
+};
+
+// Studies gauge `number` (from 0) and writes its files, on the calling
+// thread, with that thread's fonts.
+GaugeSheet draw_gauge(const std::string& module, const std::string& name, std::size_t number,
+                      const std::filesystem::path& folder, bool night, render::FontLibrary& fonts) {
+    GaugeSheet sheet;
+    try {
+        sheet.facts = study_gauge(module, name, static_cast<int>(number) + 1, &fonts);
+        GaugeFacts& facts = sheet.facts;
+        std::ostringstream listed, notes;
+        std::vector<Shot> shots;
+        for (const StateFacts& state : facts.states)
+            shots.push_back({state.label, night ? state.night : state.day});
+        sheet.contact = gauge_stem(facts) + ".png";
+        std::ostringstream title;
+        title << number + 1 << ". " << facts.name;
+        write_picture(compose(title.str(), shots, fonts), folder / sheet.contact, &notes);
+        listed << (folder / sheet.contact).string() << '\n';
+        listed << (folder / write_gauge_page(facts, folder, &notes)).string() << '\n';
+        sheet.listed = listed.str();
+        sheet.notes = notes.str();
+        // The pictures are on disk; the index needs only the facts.
+        for (StateFacts& state : facts.states) state.day = state.night = {};
+        facts.areas_picture = {};
+    } catch (const CaptionFailure& failure) {
+        sheet.caption_failure = failure.what();
+    } catch (...) {
+        sheet.error = std::current_exception();
+    }
+    return sheet;
+}
+
+}  // namespace
+
 int run_sheet(const SheetRequest& request, std::ostream& out) {
     return run_sheet(request, out, std::cerr);
 }
@@ -107,33 +160,77 @@ int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& erro
         for (const GaugeHeader* gauge : catalogue.gauges())
             names.push_back(gauge->name ? gauge->name : "");
     }
+    const std::size_t count = names.size();
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t jobs = std::clamp<std::size_t>(request.jobs > 0 ? request.jobs : cores, 1,
+                                                     std::max<std::size_t>(count, 1));
 
-    render::FontLibrary fonts;
+    // Each gauge is one task. With one job they run here, one after the
+    // other; with more, each is taken in catalogue order by the next free
+    // thread. Each thread has its own fonts and its own audio (every
+    // placement of a thread plays on one capture device), each placement
+    // its own load of the module. What a task made is printed in catalogue
+    // order, once every gauge before it is done. A task that fails stops the
+    // others taking more; the first failure in catalogue order is told (every
+    // gauge before it was taken before it, so is done).
+    std::vector<GaugeSheet> sheets(count);
+    std::vector<char> done(count, 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        AudioCaptureKeeper audio;
+        render::FontLibrary fonts;
+        for (std::size_t number; !stop && (number = next++) < count;) {
+            GaugeSheet sheet =
+                draw_gauge(module, names[number], number, folder, request.night, fonts);
+            if (!sheet.caption_failure.empty() || sheet.error) stop = true;
+            std::lock_guard<std::mutex> lock(mutex);
+            sheets[number] = std::move(sheet);
+            done[number] = 1;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    struct Joined {
+        std::vector<std::thread>& threads;
+        std::atomic<bool>& stop;
+        ~Joined() {
+            stop = true;
+            for (std::thread& thread : threads) thread.join();
+        }
+    } joined{threads, stop};
+    if (jobs > 1)
+        for (std::size_t t = 0; t < jobs; ++t) threads.emplace_back(work);
+    std::optional<AudioCaptureKeeper> audio;
+    std::optional<render::FontLibrary> fonts;
+    if (jobs == 1) {
+        audio.emplace();
+        fonts.emplace();
+    }
+
     std::vector<GaugeFacts> studied;
     std::vector<std::string> contact;
-    for (std::size_t number = 0; number < names.size(); ++number) {
-        GaugeFacts facts;
-        try {
-            facts = study_gauge(module, names[number], static_cast<int>(number) + 1, &fonts);
-        } catch (const CaptionFailure& failure) {
+    for (std::size_t number = 0; number < count; ++number) {
+        GaugeSheet sheet;
+        if (jobs == 1) {
+            sheet = draw_gauge(module, names[number], number, folder, request.night, *fonts);
+        } else {
+            std::unique_lock<std::mutex> lock(mutex);
+            finished.wait(lock, [&] { return done[number] != 0; });
+            sheet = std::move(sheets[number]);
+        }
+        if (!sheet.caption_failure.empty()) {
             out.flush();
-            errors << failure.what() << '\n';
+            errors << sheet.caption_failure << '\n';
             return 1;
         }
-        std::vector<Shot> shots;
-        for (const StateFacts& state : facts.states)
-            shots.push_back({state.label, request.night ? state.night : state.day});
-        const std::string file = gauge_stem(facts) + ".png";
-        std::ostringstream title;
-        title << number + 1 << ". " << facts.name;
-        write_picture(compose(title.str(), shots, fonts), folder / file, &errors);
-        out << (folder / file).string() << '\n';
-        out << (folder / write_gauge_page(facts, folder, &errors)).string() << '\n';
-        contact.push_back(file);
-        // The pictures are on disk; the index needs only the facts.
-        for (StateFacts& state : facts.states) state.day = state.night = {};
-        facts.areas_picture = {};
-        studied.push_back(std::move(facts));
+        if (sheet.error) std::rethrow_exception(sheet.error);
+        errors << sheet.notes;
+        out << sheet.listed;
+        contact.push_back(sheet.contact);
+        studied.push_back(std::move(sheet.facts));
     }
     write_output_file(folder / "index.html", index_page(studied, contact, request.night), &errors);
     out << (folder / "index.html").string() << '\n';

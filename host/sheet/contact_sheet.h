@@ -2,7 +2,7 @@
 // freshly loaded module, at a few characteristic states, for a panel author
 // to browse offline.
 //
-//   kestrel-host sheet [--out DIR] [--night] [--module MODULE]
+//   kestrel-host sheet [--out DIR] [--night] [--module MODULE] [--jobs N]
 //
 // DIR/index.html lists every gauge with its size and a thumbnail, linked to
 // its page DIR/gauges/NN_NAME.html (NN its number in the catalogue): its
@@ -14,7 +14,9 @@
 // --night, which also makes the index's thumbnails the night ones).
 //
 // Each state is drawn from a fresh placement and checked against its caption
-// (gauge_states.h); a caption that does not hold stops the sheet.
+// (gauge_states.h); a caption that does not hold stops the sheet. The gauges
+// are drawn on N threads at once (--jobs, the machine's cores unless given),
+// one gauge a task; the files are the same, byte for byte, whatever N.
 #pragma once
 
 #include <iosfwd>
@@ -27,6 +29,7 @@ struct SheetRequest {
     std::string out = "kestrel-sheet";
     std::string module;  // empty: the module built beside the program
     bool night = false;
+    int jobs = 0;  // threads drawing gauges; 0: one a core of the machine
 };
 
 // Writes the reference, printing each file written to `out`; returns 0, or 1
