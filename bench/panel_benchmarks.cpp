@@ -1,6 +1,8 @@
 // What the cockpit costs, each beside a baseline measured in the same run
 // (the update cycle's figures, PanelUpdate/*, are in update_cycle_benchmarks.cpp,
-// the live panel's, LiveCycle/*, in live_benchmarks.cpp):
+// the live panel's, LiveCycle/*, in live_benchmarks.cpp, the cockpit placed
+// several times and the live panel with several pages, PanelScale/* and
+// LivePages/*, in panel_scale_benchmarks.cpp):
 //
 //   InstallEverything         every gauge installed and removed again, sounds
 //                             loaded onto the cockpit audio
@@ -243,6 +245,8 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> pairs =
         kestrel::bench::register_update_cycle_benchmarks();
     for (auto& pair : kestrel::bench::register_live_benchmarks()) pairs.push_back(std::move(pair));
+    for (auto& pair : kestrel::bench::register_panel_scale_benchmarks())
+        pairs.push_back(std::move(pair));
     kestrel::bench::register_click_benchmarks();
     kestrel::bench::register_edit_benchmarks();
     benchmark::RegisterBenchmark("InstallEverything", install_everything)
