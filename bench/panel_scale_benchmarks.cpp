@@ -87,7 +87,7 @@ CopiedPanel copied_panel(int copies) {
     }
     const int rows = (copies * copy_w + render::max_image_side - 1) / render::max_image_side;
     const int columns = (copies + rows - 1) / rows;
-    CopiedPanel copied{.width = columns * copy_w, .height = rows * copy_h};
+    CopiedPanel copied{.text = {}, .width = columns * copy_w, .height = rows * copy_h};
     if (copied.width > render::max_image_side || copied.height > render::max_image_side)
         throw std::runtime_error("the copies do not fit in one canvas");
 
@@ -111,15 +111,17 @@ CopiedPanel copied_panel(int copies) {
     panel << "// The cockpit panel " << copies << " times (bench/panel_scale_benchmarks.cpp)\n"
           << "[Window Titles]\n";
     const int windows = static_cast<int>(sections.size());
-    char name[16], place[96];
+    // "Window00", "Window01", ...
+    auto section = [](int number) {
+        return std::string("Window") + (number < 10 ? "0" : "") + std::to_string(number);
+    };
+    char place[160];
     for (int n = 0; n < copies * windows; ++n) {
-        std::snprintf(name, sizeof name, "Window%02d", n);
-        panel << name << "=" << cockpit.windows[n % windows].title << " " << n / windows + 1
+        panel << section(n) << "=" << cockpit.windows[n % windows].title << " " << n / windows + 1
               << "\n";
     }
     for (int copy = 0; copy < copies; ++copy)
         for (int w = 0; w < windows; ++w) {
-            std::snprintf(name, sizeof name, "Window%02d", copy * windows + w);
             const int x = copy % columns * copy_w + at[w].first;
             const int y = copy / columns * copy_h + at[w].second;
             const PanelWindowConfig& window = cockpit.windows[w];
@@ -127,7 +129,7 @@ CopiedPanel copied_panel(int copies) {
                           double(x) / copied.width, double(y) / copied.height,
                           double(*window.width) / copied.width,
                           double(*window.height) / copied.height);
-            panel << "\n[" << name << "]\n" << place;
+            panel << "\n[" << section(copy * windows + w) << "]\n" << place;
             for (const std::string& line : sections[w]) panel << line << "\n";
         }
     copied.text = panel.str();
