@@ -1,6 +1,8 @@
 #include "host/core/bitmap.h"
 
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "host/core/byte_reader.h"
 
@@ -56,35 +58,44 @@ std::optional<BitmapInfo> read_bitmap_info(platform::ResourceBytes resource) {
     return layout->info;
 }
 
-std::optional<Bitmap> decode_bitmap(platform::ResourceBytes resource) {
+std::optional<Bitmap> bitmap_in_place(platform::ResourceBytes resource) {
     auto layout = read_layout(resource);
     if (!layout) return std::nullopt;
-    Bitmap bitmap{.info = layout->info, .pixels = {}};
-    const auto width = static_cast<std::size_t>(layout->info.width);
-    const auto height = static_cast<std::size_t>(layout->info.height);
-    bitmap.pixels.resize(width * height);
-    const std::uint8_t* palette = resource.data() + layout->palette_at;
-    for (std::size_t row = 0; row < height; ++row) {
-        std::size_t source_row = layout->bottom_up ? height - 1 - row : row;
-        const std::uint8_t* line =
-            resource.data() + layout->pixels_at + source_row * layout->row_bytes;
-        for (std::size_t x = 0; x < width; ++x) {
-            std::uint32_t colour = 0;
-            if (layout->info.bits_per_pixel == 8) {
-                std::size_t index = line[x];
-                if (index < layout->palette_entries) {
-                    const std::uint8_t* entry = palette + index * 4;  // blue, green, red, 0
-                    colour =
-                        std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 | entry[0];
-                }
-            } else {
-                const std::uint8_t* pixel = line + x * 3;
-                colour = std::uint32_t(pixel[2]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[0];
-            }
-            bitmap.pixels[row * width + x] = colour;
-        }
+    Bitmap bitmap{.info = layout->info, .pixels = {}, .rows = {}};
+    const std::uint8_t* first = resource.data() + layout->pixels_at;
+    const auto row_bytes = static_cast<std::ptrdiff_t>(layout->row_bytes);
+    const std::ptrdiff_t last = layout->info.height - 1;
+    bitmap.rows.top = layout->bottom_up ? first + row_bytes * last : first;
+    bitmap.rows.stride = layout->bottom_up ? -row_bytes : row_bytes;
+    if (layout->info.bits_per_pixel == 8) {
+        bitmap.rows.palette.assign(256, 0);
+        const std::uint8_t* entry = resource.data() + layout->palette_at;  // blue, green, red, 0
+        for (std::size_t i = 0; i < layout->palette_entries; ++i, entry += 4)
+            bitmap.rows.palette[i] =
+                std::uint32_t(entry[2]) << 16 | std::uint32_t(entry[1]) << 8 | entry[0];
     }
     return bitmap;
+}
+
+std::optional<Bitmap> decode_bitmap(platform::ResourceBytes resource) {
+    std::optional<Bitmap> bitmap = bitmap_in_place(resource);
+    if (!bitmap) return std::nullopt;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap->info.width) *
+                                      static_cast<std::size_t>(bitmap->info.height));
+    bitmap->convert_into(pixels.data(), [](std::uint32_t colour) { return colour; });
+    bitmap->pixels = std::move(pixels);
+    bitmap->rows = {};
+    return bitmap;
+}
+
+std::uint32_t Bitmap::at(int x, int y) const {
+    const auto column = static_cast<std::size_t>(x);
+    if (!in_place())
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(info.width) + column];
+    const std::uint8_t* line = rows.top + static_cast<std::ptrdiff_t>(y) * rows.stride;
+    if (info.bits_per_pixel == 8) return rows.palette[line[column]];
+    const std::uint8_t* pixel = line + 3 * column;
+    return std::uint32_t(pixel[2]) << 16 | std::uint32_t(pixel[1]) << 8 | pixel[0];
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The module's bitmaps, decoded once, and pictures held in memory.
+// The module's bitmaps, read in place, and pictures held in memory.
 #include "host/render/bitmap_source.h"
 
 #include <limits>
@@ -18,7 +18,10 @@ const Bitmap* ModuleBitmaps::find(std::int32_t id) {
     auto found = decoded_.find(id);
     if (found == decoded_.end()) {
         std::optional<Bitmap> bitmap;
-        if (resource_id(id)) bitmap = load_module_bitmap(module_, static_cast<std::uint16_t>(id));
+        if (resource_id(id))
+            if (auto bytes = platform::find_resource(module_, platform::resource_type::bitmap,
+                                                     static_cast<std::uint16_t>(id)))
+                bitmap = bitmap_in_place(*bytes);
         found = decoded_.emplace(id, std::move(bitmap)).first;
     }
     return found->second ? &*found->second : nullptr;

@@ -1,6 +1,6 @@
 // Where the renderer finds a gauge's pictures: the loaded module's own bitmap
 // resources, or, in tests of modules that carry none, pictures made in memory.
-// Either way a picture is decoded once and kept for the source's lifetime.
+// Either way a picture found stays where it is for the source's lifetime.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,8 @@ public:
     virtual std::string why_missing(std::int32_t id) = 0;
 };
 
-// The bitmap resources of a loaded module, decoded on first use. One for each
+// The bitmap resources of a loaded module, each read in place on first use
+// (its rows stay in the module's bytes, nothing is copied). One for each
 // Host: it lives no longer than the module it reads.
 class ModuleBitmaps : public BitmapSource {
 public:

@@ -171,21 +171,18 @@ bool Surface::opaque() const {
 }
 
 Surface convert(const Bitmap& picture, Keying keying, float brightness) {
-    Image image(picture.info.width, picture.info.height);
+    Image image(picture.info.width, picture.info.height, Image::uninitialised);
     std::uint8_t shade[256];
     for (int value = 0; value < 256; ++value)
         shade[value] =
             static_cast<std::uint8_t>(std::lround(value * std::clamp(brightness, 0.0f, 1.0f)));
     const bool keyed = keying == Keying::black_is_transparent;
-    Rgba* out = image.data();
-    for (std::uint32_t colour : picture.pixels) {
+    // Straight from where the picture lies (a module's bitmap in place).
+    picture.convert_into(image.data(), [&](std::uint32_t colour) -> Rgba {
         colour &= 0xFFFFFF;
-        if (keyed && colour == 0)
-            *out++ = {};
-        else
-            *out++ = {shade[colour >> 16 & 0xFF], shade[colour >> 8 & 0xFF], shade[colour & 0xFF],
-                      255};
-    }
+        if (keyed && colour == 0) return {};
+        return {shade[colour >> 16 & 0xFF], shade[colour >> 8 & 0xFF], shade[colour & 0xFF], 255};
+    });
     return Surface(std::move(image));
 }
 

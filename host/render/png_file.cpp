@@ -331,7 +331,6 @@ std::string png_bytes(const Rows& rows, Packing packing) {
     const std::size_t bound = libdeflate_zlib_compress_bound(packer, size);
 
     std::string out("\x89PNG\r\n\x1a\n", 8);
-    out.reserve(8 + 25 + 12 + bound + 12);
     put32(out, 13);
     std::size_t chunk = out.size();
     out += "IHDR";
@@ -347,13 +346,13 @@ std::string png_bytes(const Rows& rows, Packing packing) {
     put32(out, 0);
     chunk = out.size();
     out += "IDAT";
-    const std::size_t data_at = out.size();
-    out.resize(data_at + bound);
+    std::unique_ptr<std::uint8_t[]> packed_bytes(new std::uint8_t[bound]);
     const std::size_t packed =
-        libdeflate_zlib_compress(packer, filtered.get(), size, out.data() + data_at, bound);
+        libdeflate_zlib_compress(packer, filtered.get(), size, packed_bytes.get(), bound);
     filtered.reset();
     if (packed == 0 || packed > 0x7FFFFFFF) throw std::bad_alloc();  // never within the bound
-    out.resize(data_at + packed);
+    out.reserve(out.size() + packed + 16);
+    out.append(reinterpret_cast<const char*>(packed_bytes.get()), packed);
     for (int i = 0; i < 4; ++i) out[length_at + i] = static_cast<char>(packed >> (24 - 8 * i));
     put32(out, crc_of(out, chunk));
 
@@ -423,7 +422,7 @@ Image read_png(const std::string& path) {
         png_image_free(&info);
         throw HostError(failure(path, "read", "it is too large"));
     }
-    Image image(static_cast<int>(info.width), static_cast<int>(info.height));
+    Image image(static_cast<int>(info.width), static_cast<int>(info.height), Image::uninitialised);
     if (!png_image_finish_read(&info, nullptr, image.data(), 0, nullptr)) {
         std::string message = info.message;
         png_image_free(&info);
