@@ -86,7 +86,6 @@ public:
         sy_ = picture_.height > 0 ? static_cast<double>(placed.height) / picture_.height : 1;
         clip_ =
             clip.intersect({placed.x, placed.y, placed.x + placed.width, placed.y + placed.height});
-        to_placed_ = Affine::translation(placed.x, placed.y).after(Affine::scaling(sx_, sy_));
     }
 
     const Bitmap& bitmap(std::size_t number, std::int32_t id) {
@@ -134,24 +133,50 @@ private:
 
     // A picture that moves or turns (`to_picture` takes it into the gauge's
     // picture pixels), seen only through `window` at picture pixel
-    // `window_at` when there is one. At the size of the pictures it is
-    // sampled bilinearly straight onto the target; at another size it is
-    // drawn so into the picture pixels it covers, which are then brought to
-    // the placed size as a fixed picture is.
+    // `window_at` when there is one.
+    //   - At the size of the gauge's pictures it is sampled bilinearly
+    //     straight onto the target.
+    //   - Scaled, a picture that turns (`turns`: a needle, a sprite) is
+    //     turned, scaled and placed in one pass from its own pixels:
+    //     interpolated bilinearly and averaged over each target pixel's
+    //     footprint where it shrinks, through the window brought to the
+    //     placed size once, as a fixed picture is.
+    //   - Scaled, a picture that only moves (a slider, a moving image) is
+    //     drawn bilinearly into the picture pixels it covers, through the
+    //     window, and those are brought to the placed size as a fixed picture
+    //     is, but anew each time.
+    // (Brought to the placed size once and then turned or moved bilinearly,
+    // a slim needle or a strip's graduation comes out a pixel wider and
+    // half as bright; pre-scaled at the fraction of a pixel where it lies, a
+    // strip comes out sharper than its picture moved by a fraction is.)
     void draw_moving(const Bitmap& picture, std::size_t number, const ElementDisplay& display,
-                     const Affine& to_picture, const Bitmap* window = nullptr,
+                     const Affine& to_picture, bool turns, const Bitmap* window = nullptr,
                      Point window_at = {}) {
         auto converted = cache_.get(picture, keying(number), brightness(display));
-        std::shared_ptr<const Surface> through;
-        if (window) through = cache_.get(*window, Keying::black_is_transparent, 1);
-        if (!scaled()) {
-            composite(target_,
-                      {.source = converted.get(),
-                       .to_target = Affine::translation(placed_.x, placed_.y).after(to_picture),
-                       .clip = clip_,
-                       .mask = through.get(),
-                       .mask_x = clamp_int(std::int64_t(placed_.x) + window_at.x),
-                       .mask_y = clamp_int(std::int64_t(placed_.y) + window_at.y)});
+        if (!scaled() || turns) {
+            std::shared_ptr<const Surface> through;
+            int mask_x = 0, mask_y = 0;
+            if (window) {
+                const double x = window_at.x * sx_, y = window_at.y * sy_;
+                through =
+                    cache_.get(*window, Keying::black_is_transparent, 1, sx_, sy_, fraction(x),
+                               fraction(y), edges_from(window_at.x, window_at.y));
+                mask_x =
+                    clamp_int(std::int64_t(placed_.x) + static_cast<std::int64_t>(std::floor(x)));
+                mask_y =
+                    clamp_int(std::int64_t(placed_.y) + static_cast<std::int64_t>(std::floor(y)));
+            }
+            // The picture's pixels to the target's: its move, then the placed scaling.
+            const Affine to_target{
+                sx_ * to_picture.xx, sx_ * to_picture.xy, placed_.x + sx_ * to_picture.tx,
+                sy_ * to_picture.yx, sy_ * to_picture.yy, placed_.y + sy_ * to_picture.ty};
+            composite(target_, {.source = converted.get(),
+                                .to_target = to_target,
+                                .clip = clip_,
+                                .mask = through.get(),
+                                .mask_x = mask_x,
+                                .mask_y = mask_y,
+                                .smooth = true});
             return;
         }
         if (!to_picture.invertible()) return;
@@ -176,6 +201,8 @@ private:
                                    clamp_int(std::int64_t(window_at.x) + window->info.width),
                                    clamp_int(std::int64_t(window_at.y) + window->info.height)});
         if (covered.empty()) return;
+        std::shared_ptr<const Surface> through;
+        if (window) through = cache_.get(*window, Keying::black_is_transparent, 1);
         Surface drawn(covered.x1 - covered.x0, covered.y1 - covered.y0);
         composite(drawn,
                   {.source = converted.get(),
@@ -195,7 +222,7 @@ private:
             return;
         }
         const double px = x * sx_, py = y * sy_;
-        Surface placed = resample(drawn, sx_, sy_, fraction(px), fraction(py), edges_from(x, y));
+        Surface placed = scale(drawn, sx_, sy_, fraction(px), fraction(py), edges_from(x, y));
         lay(placed, Affine::translation(placed_.x + std::floor(px), placed_.y + std::floor(py)));
     }
 
@@ -227,7 +254,7 @@ private:
                 Affine::translation(at.x + 0.5, at.y + 0.5)
                     .after(Affine::rotation(angle))
                     .after(Affine::translation(-0.5 - element.offset.x, -0.5 - element.offset.y));
-            draw_moving(bitmap(number, element.bitmap), number, display, to_picture);
+            draw_moving(bitmap(number, element.bitmap), number, display, to_picture, true);
             break;
         }
         case ElementKind::icon: {
@@ -242,7 +269,7 @@ private:
             Affine to_picture =
                 Affine::translation(at.x + finite_or_zero(display.x.value * slider.x.scale),
                                     at.y + finite_or_zero(display.y.value * slider.y.scale));
-            draw_moving(bitmap(number, element.bitmap), number, display, to_picture);
+            draw_moving(bitmap(number, element.bitmap), number, display, to_picture, false);
             break;
         }
         case ElementKind::moving_image:
@@ -276,8 +303,8 @@ private:
         double dy = strip_offset(display.y.value, moving.y.minimum, moving.y.maximum,
                                  strip.info.height, window.info.height);
         draw_moving(strip, number, display,
-                    Affine::translation(element.position.x - dx, element.position.y - dy), &window,
-                    element.position);
+                    Affine::translation(element.position.x - dx, element.position.y - dy), false,
+                    &window, element.position);
     }
 
     void draw_sprite(std::size_t number, const ElementDisplay& display) {
@@ -293,7 +320,7 @@ private:
                 .after(Affine::rotation(-angle))  // a positive rotation turns a card anticlockwise
                 .after(Affine::scaling(sprite.texture_scale_x, sprite.texture_scale_y))
                 .after(Affine::translation(-texture.info.width / 2.0, -texture.info.height / 2.0));
-        draw_moving(texture, number, display, to_picture, &companion, element.position);
+        draw_moving(texture, number, display, to_picture, true, &companion, element.position);
     }
 
     void draw_string(const ElementDisplay& display) {
@@ -342,7 +369,6 @@ private:
     PictureSize picture_;
     double sx_ = 1, sy_ = 1;
     Clip clip_;
-    Affine to_placed_;
     pixman_image* target_ = nullptr;
 };
 

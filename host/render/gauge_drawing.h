@@ -4,12 +4,17 @@
 // the ElementDisplay records and the records the module declared.
 //
 // How it is drawn: premultiplied pixels composited by pixman
-// (picture_drawing.h). Each element is drawn once, straight at the gauge's
-// placed size: its bitmap is converted and pre-scaled once to that size and
-// kept (PictureCache), then copied where it only moves by whole pixels and
-// transformed with bilinear sampling where it turns or moves by a fraction.
-// A string is written at the size of the gauge's pictures and then scaled
-// as a picture is. Below, "pixels" are those of the gauge's pictures.
+// (picture_drawing.h), each element once, at the gauge's placed size. A
+// picture that stays where it is (a static image, an icon, the window of a
+// moving image or sprite) is converted and pre-scaled once to that size, with
+// its place's fraction of a pixel, and kept (PictureCache), then copied. One
+// that turns (a needle, a sprite) is turned, scaled and placed in one pass
+// from its converted pixels, each target pixel the bilinear interpolation
+// averaged over its footprint. One that only moves (a slider, a moving
+// image) is drawn bilinearly into the pixels of the gauge's pictures it
+// covers, which are then scaled as a fixed picture is; so is a string,
+// written at the size of the gauge's pictures. Below, "pixels" are those of
+// the gauge's pictures.
 //
 // The rules of drawing:
 //   - Elements are drawn in the order of GaugeInstance::elements (depth

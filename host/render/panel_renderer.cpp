@@ -154,12 +154,12 @@ struct PanelRenderer::State {
             kept.night != options.gauges.night) {
             const Surface converted = convert(*picture, Keying::black_is_transparent,
                                               options.gauges.night ? night_brightness : 1.0f);
-            kept = {.picture = picture,
-                    .width = rect.width,
-                    .height = rect.height,
-                    .night = options.gauges.night,
-                    .surface =
-                        resample(converted, static_cast<double>(rect.width) / picture->info.width,
+            kept = {
+                .picture = picture,
+                .width = rect.width,
+                .height = rect.height,
+                .night = options.gauges.night,
+                .surface = scale(converted, static_cast<double>(rect.width) / picture->info.width,
                                  static_cast<double>(rect.height) / picture->info.height, 0, 0,
                                  {0, 0, picture->info.width, picture->info.height})};
         }

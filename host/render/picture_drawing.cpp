@@ -1,5 +1,5 @@
-// Premultiplied compositing through pixman, and the reduction of pictures to
-// their placed size.
+// Premultiplied compositing through pixman, and pictures brought by pixman
+// to their placed size.
 #include "host/render/picture_drawing.h"
 
 #include <pixman.h>
@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <numbers>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,57 +59,96 @@ bool set_transform(pixman_image_t* image, const Affine& back) {
     return pixman_image_set_transform(image, &t) != 0;
 }
 
-// The weights of one axis of a reduction: for every target pixel, the
-// source pixels it takes and their shares.
-struct Tap {
-    int from;
-    float weight;
-};
-struct AxisWeights {
-    std::vector<std::size_t> start;  // into taps, one more than target pixels
-    std::vector<Tap> taps;
+// A picture drawn by pixman: released when it goes.
+struct PixmanImage {
+    pixman_image_t* image = nullptr;
+    explicit PixmanImage(pixman_image_t* made) : image(made) {}
+    PixmanImage(PixmanImage&& other) noexcept : image(std::exchange(other.image, nullptr)) {}
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
+    ~PixmanImage() {
+        if (image) pixman_image_unref(image);
+    }
 };
 
-// Target pixel i averages `count` = ceil(source pixels per target pixel)
-// bilinear samples spread evenly over its footprint; each sample weighs the
-// two source pixels nearest it by distance. A pixel beyond [low, high) is
-// taken from the nearest within it.
-AxisWeights axis_weights(int source, int target, double scale, double phase, int low, int high) {
-    AxisWeights axis;
-    const double per_pixel = 1 / scale;  // source pixels a target pixel
-    const int count = std::max(1, static_cast<int>(std::ceil(per_pixel - 1e-9)));
-    const float share = 1.0f / static_cast<float>(count);
-    std::vector<float> row;
-    for (int i = 0; i < target; ++i) {
-        axis.start.push_back(axis.taps.size());
-        const std::size_t first = axis.taps.size();
-        for (int j = 0; j < count; ++j) {
-            const double u = (i - phase + (j + 0.5) / count) * per_pixel - 0.5;
-            const double left = std::floor(u);
-            const auto w = static_cast<float>(u - left);
-            for (auto [at, weight] : {std::pair{left, 1 - w}, {left + 1, w}}) {
-                if (weight <= 0) continue;
-                int q = static_cast<int>(std::clamp(at, -1e9, 1e9));
-                if (low < high) q = std::clamp(q, low, high - 1);
-                if (q < 0 || q >= source) continue;
-                auto same =
-                    std::find_if(axis.taps.begin() + static_cast<std::ptrdiff_t>(first),
-                                 axis.taps.end(), [q](const Tap& t) { return t.from == q; });
-                if (same != axis.taps.end())
-                    same->weight += weight * share;
-                else
-                    axis.taps.push_back({q, weight * share});
-            }
-        }
-    }
-    axis.start.push_back(axis.taps.size());
-    return axis;
+// The pixels of `part` of `image`, as pixman sees them while a picture is
+// scaled. Every channel is filtered alike, so red and blue are named the other
+// way round here: a8r8g8b8 is the layout pixman's fast filters read.
+PixmanImage view(const Image& image, Clip part) {
+    auto* bits = const_cast<Rgba*>(image.data()) +
+                 static_cast<std::size_t>(part.y0) * static_cast<std::size_t>(image.width()) +
+                 static_cast<std::size_t>(part.x0);
+    PixmanImage made(pixman_image_create_bits(PIXMAN_a8r8g8b8, part.x1 - part.x0, part.y1 - part.y0,
+                                              reinterpret_cast<std::uint32_t*>(bits),
+                                              image.width() * static_cast<int>(sizeof(Rgba))));
+    if (!made.image)
+        throw HostError("cannot make a picture of " + std::to_string(part.x1 - part.x0) + " x " +
+                        std::to_string(part.y1 - part.y0) + " pixels for scaling");
+    return made;
 }
 
-std::uint8_t level(float value) {
-    if (!(value > 0)) return 0;
-    if (value >= 255) return 255;
-    return static_cast<std::uint8_t>(value + 0.5f);
+// A footprint this close to 1 (source pixels a target pixel) keeps the
+// picture's size along its axis.
+bool shrinks(double footprint) { return footprint > 1 + 1e-9; }
+
+// The most source pixels a target pixel averages, along an axis: a picture
+// shrunk further is averaged over this many (it is then a few pixels at most).
+constexpr double widest_footprint = 1024;
+
+// The filters resolve a position within a pixel to 1 / 2^bits of a pixel
+// (pixman takes the middle of each step). A picture scaled once to be kept
+// is placed to a 256th of a pixel, far below a level; one drawn turned, as
+// it turns, to a 16th, which keeps the filters it needs few.
+constexpr int kept_subsample_bits = 8;
+constexpr int turned_subsample_bits = 4;
+
+// The parameters of a separable convolution, made once a thread for each
+// footprint (pixman integrates the kernels to make them).
+using FilterKey = std::tuple<pixman_fixed_t, pixman_fixed_t, int>;
+const std::vector<pixman_fixed_t>& filter_parameters(pixman_fixed_t footprint_x,
+                                                     pixman_fixed_t footprint_y, int bits) {
+    thread_local std::map<FilterKey, std::vector<pixman_fixed_t>> made;
+    const FilterKey key{footprint_x, footprint_y, bits};
+    if (auto found = made.find(key); found != made.end()) return found->second;
+    if (made.size() >= 256) made.clear();
+    // Along an axis that shrinks, the bilinear interpolation of the source
+    // (a linear reconstruction) averaged over the footprint (a box); along
+    // one that does not, the bilinear interpolation alone.
+    auto sample = [](pixman_fixed_t footprint) {
+        return footprint > pixman_fixed_1 ? PIXMAN_KERNEL_BOX : PIXMAN_KERNEL_IMPULSE;
+    };
+    int count = 0;
+    pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
+        &count, footprint_x, footprint_y, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR,
+        sample(footprint_x), sample(footprint_y), bits, bits);
+    if (!parameters) throw HostError("cannot make the filter to scale a picture");
+    std::vector<pixman_fixed_t> kept(parameters, parameters + count);
+    std::free(parameters);
+    return made.emplace(key, std::move(kept)).first->second;
+}
+
+// Sets the filter `source` is sampled with when it covers (footprint_x,
+// footprint_y) of its pixels a target pixel: along an axis where that is
+// more than one, each target pixel averages the source, interpolated
+// bilinearly, over its footprint; along one where it is not, the bilinear
+// interpolation of the nearest pixels.
+void set_filter(pixman_image_t* source, double footprint_x, double footprint_y, int bits) {
+    if (!shrinks(footprint_x) && !shrinks(footprint_y)) {
+        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        return;
+    }
+    // To 1 / 256 of a pixel, so that a turned picture's footprint, which
+    // wavers in its last bits from angle to angle, needs one filter.
+    auto fixed = [](double footprint) {
+        if (!shrinks(footprint)) return pixman_fixed_1;
+        return pixman_double_to_fixed(std::round(std::min(footprint, widest_footprint) * 256) /
+                                      256);
+    };
+    const std::vector<pixman_fixed_t>& parameters =
+        filter_parameters(fixed(footprint_x), fixed(footprint_y), bits);
+    if (!pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters.data(),
+                                 static_cast<int>(parameters.size())))
+        throw HostError("cannot make the filter to scale a picture");
 }
 
 }  // namespace
@@ -186,44 +227,60 @@ Surface convert(const Bitmap& picture, Keying keying, float brightness) {
     return Surface(std::move(image));
 }
 
-Surface resample(const Surface& from, double sx, double sy, double phase_x, double phase_y,
-                 Edges edges) {
+Surface scale(const Surface& from, double sx, double sy, double phase_x, double phase_y,
+              Edges edges) {
+    if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy) ||
+        !std::isfinite(phase_x) || !std::isfinite(phase_y))
+        throw HostError("a picture cannot be scaled by " + std::to_string(sx) + " x " +
+                        std::to_string(sy));
     const int width = std::max(1, static_cast<int>(std::ceil(from.width() * sx + phase_x - 1e-9)));
     const int height =
         std::max(1, static_cast<int>(std::ceil(from.height() * sy + phase_y - 1e-9)));
     Surface to(width, height);
     if (!from.pixman()) return to;
-    const AxisWeights across = axis_weights(from.width(), width, sx, phase_x, edges.x0, edges.x1);
-    const AxisWeights down = axis_weights(from.height(), height, sy, phase_y, edges.y0, edges.y1);
-    // Rows first, into floats, then columns.
-    std::vector<float> rows(static_cast<std::size_t>(from.height()) * width * 4, 0.0f);
-    const Image& source = from.image();
-    for (int y = 0; y < from.height(); ++y) {
-        const Rgba* line = source.data() + static_cast<std::size_t>(y) * from.width();
-        float* out = rows.data() + static_cast<std::size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x, out += 4)
-            for (std::size_t t = across.start[x]; t < across.start[x + 1]; ++t) {
-                const Rgba p = line[across.taps[t].from];
-                const float w = across.taps[t].weight;
-                out[0] += p.r * w, out[1] += p.g * w, out[2] += p.b * w, out[3] += p.a * w;
-            }
+    if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) {
+        to.image() = from.image();
+        return to;
     }
-    Image& image = to.image();
-    for (int y = 0; y < height; ++y) {
-        Rgba* line = image.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            float sum[4] = {0, 0, 0, 0};
-            for (std::size_t t = down.start[y]; t < down.start[y + 1]; ++t) {
-                const float* in =
-                    rows.data() + (static_cast<std::size_t>(down.taps[t].from) * width + x) * 4;
-                const float w = down.taps[t].weight;
-                sum[0] += in[0] * w, sum[1] += in[1] * w, sum[2] += in[2] * w, sum[3] += in[3] * w;
-            }
-            const std::uint8_t a = level(sum[3]);
-            line[x] = {std::min(level(sum[0]), a), std::min(level(sum[1]), a),
-                       std::min(level(sum[2]), a), a};
-        }
+    // What is sampled: the picture within the edges. Beyond an edge that lies
+    // within the picture or on its border its pixels go on outward; beyond
+    // the picture's own border it is transparent.
+    const Clip kept =
+        Clip{0, 0, from.width(), from.height()}.intersect({edges.x0, edges.y0, edges.x1, edges.y1});
+    if (kept.empty()) return to;
+    const bool pad[4] = {edges.x0 >= 0, edges.y0 >= 0, edges.x1 <= from.width(),
+                         edges.y1 <= from.height()};
+    PixmanImage part = view(from.image(), kept);
+    PixmanImage padded(nullptr);
+    pixman_image_t* source = part.image;
+    int left = 0, top = 0;  // where `kept` lies in `source`
+    if (pad[0] && pad[1] && pad[2] && pad[3]) {
+        pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+    } else if (pad[0] || pad[1] || pad[2] || pad[3]) {
+        // Room for the filter's reach beyond the picture on the sides that go
+        // on outward, filled with their edge pixels.
+        const int reach_x = static_cast<int>(std::ceil(2 / std::min(sx, 1.0))) + 2;
+        const int reach_y = static_cast<int>(std::ceil(2 / std::min(sy, 1.0))) + 2;
+        left = pad[0] ? reach_x : 0, top = pad[1] ? reach_y : 0;
+        const int wide = left + (kept.x1 - kept.x0) + (pad[2] ? reach_x : 0);
+        const int high = top + (kept.y1 - kept.y0) + (pad[3] ? reach_y : 0);
+        padded.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, wide, high, nullptr, 0);
+        if (!padded.image)
+            throw HostError("cannot make a picture of " + std::to_string(wide) + " x " +
+                            std::to_string(high) + " pixels for scaling");
+        pixman_image_set_repeat(part.image, PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, part.image, nullptr, padded.image, -left, -top, 0,
+                                 0, 0, 0, wide, high);
+        source = padded.image;
     }
+    // Target coordinates to those of `source`.
+    const Affine back{1 / sx, 0,      -phase_x / sx - kept.x0 + left,
+                      0,      1 / sy, -phase_y / sy - kept.y0 + top};
+    if (!set_transform(source, back)) return to;
+    set_filter(source, 1 / sx, 1 / sy, kept_subsample_bits);
+    PixmanImage target = view(to.image(), {0, 0, width, height});
+    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target.image, 0, 0, 0, 0, 0, 0, width,
+                             height);
     return to;
 }
 
@@ -281,8 +338,13 @@ void composite(pixman_image* target, const Composite& draw) {
     // Source coordinates of the target pixels from the region's corner.
     const Affine back = forward.inverse().after(Affine::translation(region.x0, region.y0));
     if (!set_transform(source, back)) return;
-    pixman_image_set_filter(source, draw.nearest ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                            nullptr, 0);
+    if (draw.nearest)
+        pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    else if (draw.smooth)
+        set_filter(source, std::hypot(back.xx, back.xy), std::hypot(back.yx, back.yy),
+                   turned_subsample_bits);
+    else
+        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_composite32(op, source, mask, target, 0, 0, mx, my, region.x0, region.y0, width,
                              height);
     pixman_image_set_transform(source, nullptr);
@@ -323,8 +385,8 @@ std::shared_ptr<const Surface> PictureCache::get(const Bitmap& picture, Keying k
         made = std::make_shared<const Surface>(convert(picture, keying, brightness));
     } else {
         auto converted = get(picture, keying, brightness);
-        made =
-            std::make_shared<const Surface>(resample(*converted, sx, sy, phase_x, phase_y, edges));
+        made = std::make_shared<const Surface>(scale(*converted, sx, sy, phase_x, phase_y, edges));
+        ++scalings_;
     }
     if (made->bytes() > budget_) return made;  // drawn, never kept
     if (bytes_ + made->bytes() > budget_) clear();

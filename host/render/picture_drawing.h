@@ -4,10 +4,12 @@
 //
 // Coordinates are continuous: pixel (x, y) covers [x, x + 1) x [y, y + 1) and
 // is sampled at its centre. A picture that only moves by whole pixels is
-// copied; any other transform samples it bilinearly. A picture is brought to
-// another size by resample(): each target pixel averages ceil(source pixels
-// a target pixel) bilinear samples spread evenly over its footprint, in
-// each direction (bilinear alone when it grows), done in two passes.
+// copied; any other transform samples it bilinearly (or, `smooth`, averages
+// it over each target pixel's footprint where it shrinks). A picture is brought to
+// another size by scale(), through pixman's filters, axis by axis: where it
+// shrinks each target pixel averages the source pixels under its footprint
+// (a separable convolution, each source pixel a square), where it keeps its
+// size or grows it is sampled bilinearly.
 #pragma once
 
 #include <cstddef>
@@ -80,8 +82,8 @@ private:
 // multiplied by `brightness`.
 Surface convert(const Bitmap& picture, Keying keying, float brightness);
 
-// `from` resampled to scale (sx, sy), its top-left corner at (phase_x,
-// phase_y) of the result, which is just large enough to hold it. `edges` is
+// `from` scaled by (sx, sy), its top-left corner at (phase_x, phase_y) of the
+// result, which is just large enough to hold it. `edges` is
 // the gauge's picture in the coordinates of `from`: a sample beyond it takes
 // the nearest pixel within it (the gauge's edge goes on outward instead of
 // fading into nothing); anything else outside `from` is transparent.
@@ -89,8 +91,9 @@ struct Edges {
     int x0 = -(1 << 30), y0 = -(1 << 30), x1 = 1 << 30, y1 = 1 << 30;
     auto operator<=>(const Edges&) const = default;
 };
-Surface resample(const Surface& from, double sx, double sy, double phase_x, double phase_y,
-                 Edges edges = {});
+// Throws HostError for a scale that is not positive and finite.
+Surface scale(const Surface& from, double sx, double sy, double phase_x, double phase_y,
+              Edges edges = {});
 
 // Lays `source` over `target` through `to_target` (source coordinates to
 // target coordinates), within `clip`. With a mask, only where the mask
@@ -106,7 +109,10 @@ struct Composite {
     int mask_x = 0, mask_y = 0;
     bool replace = false;
     bool nearest = false;  // transformed: each target pixel takes its nearest source pixel
-    bool pad = false;      // the source's edge pixels repeat outward (a gauge's background)
+    // Transformed and shrunk: each target pixel averages the source,
+    // interpolated bilinearly, over its footprint (else: bilinear alone).
+    bool smooth = false;
+    bool pad = false;  // the source's edge pixels repeat outward (a gauge's background)
 };
 void composite(pixman_image* target, const Composite& draw);
 void composite(Surface& target, const Composite& draw);
@@ -126,18 +132,21 @@ class PictureCache {
 public:
     explicit PictureCache(std::size_t budget_bytes) : budget_(budget_bytes) {}
 
-    // `picture` converted and resampled to (sx, sy) with its corner at
-    // (phase_x, phase_y); see resample().
+    // `picture` converted and scaled to (sx, sy) with its corner at
+    // (phase_x, phase_y); see scale().
     std::shared_ptr<const Surface> get(const Bitmap& picture, Keying keying, float brightness,
                                        double sx = 1, double sy = 1, double phase_x = 0,
                                        double phase_y = 0, Edges edges = {});
     std::size_t bytes() const { return bytes_; }
+    // How many pictures it has scaled since it was made (for tests).
+    std::size_t scalings() const { return scalings_; }
     void clear();
 
 private:
     using Key = std::tuple<const Bitmap*, int, float, double, double, double, double, Edges>;
     std::size_t budget_;
     std::size_t bytes_ = 0;
+    std::size_t scalings_ = 0;
     std::map<Key, std::shared_ptr<const Surface>> entries_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,23 @@ using namespace kestrel::host::render;
 using namespace kestrel::test;
 
 constexpr std::uint32_t magenta = 0xFF00FF;
+
+// A corner pixel of a picture shrunk to its placed size holds its colour but
+// for what the filter takes from beyond the corner: the bilinear
+// interpolation averaged over the pixel's footprint reaches up to a sixteenth
+// of a pixel's worth past each side.
+testing::AssertionResult near(Rgba drawn, Rgba colour) {
+    for (int c = 0; c < 4; ++c) {
+        const int a = c == 0 ? drawn.r : c == 1 ? drawn.g : c == 2 ? drawn.b : drawn.a;
+        const int b = c == 0 ? colour.r : c == 1 ? colour.g : c == 2 ? colour.b : colour.a;
+        if (std::abs(a - b) > 32)
+            return testing::AssertionFailure()
+                   << "(" << int(drawn.r) << ", " << int(drawn.g) << ", " << int(drawn.b) << ", "
+                   << int(drawn.a) << ") is not near (" << int(colour.r) << ", " << int(colour.g)
+                   << ", " << int(colour.b) << ", " << int(colour.a) << ")";
+    }
+    return testing::AssertionSuccess();
+}
 
 class PanelPicture : public testing::Test {
 protected:
@@ -67,8 +85,8 @@ TEST_F(PanelPicture, GaugeIsDrawnAtItsPlacedSize) {
         Image picture = draw_panel(fresh, layout, pictures, fonts);
         EXPECT_EQ(picture.width(), size.width);
         EXPECT_EQ(picture.height(), size.height);
-        EXPECT_EQ(picture.at(size.icon_x0, size.icon_y0), rgb(magenta));
-        EXPECT_EQ(picture.at(size.icon_x1, size.icon_y1), rgb(magenta));
+        EXPECT_TRUE(near(picture.at(size.icon_x0, size.icon_y0), rgb(magenta)));
+        EXPECT_TRUE(near(picture.at(size.icon_x1, size.icon_y1), rgb(magenta)));
         EXPECT_EQ(picture.at(size.icon_x0 - 3, size.icon_y0 - 3), rgb(fixture_grey));
         EXPECT_EQ(picture.at(size.icon_x1 + 3, size.icon_y1 + 3), rgb(fixture_grey));
     }

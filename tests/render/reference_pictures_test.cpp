@@ -3,10 +3,12 @@
 // edges that a different resampling may shift a little.
 //
 // A picture matches when its size is the reference's, the mean difference is
-// at most 1 level in 255 a channel, and at most 0.1 % of its pixels are off
-// by more than 8 levels, each of them within 1 pixel of an edge of the
-// reference (a pixel whose 3 x 3 neighbourhood varies by more than 14 levels
-// in a channel; see edge_levels).
+// at most 1 level in 255 a channel, no pixel is off by more than 48 levels in
+// a channel, and at most 1 % of its pixels are off by more than 8 levels, each
+// of them within 2 pixels of an edge of the reference (a pixel whose 3 x 3
+// neighbourhood varies by more than 14 levels in a channel; see edge_levels).
+// A filter that shifts an edge by a fraction of a pixel stays within this; a
+// picture moved, missing or drawn in another colour does not.
 #include "tests/render/reference_pictures.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +28,22 @@ using namespace kestrel;
 using host::render::Image;
 using host::render::Rgba;
 
+// No pixel may be off by more than this many levels in a channel.
+constexpr int most_off = 48;
+
 struct Comparison {
     bool same_size = true;
     double mean = 0;           // levels a channel
     std::size_t off = 0;       // pixels off by more than 8 levels
-    std::size_t off_away = 0;  // those not within 1 pixel of an edge
+    std::size_t off_away = 0;  // those not within 2 pixels of an edge
     std::size_t pixels = 0;
     int away_x = -1, away_y = -1;  // the first of those
+    int worst = 0;                 // the largest difference of a channel
+    int worst_x = -1, worst_y = -1;
 
     bool matches() const {
-        return same_size && mean <= 1.0 && off * 1000 <= pixels && off_away == 0;
+        return same_size && mean <= 1.0 && worst <= most_off && off * 100 <= pixels &&
+               off_away == 0;
     }
     std::string text() const {
         std::ostringstream out;
@@ -43,7 +51,8 @@ struct Comparison {
         out << "mean difference " << mean << " levels, " << off << " of " << pixels
             << " pixels off by more than 8 (" << off_away << " away from any edge";
         if (off_away) out << ", the first at " << away_x << "," << away_y;
-        out << ")";
+        out << "), at most " << worst << " levels off";
+        if (worst > most_off) out << " at " << worst_x << "," << worst_y;
         return out.str();
     }
 };
@@ -56,7 +65,7 @@ struct Comparison {
 // covered (the NAV indicators' course knob over their bezel).
 constexpr int edge_levels = 14;
 // Off pixels may lie this many pixels from an edge.
-constexpr int reach = 1;
+constexpr int reach = 2;
 
 int channel(Rgba p, int c) { return c == 0 ? p.r : c == 1 ? p.g : c == 2 ? p.b : p.a; }
 
@@ -72,7 +81,7 @@ Comparison compare(const Image& drawn, const Image& reference, const char* diff_
     }
     const int w = reference.width(), h = reference.height();
     result.pixels = static_cast<std::size_t>(w) * h;
-    // Edges of the reference, then grown by one pixel.
+    // Edges of the reference, then grown by `reach` pixels.
     std::vector<char> edge(result.pixels, 0), near(result.pixels, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -101,6 +110,7 @@ Comparison compare(const Image& drawn, const Image& reference, const char* diff_
                 total += d;
                 worst = std::max(worst, d);
             }
+            if (worst > result.worst) result.worst = worst, result.worst_x = x, result.worst_y = y;
             if (worst > 8) {
                 ++result.off;
                 if (!near[y * std::size_t(w) + x] && result.off_away++ == 0)
@@ -151,19 +161,40 @@ TEST(ReferenceComparison, TellsRoundingAndEdgesFromAWrongPicture) {
                  for (int x = 0; x < 40; ++x) image.at(x, y).g += 1;
          },
          true},
-        {"one pixel beside the square's edge",
+        {"one pixel beside the square's edge, 48 levels off",
          [](Image& image) {
-             image.at(20, 12) = {250, 250, 250, 255};
+             image.at(20, 12) = {108, 60, 60, 255};
          },
          true},
+        {"one pixel beside the square's edge, 49 levels off",
+         [](Image& image) {
+             image.at(20, 12) = {109, 60, 60, 255};
+         },
+         false},
+        {"one pixel two pixels out from the square's edge",
+         [](Image& image) {
+             image.at(22, 12) = {90, 60, 60, 255};
+         },
+         true},
+        {"one pixel three pixels out from the square's edge",
+         [](Image& image) {
+             image.at(23, 12) = {90, 60, 60, 255};
+         },
+         false},
         {"one pixel away from any edge",
          [](Image& image) {
              image.at(30, 30) = {90, 60, 60, 255};
          },
          false},
-        {"the square's edge moved along its side (10 pixels, 0.6 %)",
+        {"the square's edge softened along one side (10 pixels, 0.6 %)",
          [](Image& image) {
-             for (int y = 10; y < 20; ++y) image.at(20, y) = {250, 250, 250, 255};
+             for (int y = 10; y < 20; ++y) image.at(20, y) = {100, 100, 100, 255};
+         },
+         true},
+        {"the square's edge softened along two sides (20 pixels, 1.25 %)",
+         [](Image& image) {
+             for (int i = 10; i < 20; ++i)
+                 image.at(20, i) = {100, 100, 100, 255}, image.at(i, 20) = {100, 100, 100, 255};
          },
          false},
         {"two levels off everywhere",
@@ -198,6 +229,7 @@ TEST(ReferencePictures, TheRendererDrawsTheReferencePicturesAgain) {
     EXPECT_EQ(files.size(), references)
         << "a reference picture is no longer drawn, or a new one has none";
     double worst_mean = 0, worst_off = 0;
+    int worst_pixel = 0;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         ASSERT_TRUE(fs::exists(reference / file)) << "no reference picture";
@@ -208,12 +240,13 @@ TEST(ReferencePictures, TheRendererDrawsTheReferencePicturesAgain) {
                     host::render::read_png((reference / file).string()), diff.c_str());
         EXPECT_TRUE(comparison.matches()) << comparison.text();
         worst_mean = std::max(worst_mean, comparison.mean);
+        worst_pixel = std::max(worst_pixel, comparison.worst);
         if (comparison.pixels)
             worst_off = std::max(worst_off, 100.0 * comparison.off / comparison.pixels);
     }
     std::cout << "reference pictures: " << files.size() << ", largest mean difference "
               << worst_mean << " levels, largest share off by more than 8 levels " << worst_off
-              << " %\n";
+              << " %, largest difference of a pixel " << worst_pixel << " levels\n";
 }
 
 }  // namespace
