@@ -42,9 +42,8 @@ enum Filter : std::uint8_t { none = 0, sub = 1, up = 2, average = 3, paeth = 4 }
 
 // How a picture is packed: libdeflate's level, and the filters each row's is
 // chosen from as libpng chooses (the one whose bytes, read as signed, add up
-// to the least; the first of equals). Sub or Up packs the canvas-sized
-// pictures the renderer makes as small as all five do, and costs a
-// subtraction a byte.
+// to the least; the first of equals). Sub or Up costs a subtraction a byte
+// and packs the renderer's canvas within 2 % of what all five do.
 struct Packing {
     int level;
     std::span<const Filter> filters;
@@ -54,10 +53,10 @@ constexpr Filter every_filter[] = {none, sub, up, average, paeth};
 constexpr Packing quick{.level = 1, .filters = sub_or_up};
 constexpr Packing hard{.level = 7, .filters = every_filter};
 
-// Rows of at most this many bytes, filtered, are packed at libdeflate's
-// highest level whatever the packing: it costs some tens of microseconds,
-// and at lower levels libdeflate leaves inputs of a few dozen bytes as they
-// are and packs those of a few hundred bytes larger than zlib does.
+// A picture of at most this many bytes, filtered, is packed at libdeflate's
+// highest level whatever its packing: it costs some tens of microseconds, and
+// at lower levels libdeflate leaves inputs of a few dozen bytes as they are
+// and packs those of a few hundred bytes larger than zlib does.
 constexpr std::size_t tiny_bytes = 1024;
 constexpr int tiny_level = 12;
 

@@ -1,5 +1,5 @@
-// Pictures as PNG files (libpng): the renderer writes them, tests and tools
-// read them back.
+// Pictures as PNG files: the renderer writes them (packed by libdeflate),
+// tests and tools read them back (through libpng).
 #pragma once
 
 #include <string>
@@ -8,13 +8,14 @@
 
 namespace kestrel::host::render {
 
-// Writes `image` as an 8-bit RGBA PNG (straight alpha, as PNG holds it).
-// Throws HostError naming the file when it cannot be written.
+// Writes `image` as an 8-bit RGBA PNG (straight alpha, as PNG holds it),
+// packed quickly. Throws HostError naming the file when it cannot be written.
 void write_png(const Image& image, const std::string& path);
 
 // The rectangle (x, y, width, height) of `image`, clipped to it, as the bytes
-// of an 8-bit RGBA PNG written as write_png writes it; empty when nothing of
-// the rectangle lies inside the picture.
+// of an 8-bit PNG: RGB when every pixel of it is opaque, else RGBA; a small
+// one (64 K pixels at most) packed harder than write_png packs. Empty when
+// nothing of the rectangle lies inside the picture.
 std::string encode_png(const Image& image, int x, int y, int width, int height);
 
 // Reads any PNG as 8-bit premultiplied RGBA. Throws HostError naming the file when it cannot
