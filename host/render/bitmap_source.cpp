@@ -3,6 +3,7 @@
 
 #include <limits>
 
+#include "host/render/picture_store.h"
 #include "kestrel/resources.h"
 
 namespace kestrel::host::render {
@@ -25,6 +26,14 @@ const Bitmap* ModuleBitmaps::find(std::int32_t id) {
         found = decoded_.emplace(id, std::move(bitmap)).first;
     }
     return found->second ? &*found->second : nullptr;
+}
+
+std::optional<std::uint64_t> ModuleBitmaps::checksum() {
+    if (!checksum_) {
+        const platform::ResourceBytes script = platform::carried_resource_script(module_);
+        checksum_ = script.empty() ? std::nullopt : std::optional(render::checksum(script));
+    }
+    return *checksum_;
 }
 
 std::string ModuleBitmaps::why_missing(std::int32_t id) {

@@ -19,6 +19,10 @@ public:
     virtual const Bitmap* find(std::int32_t id) = 0;
     // Why `id` was not found, for an error message: "is not in FILE", ...
     virtual std::string why_missing(std::int32_t id) = 0;
+    // A checksum of every picture the source holds, the same as long as they
+    // are, by which pictures scaled from them are kept between runs
+    // (picture_store.h); none when they are not to be kept.
+    virtual std::optional<std::uint64_t> checksum() { return std::nullopt; }
 };
 
 // The bitmap resources of a loaded module, each read in place on first use
@@ -30,11 +34,15 @@ public:
         : module_(module), path_(std::move(module_path)) {}
     const Bitmap* find(std::int32_t id) override;
     std::string why_missing(std::int32_t id) override;
+    // Of the resources the loaded module carries (all its pictures in one
+    // compiled resource script), taken once; none when it carries none.
+    std::optional<std::uint64_t> checksum() override;
 
 private:
     ExtraWord module_;
     std::string path_;
     std::map<std::int32_t, std::optional<Bitmap>> decoded_;
+    std::optional<std::optional<std::uint64_t>> checksum_;  // once taken
 };
 
 // Pictures a test puts in by id.
@@ -42,11 +50,16 @@ class MemoryBitmaps : public BitmapSource {
 public:
     void add(std::int32_t id, Bitmap bitmap) { bitmaps_[id] = std::move(bitmap); }
     void remove(std::int32_t id) { bitmaps_.erase(id); }
+    // Pictures scaled from these are kept between runs under `value`, which
+    // the test changes with the pictures.
+    void set_checksum(std::optional<std::uint64_t> value) { checksum_ = value; }
     const Bitmap* find(std::int32_t id) override;
     std::string why_missing(std::int32_t id) override;
+    std::optional<std::uint64_t> checksum() override { return checksum_; }
 
 private:
     std::map<std::int32_t, Bitmap> bitmaps_;
+    std::optional<std::uint64_t> checksum_;
 };
 
 }  // namespace kestrel::host::render

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,13 @@ public:
         return element_bitmap(gauge_, bitmaps_, number, id);
     }
 
+    // A bitmap and its id, by which its scaled pictures are kept.
+    struct Picture {
+        const Bitmap& bitmap;
+        std::int32_t id;
+    };
+    Picture picture(std::size_t number, std::int32_t id) { return {bitmap(number, id), id}; }
+
     void draw(pixman_image* target, std::size_t first, std::size_t last) {
         target_ = target;
         if (clip_.empty()) return;
@@ -123,11 +131,10 @@ private:
     // A picture that stays where it is (at picture pixel `at`): brought to
     // the placed size once, with its place's fraction of a pixel, then
     // copied.
-    void draw_fixed(const Bitmap& picture, std::size_t number, const ElementDisplay& display,
-                    Point at) {
+    void draw_fixed(Picture picture, std::size_t number, const ElementDisplay& display, Point at) {
         const double x = at.x * sx_, y = at.y * sy_;
-        auto placed = cache_.get(picture, keying(number), brightness(display), sx_, sy_,
-                                 fraction(x), fraction(y), edges_from(at.x, at.y));
+        auto placed = cache_.get(picture.bitmap, picture.id, keying(number), brightness(display),
+                                 sx_, sy_, fraction(x), fraction(y), edges_from(at.x, at.y));
         lay(*placed, Affine::translation(placed_.x + std::floor(x), placed_.y + std::floor(y)));
     }
 
@@ -149,18 +156,19 @@ private:
     // a slim needle or a strip's graduation comes out a pixel wider and
     // half as bright; pre-scaled at the fraction of a pixel where it lies, a
     // strip comes out sharper than its picture moved by a fraction is.)
-    void draw_moving(const Bitmap& picture, std::size_t number, const ElementDisplay& display,
-                     const Affine& to_picture, bool turns, const Bitmap* window = nullptr,
-                     Point window_at = {}) {
-        auto converted = cache_.get(picture, keying(number), brightness(display));
+    void draw_moving(Picture picture, std::size_t number, const ElementDisplay& display,
+                     const Affine& to_picture, bool turns,
+                     std::optional<Picture> window = std::nullopt, Point window_at = {}) {
+        auto converted =
+            cache_.get(picture.bitmap, picture.id, keying(number), brightness(display));
         if (!scaled() || turns) {
             std::shared_ptr<const Surface> through;
             int mask_x = 0, mask_y = 0;
             if (window) {
                 const double x = window_at.x * sx_, y = window_at.y * sy_;
                 through =
-                    cache_.get(*window, Keying::black_is_transparent, 1, sx_, sy_, fraction(x),
-                               fraction(y), edges_from(window_at.x, window_at.y));
+                    cache_.get(window->bitmap, window->id, Keying::black_is_transparent, 1, sx_,
+                               sy_, fraction(x), fraction(y), edges_from(window_at.x, window_at.y));
                 mask_x =
                     clamp_int(std::int64_t(placed_.x) + static_cast<std::int64_t>(std::floor(x)));
                 mask_y =
@@ -182,7 +190,7 @@ private:
         if (!to_picture.invertible()) return;
         // The picture pixels it covers, within the gauge and the window.
         double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-        const double w = picture.info.width, h = picture.info.height;
+        const double w = picture.bitmap.info.width, h = picture.bitmap.info.height;
         for (auto [u, v] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
             double x = to_picture.xx * u + to_picture.xy * v + to_picture.tx;
             double y = to_picture.yx * u + to_picture.yy * v + to_picture.ty;
@@ -196,13 +204,14 @@ private:
                      static_cast<int>(std::ceil(std::min(bottom, 1e9))) + 1};
         covered = covered.intersect(picture_clip());
         if (window)
-            covered =
-                covered.intersect({window_at.x, window_at.y,
-                                   clamp_int(std::int64_t(window_at.x) + window->info.width),
-                                   clamp_int(std::int64_t(window_at.y) + window->info.height)});
+            covered = covered.intersect(
+                {window_at.x, window_at.y,
+                 clamp_int(std::int64_t(window_at.x) + window->bitmap.info.width),
+                 clamp_int(std::int64_t(window_at.y) + window->bitmap.info.height)});
         if (covered.empty()) return;
         std::shared_ptr<const Surface> through;
-        if (window) through = cache_.get(*window, Keying::black_is_transparent, 1);
+        if (window)
+            through = cache_.get(window->bitmap, window->id, Keying::black_is_transparent, 1);
         Surface drawn(covered.x1 - covered.x0, covered.y1 - covered.y0);
         composite(drawn,
                   {.source = converted.get(),
@@ -246,7 +255,7 @@ private:
         const Point at = element.position;
         switch (element.kind) {
         case ElementKind::static_image:
-            draw_fixed(bitmap(number, element.bitmap), number, display, at);
+            draw_fixed(picture(number, element.bitmap), number, display, at);
             break;
         case ElementKind::needle: {
             double angle = std::isfinite(display.angle) ? std::fmod(display.angle, 360.0) : 0;
@@ -254,14 +263,14 @@ private:
                 Affine::translation(at.x + 0.5, at.y + 0.5)
                     .after(Affine::rotation(angle))
                     .after(Affine::translation(-0.5 - element.offset.x, -0.5 - element.offset.y));
-            draw_moving(bitmap(number, element.bitmap), number, display, to_picture, true);
+            draw_moving(picture(number, element.bitmap), number, display, to_picture, true);
             break;
         }
         case ElementKind::icon: {
             if (display.image < 0) break;
             std::int64_t id = std::int64_t(element.bitmap) + display.image;
             if (id > INT32_MAX) break;
-            draw_fixed(bitmap(number, static_cast<std::int32_t>(id)), number, display, at);
+            draw_fixed(picture(number, static_cast<std::int32_t>(id)), number, display, at);
             break;
         }
         case ElementKind::slider: {
@@ -269,7 +278,7 @@ private:
             Affine to_picture =
                 Affine::translation(at.x + finite_or_zero(display.x.value * slider.x.scale),
                                     at.y + finite_or_zero(display.y.value * slider.y.scale));
-            draw_moving(bitmap(number, element.bitmap), number, display, to_picture, false);
+            draw_moving(picture(number, element.bitmap), number, display, to_picture, false);
             break;
         }
         case ElementKind::moving_image:
@@ -296,22 +305,22 @@ private:
     void draw_moving_image(std::size_t number, const ElementDisplay& display) {
         const auto& moving = reinterpret_cast<const MovingImageElement&>(*display.element);
         const Element& element = moving.element;
-        const Bitmap& strip = bitmap(number, element.bitmap);
-        const Bitmap& window = bitmap(number, next_id(element.bitmap));
+        const Picture strip = picture(number, element.bitmap);
+        const Picture window = picture(number, next_id(element.bitmap));
         double dx = strip_offset(display.x.value, moving.x.minimum, moving.x.maximum,
-                                 strip.info.width, window.info.width);
+                                 strip.bitmap.info.width, window.bitmap.info.width);
         double dy = strip_offset(display.y.value, moving.y.minimum, moving.y.maximum,
-                                 strip.info.height, window.info.height);
+                                 strip.bitmap.info.height, window.bitmap.info.height);
         draw_moving(strip, number, display,
                     Affine::translation(element.position.x - dx, element.position.y - dy), false,
-                    &window, element.position);
+                    window, element.position);
     }
 
     void draw_sprite(std::size_t number, const ElementDisplay& display) {
         const auto& sprite = reinterpret_cast<const SpriteElement&>(*display.element);
         const Element& element = sprite.element;
-        const Bitmap& texture = bitmap(number, element.bitmap);
-        const Bitmap& companion = bitmap(number, next_id(element.bitmap));
+        const Picture texture = picture(number, element.bitmap);
+        const Picture companion = picture(number, next_id(element.bitmap));
         double cx = element.offset.x + finite_or_zero(display.x.value * sprite.x.scale);
         double cy = element.offset.y + finite_or_zero(display.y.value * sprite.y.scale);
         double angle = std::isfinite(display.angle) ? std::fmod(display.angle, 360.0) : 0;
@@ -319,8 +328,9 @@ private:
             Affine::translation(cx, cy)
                 .after(Affine::rotation(-angle))  // a positive rotation turns a card anticlockwise
                 .after(Affine::scaling(sprite.texture_scale_x, sprite.texture_scale_y))
-                .after(Affine::translation(-texture.info.width / 2.0, -texture.info.height / 2.0));
-        draw_moving(texture, number, display, to_picture, true, &companion, element.position);
+                .after(Affine::translation(-texture.bitmap.info.width / 2.0,
+                                           -texture.bitmap.info.height / 2.0));
+        draw_moving(texture, number, display, to_picture, true, companion, element.position);
     }
 
     void draw_string(const ElementDisplay& display) {

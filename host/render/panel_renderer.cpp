@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/render/picture_drawing.h"
+#include "host/render/picture_store.h"
 
 namespace kestrel::host::render {
 namespace {
@@ -94,8 +95,11 @@ struct PanelRenderer::State {
     };
     std::vector<Background> backgrounds;
 
-    State(BitmapSource& b, FontLibrary& f, std::size_t budget)
-        : bitmaps(b), fonts(f), layer_budget(budget / 2), pictures(budget - budget / 2) {}
+    State(BitmapSource& b, FontLibrary& f, std::size_t budget, PictureStore* store)
+        : bitmaps(b),
+          fonts(f),
+          layer_budget(budget / 2),
+          pictures(budget - budget / 2, store, &b) {}
 
     void drop_layers() {
         for (GaugeCache& gauge : gauges) gauge.layer_built = false, gauge.layer.reset();
@@ -275,8 +279,9 @@ struct PanelRenderer::State {
     }
 };
 
-PanelRenderer::PanelRenderer(BitmapSource& bitmaps, FontLibrary& fonts, std::size_t budget_bytes)
-    : state_(std::make_unique<State>(bitmaps, fonts, budget_bytes)) {}
+PanelRenderer::PanelRenderer(BitmapSource& bitmaps, FontLibrary& fonts, std::size_t budget_bytes,
+                             PictureStore* store)
+    : state_(std::make_unique<State>(bitmaps, fonts, budget_bytes, store)) {}
 
 PanelRenderer::~PanelRenderer() = default;
 
@@ -325,6 +330,7 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
     }
 
     report_ = {.whole = whole};
+    const std::size_t scalings = s.pictures.scalings(), stored = s.pictures.stored_read();
     std::vector<Clip> dirty;
     for (std::size_t g = 0; g < panel.gauges.size(); ++g) {
         GaugeCache& gauge = s.gauges[g];
@@ -381,6 +387,8 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
     }
     s.valid = true;
     report_.cache_bytes = s.layer_bytes + s.pictures.bytes();
+    report_.pictures_scaled = s.pictures.scalings() - scalings;
+    report_.pictures_read = s.pictures.stored_read() - stored;
     return s.canvas.image();
 }
 

@@ -6,7 +6,8 @@
 //   - Each gauge's static layers (the static images under its first element
 //     that can change, see static_elements) drawn once at its placed size.
 //   - The bitmaps converted and pre-scaled to their placed sizes
-//     (PictureCache).
+//     (PictureCache); the pre-scaled ones are kept in the user's cache
+//     folder too, for the next run (picture_store.h).
 //   - The canvas of the last frame, and a copy of each gauge's ElementDisplay
 //     records as that frame drew them.
 // Their memory budget is cache_budget_bytes, static layers and pictures
@@ -35,6 +36,7 @@
 
 #include "host/panel/panel_placing.h"
 #include "host/render/panel_drawing.h"
+#include "host/render/picture_store.h"
 
 namespace kestrel::host::render {
 
@@ -42,8 +44,12 @@ inline constexpr std::size_t cache_budget_bytes = std::size_t(96) << 20;
 
 class PanelRenderer {
 public:
+    // The pictures it scales are kept in `store` too, and taken from there
+    // when they are there (picture_store.h): by default the user's cache
+    // folder; none, with a null store.
     PanelRenderer(BitmapSource& bitmaps, FontLibrary& fonts,
-                  std::size_t budget_bytes = cache_budget_bytes);
+                  std::size_t budget_bytes = cache_budget_bytes,
+                  PictureStore* store = PictureStore::user());
     ~PanelRenderer();
     PanelRenderer(const PanelRenderer&) = delete;
     PanelRenderer& operator=(const PanelRenderer&) = delete;
@@ -60,10 +66,12 @@ public:
 
     // What the last frame did, for tests and benchmarks.
     struct FrameReport {
-        bool whole = false;              // the canvas was drawn again whole
-        std::size_t gauges_changed = 0;  // gauges found changed
-        std::size_t gauges_drawn = 0;    // gauges drawn (changed, or overlapping a changed one)
-        std::size_t cache_bytes = 0;     // static layers and pictures kept
+        bool whole = false;               // the canvas was drawn again whole
+        std::size_t gauges_changed = 0;   // gauges found changed
+        std::size_t gauges_drawn = 0;     // gauges drawn (changed, or overlapping a changed one)
+        std::size_t cache_bytes = 0;      // static layers and pictures kept
+        std::size_t pictures_scaled = 0;  // bitmaps pre-scaled for this frame
+        std::size_t pictures_read = 0;    // pre-scaled ones taken from the store
     };
     const FrameReport& last_frame() const { return report_; }
 

@@ -11,11 +11,14 @@
 #include <cstring>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "host/core/host_error.h"
+#include "host/render/bitmap_source.h"
+#include "host/render/picture_store.h"
 
 namespace kestrel::host::render {
 namespace {
@@ -227,15 +230,22 @@ Surface convert(const Bitmap& picture, Keying keying, float brightness) {
     return Surface(std::move(image));
 }
 
+ScaledSize scaled_size(int width, int height, double sx, double sy, double phase_x,
+                       double phase_y) {
+    auto side = [](int pixels, double scale, double phase) {
+        const double extent = std::ceil(pixels * scale + phase - 1e-9);
+        return static_cast<int>(std::clamp(extent, 1.0, double(max_image_side) + 1));
+    };
+    return {side(width, sx, phase_x), side(height, sy, phase_y)};
+}
+
 Surface scale(const Surface& from, double sx, double sy, double phase_x, double phase_y,
               Edges edges) {
     if (!(sx > 0) || !(sy > 0) || !std::isfinite(sx) || !std::isfinite(sy) ||
         !std::isfinite(phase_x) || !std::isfinite(phase_y))
         throw HostError("a picture cannot be scaled by " + std::to_string(sx) + " x " +
                         std::to_string(sy));
-    const int width = std::max(1, static_cast<int>(std::ceil(from.width() * sx + phase_x - 1e-9)));
-    const int height =
-        std::max(1, static_cast<int>(std::ceil(from.height() * sy + phase_y - 1e-9)));
+    const auto [width, height] = scaled_size(from.width(), from.height(), sx, sy, phase_x, phase_y);
     Surface to(width, height);
     if (!from.pixman()) return to;
     if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) {
@@ -374,24 +384,54 @@ void lay_over(Image& target, const Image& picture, int x, int y, int scale) {
     target = canvas.release();
 }
 
-std::shared_ptr<const Surface> PictureCache::get(const Bitmap& picture, Keying keying,
-                                                 float brightness, double sx, double sy,
-                                                 double phase_x, double phase_y, Edges edges) {
+std::shared_ptr<const Surface> PictureCache::get(const Bitmap& picture, std::int32_t id,
+                                                 Keying keying, float brightness, double sx,
+                                                 double sy, double phase_x, double phase_y,
+                                                 Edges edges) {
     if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) edges = {};
     const Key key{&picture, static_cast<int>(keying), brightness, sx, sy, phase_x, phase_y, edges};
     if (auto found = entries_.find(key); found != entries_.end()) return found->second;
     std::shared_ptr<const Surface> made;
-    if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) {
+    if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0)
         made = std::make_shared<const Surface>(convert(picture, keying, brightness));
-    } else {
-        auto converted = get(picture, keying, brightness);
-        made = std::make_shared<const Surface>(scale(*converted, sx, sy, phase_x, phase_y, edges));
-        ++scalings_;
-    }
+    else
+        made = scaled(picture, id, keying, brightness, sx, sy, phase_x, phase_y, edges);
     if (made->bytes() > budget_) return made;  // drawn, never kept
     if (bytes_ + made->bytes() > budget_) clear();
     bytes_ += made->bytes();
     entries_.emplace(key, made);
+    return made;
+}
+
+std::shared_ptr<const Surface> PictureCache::scaled(const Bitmap& picture, std::int32_t id,
+                                                    Keying keying, float brightness, double sx,
+                                                    double sy, double phase_x, double phase_y,
+                                                    Edges edges) {
+    std::optional<StoredPictureKey> stored;
+    if (store_ && source_ && id >= 0)
+        if (const std::optional<std::uint64_t> sum = source_->checksum()) {
+            const ScaledSize size =
+                scaled_size(picture.info.width, picture.info.height, sx, sy, phase_x, phase_y);
+            stored = StoredPictureKey{.source = *sum,
+                                      .bitmap = id,
+                                      .keying = keying,
+                                      .brightness = brightness,
+                                      .sx = sx,
+                                      .sy = sy,
+                                      .phase_x = phase_x,
+                                      .phase_y = phase_y,
+                                      .edges = edges,
+                                      .width = size.width,
+                                      .height = size.height};
+            if (std::optional<Surface> kept = store_->read(*stored)) {
+                ++stored_read_;
+                return std::make_shared<const Surface>(std::move(*kept));
+            }
+        }
+    auto converted = get(picture, id, keying, brightness);
+    auto made = std::make_shared<const Surface>(scale(*converted, sx, sy, phase_x, phase_y, edges));
+    ++scalings_;
+    if (stored) store_->write(*stored, *made);
     return made;
 }
 

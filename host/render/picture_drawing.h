@@ -124,29 +124,50 @@ void fill(pixman_image* target, Clip rect, Rgba colour);
 // each pixel enlarged to `scale` x `scale` pixels.
 void lay_over(Image& target, const Image& picture, int x, int y, int scale = 1);
 
+class BitmapSource;
+class PictureStore;
+
+// The size of a picture of `width` x `height` pixels scaled as scale() does.
+struct ScaledSize {
+    int width = 0, height = 0;
+};
+ScaledSize scaled_size(int width, int height, double sx, double sy, double phase_x, double phase_y);
+
 // Bitmaps converted and pre-scaled, kept for reuse within a memory budget:
 // when a new one would pass it, all are dropped first. A bitmap is known by
 // its address, so the source's pictures must stay as they are while the
-// cache lives.
+// cache lives. With a store, the pictures it scales are kept there too and
+// taken from there in another run (picture_store.h), under the source's
+// checksum and the bitmap's id; without one, or when the source gives no
+// checksum, they are scaled once a cache.
 class PictureCache {
 public:
-    explicit PictureCache(std::size_t budget_bytes) : budget_(budget_bytes) {}
+    explicit PictureCache(std::size_t budget_bytes, PictureStore* store = nullptr,
+                          BitmapSource* source = nullptr)
+        : budget_(budget_bytes), store_(store), source_(source) {}
 
-    // `picture` converted and scaled to (sx, sy) with its corner at
-    // (phase_x, phase_y); see scale().
-    std::shared_ptr<const Surface> get(const Bitmap& picture, Keying keying, float brightness,
-                                       double sx = 1, double sy = 1, double phase_x = 0,
-                                       double phase_y = 0, Edges edges = {});
+    // `picture` (bitmap `id` of the source) converted and scaled to (sx, sy)
+    // with its corner at (phase_x, phase_y); see scale().
+    std::shared_ptr<const Surface> get(const Bitmap& picture, std::int32_t id, Keying keying,
+                                       float brightness, double sx = 1, double sy = 1,
+                                       double phase_x = 0, double phase_y = 0, Edges edges = {});
     std::size_t bytes() const { return bytes_; }
-    // How many pictures it has scaled since it was made (for tests).
+    // How many pictures it has scaled, and taken scaled from the store, since
+    // it was made (for tests and benchmarks).
     std::size_t scalings() const { return scalings_; }
+    std::size_t stored_read() const { return stored_read_; }
     void clear();
 
 private:
     using Key = std::tuple<const Bitmap*, int, float, double, double, double, double, Edges>;
+    std::shared_ptr<const Surface> scaled(const Bitmap& picture, std::int32_t id, Keying keying,
+                                          float brightness, double sx, double sy, double phase_x,
+                                          double phase_y, Edges edges);
     std::size_t budget_;
+    PictureStore* store_;
+    BitmapSource* source_;
     std::size_t bytes_ = 0;
-    std::size_t scalings_ = 0;
+    std::size_t scalings_ = 0, stored_read_ = 0;
     std::map<Key, std::shared_ptr<const Surface>> entries_;
 };
 
