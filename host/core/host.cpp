@@ -124,45 +124,6 @@ void show(AxisDisplay& shown, AxisDisplay value, bool& changed) {
     show(shown.value, value.value, changed);
 }
 
-// The element's sources in the order of its record.
-int element_sources(Element* element, HostVariable* (&sources)[3]) {
-    switch (element->kind) {
-    case ElementKind::static_image:
-        return 0;
-    case ElementKind::needle:
-        sources[0] = &reinterpret_cast<NeedleElement*>(element)->source;
-        return 1;
-    case ElementKind::string: {
-        auto* string = reinterpret_cast<StringElement*>(element);
-        for (int i = 0; i < 3; ++i) sources[i] = &string->sources[i];
-        return 3;
-    }
-    case ElementKind::slider: {
-        auto* slider = reinterpret_cast<SliderElement*>(element);
-        sources[0] = &slider->x.source;
-        sources[1] = &slider->y.source;
-        return 2;
-    }
-    case ElementKind::icon:
-        sources[0] = &reinterpret_cast<IconElement*>(element)->source;
-        return 1;
-    case ElementKind::moving_image: {
-        auto* moving = reinterpret_cast<MovingImageElement*>(element);
-        sources[0] = &moving->x.source;
-        sources[1] = &moving->y.source;
-        return 2;
-    }
-    case ElementKind::sprite: {
-        auto* sprite = reinterpret_cast<SpriteElement*>(element);
-        sources[0] = &sprite->x.source;
-        sources[1] = &sprite->y.source;
-        sources[2] = &sprite->rotation.source;
-        return 3;
-    }
-    }
-    return 0;
-}
-
 }  // namespace
 
 // Marks a call into the module: services reach this host while it lasts.
@@ -213,6 +174,7 @@ Host::~Host() {
             remove(instances_.back()->name);
         } catch (...) {
             instances_.pop_back();
+            plan_.arrange(instances_);
         }
     }
     CallScope scope(*this);
@@ -255,23 +217,12 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
     }
     for (auto& [string, buffer] : gauge->text_buffers)
         gauge->bound_texts.emplace_back(const_cast<StringElement*>(string), &buffer);
-    gauge->plans.resize(gauge->elements.size());
-    for (std::size_t i = 0; i < gauge->elements.size(); ++i) {
-        Element* element = gauge->elements[i].element;
-        ElementPlan& plan = gauge->plans[i];
-        HostVariable* sources[3]{};
-        const int count = element_sources(element, sources);
-        for (int k = 0; k < count; ++k) plan.sources[k] = &variables_.slot(sources[k]->token);
-        if (element->kind == ElementKind::string)
-            plan.text = &gauge->text_buffers[reinterpret_cast<StringElement*>(element)];
-        if (element->kind == ElementKind::needle) {
-            auto* needle = reinterpret_cast<NeedleElement*>(element);
-            plan.scale = NeedleScale(element->position, needle->table, needle->table_entries);
-        }
-    }
     gauge->areas = read_areas(header->mouse_areas);
     instances_.push_back(std::move(gauge));
     GaugeInstance& placed = *instances_.back();
+    // The elements' sources resolved to their slots and the needles' scales
+    // made before the gauge's installation call, whatever that call changes.
+    plan_.append(placed, variables_);
     call_gauge(placed, Service::install, module_->resource_handle());
     return placed;
 }
@@ -295,6 +246,7 @@ void Host::remove(std::string_view instance_name) {
             break;
         }
     }
+    plan_.arrange(instances_);
 }
 
 void Host::arrange(std::span<const std::string> order) {
@@ -308,6 +260,7 @@ void Host::arrange(std::span<const std::string> order) {
     for (auto& gauge : instances_)
         if (gauge) arranged.push_back(std::move(gauge));
     instances_ = std::move(arranged);
+    plan_.arrange(instances_);
 }
 
 void Host::bind(GaugeInstance& gauge) {
@@ -334,12 +287,7 @@ void Host::update(int cycles) {
     for (int cycle = 0; cycle < cycles; ++cycle) {
         if (held_.gauge && ++held_.cycles >= hold_repeat_delay)
             call_area(*held_.gauge, *held_.area, held_.x, held_.y, held_.flags);
-        for (std::size_t i = 0; i < instances_.size(); ++i) {
-            GaugeInstance& gauge = *instances_[i];
-            call_gauge(gauge, Service::update, 0);
-            update_elements(gauge);
-            ++gauge.updates;
-        }
+        update_gauges();
         if (simulation_) simulation_->after_update(*this);
         if (audio_) audio_->render(audio_frames_per_update_);
     }
@@ -354,7 +302,7 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
 }
 
 [[gnu::always_inline]] inline void Host::refresh(HostVariable& variable,
-                                                 ElementPlan::Source& source) {
+                                                 PlannedElement::Source& source) {
     if (!source || source->token != variable.token) source = &variables_.slot(variable.token);
     if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
     variable.previous_value = variable.current_value;
@@ -362,7 +310,7 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
 }
 
 [[gnu::always_inline]] inline AxisDisplay Host::refresh_axis(HostVariable& source,
-                                                             ElementPlan::Source& slot,
+                                                             PlannedElement::Source& slot,
                                                              UpdateCallback callback,
                                                              Element* element) {
     refresh(source, slot);
@@ -370,118 +318,160 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
     return {.driven = is_driven, .value = callback ? callback(element) : source.current_value};
 }
 
-// Every element's sources are refreshed and its callbacks called, then what it
+// One cycle, gauge after gauge in the plan's order (that of instances_): the
+// gauge's update service, then its elements in drawing order, run by run.
+void Host::update_gauges() {
+    if (plan_.gauges().empty()) return;
+    CallScope scope(*this);
+    for (std::size_t i = 0; i < plan_.gauges().size(); ++i) {
+        GaugeInstance& gauge = *plan_.gauges()[i].instance;
+        Calling calling(calling_, gauge);
+        GaugeHeader* const header = gauge.header;
+        header->parameters = gauge.has_parameters ? gauge.parameters.data() : nullptr;
+        {
+            const PlannedGauge& planned = plan_.gauges()[i];
+            const PlannedText* texts = plan_.texts(planned);
+            for (std::uint32_t t = 0; t < planned.texts; ++t)
+                texts[t].string->text = texts[t].buffer->data();
+        }
+        if (header->callback) header->callback(header, Service::update, 0);
+        if (plan_.gauges()[i].displays != gauge.elements.data() ||
+            plan_.gauges()[i].display_count != gauge.elements.size())
+            plan_.replan(i, variables_);
+        const PlannedGauge& planned = plan_.gauges()[i];
+        PlannedElement* element = plan_.elements(planned);
+        const PlannedRun* const runs = plan_.runs(planned);
+        bool changed = false;
+        for (std::uint32_t r = 0; r < planned.runs; ++r) {
+            const std::uint32_t count = runs[r].count;
+            switch (runs[r].kind) {
+            case ElementKind::static_image:
+                update_run<ElementKind::static_image>(element, count, changed);
+                break;
+            case ElementKind::needle:
+                update_run<ElementKind::needle>(element, count, changed);
+                break;
+            case ElementKind::string:
+                update_run<ElementKind::string>(element, count, changed);
+                break;
+            case ElementKind::slider:
+                update_run<ElementKind::slider>(element, count, changed);
+                break;
+            case ElementKind::icon:
+                update_run<ElementKind::icon>(element, count, changed);
+                break;
+            case ElementKind::moving_image:
+                update_run<ElementKind::moving_image>(element, count, changed);
+                break;
+            case ElementKind::sprite:
+                update_run<ElementKind::sprite>(element, count, changed);
+                break;
+            }
+            element += count;
+        }
+        if (changed) ++gauge.display_changes;
+        ++gauge.updates;
+    }
+}
+
+template <ElementKind kind>
+void Host::update_run(PlannedElement* elements, std::uint32_t count, bool& changed) {
+    for (std::uint32_t n = 0; n < count; ++n) update_element<kind>(elements[n], changed);
+}
+
+// The element's sources are refreshed and its callbacks called, then what it
 // shows is written over what it showed, field by field; a frozen element
 // keeps what it showed and takes only its failure action and flags.
-void Host::update_elements(GaugeInstance& gauge) {
-    CallScope scope(*this);
-    Calling calling(calling_, gauge);
-    bool changed = false;
-    // The module's callbacks cannot reach the instance: its lists stay put.
-    ElementDisplay* const displays = gauge.elements.data();
-    ElementPlan* const plans = gauge.plans.data();
-    const std::size_t count = gauge.elements.size();
-    for (std::size_t n = 0; n < count; ++n) {
-        ElementDisplay& display = displays[n];
-        ElementPlan& plan = plans[n];
-        Element* element = display.element;
-        const int action = failure_action(*element, *this);
-        const bool zero = action == FailureAction::zero;
-        const bool keep = action == FailureAction::freeze && display.computed;
-        bool hidden = false;
-        // Driven axes of a zeroed element stand at 0.
-        auto axis = [&](HostVariable& source, ElementPlan::Source& slot, UpdateCallback callback) {
-            AxisDisplay shown = refresh_axis(source, slot, callback, element);
-            if (zero && shown.driven) shown.value = 0;
-            return shown;
-        };
-        switch (element->kind) {
-        case ElementKind::static_image:
-            break;
-        case ElementKind::needle: {
-            auto* needle = reinterpret_cast<NeedleElement*>(element);
-            const double value =
-                refresh_axis(needle->source, plan.sources[0], needle->callback, element).value;
-            if (!plan.scale.made_from(element->position, needle->table, needle->table_entries))
-                plan.scale = NeedleScale(element->position, needle->table, needle->table_entries);
-            const double angle = plan.scale.angle(zero ? 0.0 : value);
-            if (keep) break;
+template <ElementKind kind>
+[[gnu::always_inline]] inline void Host::update_element(PlannedElement& planned, bool& changed) {
+    ElementDisplay& display = *planned.display;
+    Element* const element = planned.element;
+    const int action = failure_action(*element, *this);
+    const bool zero = action == FailureAction::zero;
+    const bool keep = action == FailureAction::freeze && display.computed;
+    bool hidden = false;
+    // Driven axes of a zeroed element stand at 0.
+    auto axis = [&](HostVariable& source, PlannedElement::Source& slot, UpdateCallback callback) {
+        AxisDisplay shown = refresh_axis(source, slot, callback, element);
+        if (zero && shown.driven) shown.value = 0;
+        return shown;
+    };
+    if constexpr (kind == ElementKind::needle) {
+        auto* needle = reinterpret_cast<NeedleElement*>(element);
+        const double value =
+            refresh_axis(needle->source, planned.sources[0], needle->callback, element).value;
+        NeedleScale& scale = plan_.scale(planned);
+        if (!scale.made_from(element->position, needle->table, needle->table_entries))
+            scale = NeedleScale(element->position, needle->table, needle->table_entries);
+        const double angle = scale.angle(zero ? 0.0 : value);
+        if (!keep) {
             show(display.value, value, changed);
             show(display.angle, angle, changed);
-            break;
         }
-        case ElementKind::string: {
-            auto* string = reinterpret_cast<StringElement*>(element);
-            for (int i = 0; i < 3; ++i) refresh(string->sources[i], plan.sources[i]);
-            if (!plan.text) plan.text = &gauge.text_buffers[string];
-            std::vector<char>& buffer = *plan.text;
-            string->text = buffer.data();
-            std::fill(buffer.begin(), buffer.end(), '\0');
-            const double value =
-                string->callback ? string->callback(element) : string->sources[0].current_value;
-            buffer.back() = '\0';
-            if (keep) break;
+    } else if constexpr (kind == ElementKind::string) {
+        auto* string = reinterpret_cast<StringElement*>(element);
+        for (int i = 0; i < 3; ++i) refresh(string->sources[i], planned.sources[i]);
+        std::vector<char>& buffer = plan_.text(planned);
+        string->text = buffer.data();
+        std::fill(buffer.begin(), buffer.end(), '\0');
+        const double value =
+            string->callback ? string->callback(element) : string->sources[0].current_value;
+        buffer.back() = '\0';
+        if (!keep) {
             show(display.value, value, changed);
             const std::string_view text(buffer.data(), strnlen(buffer.data(), buffer.size() - 1));
             if (display.text != text) {
                 display.text.assign(text);
                 changed = true;
             }
-            break;
         }
-        case ElementKind::slider: {
-            auto* slider = reinterpret_cast<SliderElement*>(element);
-            const AxisDisplay x = axis(slider->x.source, plan.sources[0], slider->x.callback);
-            const AxisDisplay y = axis(slider->y.source, plan.sources[1], slider->y.callback);
-            if (keep) break;
+    } else if constexpr (kind == ElementKind::slider) {
+        auto* slider = reinterpret_cast<SliderElement*>(element);
+        const AxisDisplay x = axis(slider->x.source, planned.sources[0], slider->x.callback);
+        const AxisDisplay y = axis(slider->y.source, planned.sources[1], slider->y.callback);
+        if (!keep) {
             show(display.x, x, changed);
             show(display.y, y, changed);
-            break;
         }
-        case ElementKind::icon: {
-            auto* icon = reinterpret_cast<IconElement*>(element);
-            const double value =
-                refresh_axis(icon->source, plan.sources[0], icon->callback, element).value;
-            int image = zero ? 0 : icon_image(*icon, value);
-            if (image >= icon->image_count) image = -1;  // past its images: none shown
-            hidden = image < 0;
-            if (keep) break;
+    } else if constexpr (kind == ElementKind::icon) {
+        auto* icon = reinterpret_cast<IconElement*>(element);
+        const double value =
+            refresh_axis(icon->source, planned.sources[0], icon->callback, element).value;
+        int image = zero ? 0 : icon_image(*icon, value);
+        if (image >= icon->image_count) image = -1;  // past its images: none shown
+        hidden = image < 0;
+        if (!keep) {
             show(display.value, value, changed);
             show(display.image, image, changed);
-            break;
         }
-        case ElementKind::moving_image: {
-            auto* moving = reinterpret_cast<MovingImageElement*>(element);
-            const AxisDisplay x = axis(moving->x.source, plan.sources[0], moving->x.callback);
-            const AxisDisplay y = axis(moving->y.source, plan.sources[1], moving->y.callback);
-            if (keep) break;
+    } else if constexpr (kind == ElementKind::moving_image) {
+        auto* moving = reinterpret_cast<MovingImageElement*>(element);
+        const AxisDisplay x = axis(moving->x.source, planned.sources[0], moving->x.callback);
+        const AxisDisplay y = axis(moving->y.source, planned.sources[1], moving->y.callback);
+        if (!keep) {
             show(display.x, x, changed);
             show(display.y, y, changed);
-            break;
         }
-        case ElementKind::sprite: {
-            auto* sprite = reinterpret_cast<SpriteElement*>(element);
-            const AxisDisplay x = axis(sprite->x.source, plan.sources[0], sprite->x.callback);
-            const AxisDisplay y = axis(sprite->y.source, plan.sources[1], sprite->y.callback);
-            const AxisDisplay rotation =
-                axis(sprite->rotation.source, plan.sources[2], sprite->rotation.callback);
-            double angle = (zero ? 0.0 : rotation.value) * sprite->rotation.scale;
-            if (!std::isfinite(angle)) angle = 0;  // as a needle without a table
-            if (keep) break;
+    } else if constexpr (kind == ElementKind::sprite) {
+        auto* sprite = reinterpret_cast<SpriteElement*>(element);
+        const AxisDisplay x = axis(sprite->x.source, planned.sources[0], sprite->x.callback);
+        const AxisDisplay y = axis(sprite->y.source, planned.sources[1], sprite->y.callback);
+        const AxisDisplay rotation =
+            axis(sprite->rotation.source, planned.sources[2], sprite->rotation.callback);
+        double angle = (zero ? 0.0 : rotation.value) * sprite->rotation.scale;
+        if (!std::isfinite(angle)) angle = 0;  // as a needle without a table
+        if (!keep) {
             show(display.x, x, changed);
             show(display.y, y, changed);
             show(display.rotation, rotation, changed);
             show(display.angle, angle, changed);
-            break;
         }
-        }
-        show(display.failure_action, action, changed);
-        show(display.flags, element->image_flags, changed);
-        if (keep) continue;  // keeps what it last showed
-        show(display.computed, true, changed);
-        show(display.hidden, hidden || action == FailureAction::hide, changed);
     }
-    if (changed) ++gauge.display_changes;
+    show(display.failure_action, action, changed);
+    show(display.flags, element->image_flags, changed);
+    if (keep) return;  // keeps what it last showed
+    show(display.computed, true, changed);
+    show(display.hidden, hidden || action == FailureAction::hide, changed);
 }
 
 bool Host::click(std::string_view instance_name, int x, int y, std::uint32_t button) {

@@ -19,7 +19,7 @@
 #include "host/core/audio_capture.h"
 #include "host/core/module_file.h"
 #include "host/core/mouse.h"
-#include "host/core/needle_angle.h"
+#include "host/core/update_plan.h"
 #include "host/core/variables.h"
 #include "kestrel/gauge_interface.h"
 
@@ -61,22 +61,6 @@ struct ElementDisplay {
     int failure_action = FailureAction::none;
 };
 
-// The host's own record of one element, made when the gauge is placed, so
-// that the update cycle looks nothing up: the store slot of each of the
-// element's sources (in the order of its record: a needle's or icon's one
-// source, a string's three, the x, y and rotation axes), its string's text
-// buffer and its needle's scale. A source whose token the module changes is
-// resolved again on the next update, a needle whose table it changes gets its
-// scale made again.
-struct ElementPlan {
-    // The slot of the token the source named when last read (a slot knows
-    // its token); null before the first.
-    using Source = const VariableStore::Slot*;
-    Source sources[3]{};
-    std::vector<char>* text = nullptr;  // a string's buffer in text_buffers
-    NeedleScale scale{};
-};
-
 // A gauge placed on the panel. Instances of one gauge share its static
 // records; each has its own parameter text and string buffers, which the host
 // binds before every call into the instance.
@@ -86,7 +70,6 @@ struct GaugeInstance {
     bool has_parameters = false;
     std::vector<char> parameters;  // writable copy, zero-terminated
     std::vector<ElementDisplay> elements;
-    std::vector<ElementPlan> plans;  // the host's: one per element, in the order of elements
     // The host's: text_buffers as a list, bound before every call.
     std::vector<std::pair<StringElement*, std::vector<char>*>> bound_texts;
     std::map<const StringElement*, std::vector<char>> text_buffers;
@@ -242,11 +225,17 @@ private:
     class CallScope;
     void bind(GaugeInstance& gauge);
     void call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra);
-    void update_elements(GaugeInstance& gauge);
+    // One update cycle of the gauges, through the plan.
+    void update_gauges();
+    // A run of elements of one kind; notes whether what any of them shows changed.
+    template <ElementKind kind>
+    void update_run(PlannedElement* elements, std::uint32_t count, bool& changed);
+    template <ElementKind kind>
+    void update_element(PlannedElement& planned, bool& changed);
     // An element source's refresh through its slot (resolved again first if
     // the module changed its token), as on_lookup_var refreshes it.
-    void refresh(HostVariable& variable, ElementPlan::Source& source);
-    AxisDisplay refresh_axis(HostVariable& source, ElementPlan::Source& slot,
+    void refresh(HostVariable& variable, PlannedElement::Source& source);
+    AxisDisplay refresh_axis(HostVariable& source, PlannedElement::Source& slot,
                              UpdateCallback callback, Element* element);
     // Calls the area's routine with the point relative to its box, or sends
     // the event it names when it has no routine; then tells the simulation.
@@ -267,6 +256,7 @@ private:
     std::unique_ptr<ModuleFile> module_;
     VariableStore variables_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
+    UpdatePlan plan_;  // the instances' elements, in the order of instances_
     std::set<std::int32_t> failures_;
     std::vector<SentEvent> events_;
     std::vector<std::string> event_senders_;  // beside events_, one an event

@@ -114,6 +114,8 @@ NeedleScale::NeedleScale(Point pivot, const NonlinearityEntry* table, int entrie
     for (int i = 0; i < entries; ++i) {
         Mark& mark = marks_[static_cast<std::size_t>(i)];
         mark.value = table[i].value;
+        mark.x = table[i].x;
+        mark.y = table[i].y;
         if (i == 0) {
             mark.angle = raw_a;
         } else {

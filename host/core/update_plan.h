@@ -1,0 +1,114 @@
+// The update cycle's plan: what the host needs of every placed gauge's
+// elements, laid out flat in update order (gauge after gauge, each gauge's
+// elements in drawing order), so that a cycle walks contiguous records and
+// chooses what to do once for each run of elements of one kind.
+//
+// The plan is the host's own (Host keeps it beside its instances): a gauge's
+// part is made when the gauge is placed, before its installation call, and
+// the plan is laid out again whenever a gauge is placed or removed or the
+// order changes. What the module may change in its records after that is
+// never taken from the plan without a check:
+//   - an element's kind is the type of its record, fixed when it was declared;
+//     the plan holds it;
+//   - a source's slot knows its token: a source the module points at another
+//     token is found again when it is next read;
+//   - a needle's scale knows the pivot, the table and the entries it was made
+//     from: it is made again when any of them differs (NeedleScale::made_from);
+//   - the callbacks, image flags, failure lists and every other field of an
+//     element are read from its record on every cycle, as are the instance's
+//     parameter text and element list (a plan whose displays are no longer the
+//     instance's is laid out again before the gauge is updated).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/core/needle_angle.h"
+#include "host/core/variables.h"
+#include "kestrel/gauge_interface.h"
+
+namespace kestrel::host {
+
+struct ElementDisplay;
+struct GaugeInstance;
+
+// One element of the plan.
+struct PlannedElement {
+    Element* element = nullptr;
+    ElementDisplay* display = nullptr;  // the instance's record of what it shows
+    // The slot of each source of the record, in the order of its record (a
+    // needle's or icon's one source, a string's three, the x, y and rotation
+    // axes); null for none yet.
+    using Source = const VariableStore::Slot*;
+    Source sources[3]{};
+    // A needle's scale (UpdatePlan::scale), a string's text buffer
+    // (UpdatePlan::text); 0 for the other kinds.
+    std::uint32_t part = 0;
+};
+
+// Consecutive elements of one gauge and one kind.
+struct PlannedRun {
+    ElementKind kind = ElementKind::static_image;
+    std::uint32_t count = 0;
+};
+
+// One placed gauge of the plan: its elements, runs and bound texts are the
+// ranges of the plan's lists from the firsts given.
+struct PlannedGauge {
+    GaugeInstance* instance = nullptr;
+    std::uint32_t first_element = 0, elements = 0;
+    std::uint32_t first_run = 0, runs = 0;
+    std::uint32_t first_text = 0, texts = 0;
+    // The instance's list of displays the elements' point into.
+    const ElementDisplay* displays = nullptr;
+    std::size_t display_count = 0;
+};
+
+// A string's text, bound into its record before every call into the instance.
+struct PlannedText {
+    StringElement* string = nullptr;
+    std::vector<char>* buffer = nullptr;  // in the instance's text_buffers
+};
+
+class UpdatePlan {
+public:
+    // Adds the gauge, placed last: its elements' sources resolved to their
+    // slots in `variables`, each needle's scale made.
+    void append(GaugeInstance& gauge, VariableStore& variables);
+    // Lays the plan out again for the gauges placed now, in this order; each
+    // keeps what the plan had made for it (its slots and scales).
+    void arrange(const std::vector<std::unique_ptr<GaugeInstance>>& instances);
+    // Makes the part of the gauge at `index` again from its instance as it
+    // is now, in its place.
+    void replan(std::size_t index, VariableStore& variables);
+
+    std::vector<PlannedGauge>& gauges() { return gauges_; }
+    PlannedElement* elements(const PlannedGauge& gauge) {
+        return elements_.data() + gauge.first_element;
+    }
+    const PlannedRun* runs(const PlannedGauge& gauge) const {
+        return runs_.data() + gauge.first_run;
+    }
+    const PlannedText* texts(const PlannedGauge& gauge) const {
+        return texts_.data() + gauge.first_text;
+    }
+    NeedleScale& scale(const PlannedElement& needle) { return scales_[needle.part]; }
+    std::vector<char>& text(const PlannedElement& string) { return *buffers_[string.part]; }
+
+private:
+    // The gauge's part, added at the end of every list but the gauges'.
+    PlannedGauge make(GaugeInstance& gauge, VariableStore& variables);
+    // The part of `gauge` in `from`, added at the end of every list.
+    void take(UpdatePlan& from, const PlannedGauge& gauge);
+
+    std::vector<PlannedGauge> gauges_;
+    std::vector<PlannedElement> elements_;
+    std::vector<PlannedRun> runs_;
+    std::vector<PlannedText> texts_;
+    std::vector<NeedleScale> scales_;
+    std::vector<std::vector<char>*> buffers_;
+};
+
+}  // namespace kestrel::host
