@@ -28,6 +28,21 @@ const Bitmap* ModuleBitmaps::find(std::int32_t id) {
     return found->second ? &*found->second : nullptr;
 }
 
+const BitmapInfo* ModuleBitmaps::info(std::int32_t id) {
+    if (auto decoded = decoded_.find(id); decoded != decoded_.end())
+        return decoded->second ? &decoded->second->info : nullptr;
+    auto found = headers_.find(id);
+    if (found == headers_.end()) {
+        std::optional<BitmapInfo> header;
+        if (resource_id(id))
+            if (auto bytes = platform::find_resource(module_, platform::resource_type::bitmap,
+                                                     static_cast<std::uint16_t>(id)))
+                header = read_bitmap_info(*bytes);
+        found = headers_.emplace(id, header).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
 std::optional<std::uint64_t> ModuleBitmaps::checksum() {
     if (!checksum_) {
         const platform::ResourceBytes script = platform::carried_resource_script(module_);

@@ -57,9 +57,9 @@ std::vector<std::int32_t> bitmaps_named(const Element& element) {
 }
 
 // Bitmap `id` of element `number`, or the error that names them.
-const Bitmap& element_bitmap(const GaugeInstance& gauge, BitmapSource& bitmaps, std::size_t number,
-                             std::int32_t id) {
-    if (const Bitmap* found = bitmaps.find(id)) return *found;
+const BitmapInfo& element_bitmap(const GaugeInstance& gauge, BitmapSource& bitmaps,
+                                 std::size_t number, std::int32_t id) {
+    if (const BitmapInfo* found = bitmaps.info(id)) return *found;
     const Element& element = *gauge.elements[number].element;
     throw HostError(gauge.name + ", element " + std::to_string(number + 1) + " (" +
                     element_kind_name(element.kind) + "): bitmap " + std::to_string(id) + " " +
@@ -81,21 +81,22 @@ public:
           cache_(cache),
           options_(options),
           placed_(placed) {
-        const Bitmap& background = bitmap(0, gauge_.elements[0].element->bitmap);
-        picture_ = {background.info.width, background.info.height};
+        const BitmapInfo& background = bitmap(0, gauge_.elements[0].element->bitmap);
+        picture_ = {background.width, background.height};
         sx_ = picture_.width > 0 ? static_cast<double>(placed.width) / picture_.width : 1;
         sy_ = picture_.height > 0 ? static_cast<double>(placed.height) / picture_.height : 1;
         clip_ =
             clip.intersect({placed.x, placed.y, placed.x + placed.width, placed.y + placed.height});
     }
 
-    const Bitmap& bitmap(std::size_t number, std::int32_t id) {
+    const BitmapInfo& bitmap(std::size_t number, std::int32_t id) {
         return element_bitmap(gauge_, bitmaps_, number, id);
     }
 
-    // A bitmap and its id, by which its scaled pictures are kept.
+    // A bitmap's size and its id, by which the cache finds its pictures
+    // (and decodes it only when it has to convert it).
     struct Picture {
-        const Bitmap& bitmap;
+        const BitmapInfo& info;
         std::int32_t id;
     };
     Picture picture(std::size_t number, std::int32_t id) { return {bitmap(number, id), id}; }
@@ -133,8 +134,8 @@ private:
     // copied.
     void draw_fixed(Picture picture, std::size_t number, const ElementDisplay& display, Point at) {
         const double x = at.x * sx_, y = at.y * sy_;
-        auto placed = cache_.get(picture.bitmap, picture.id, keying(number), brightness(display),
-                                 sx_, sy_, fraction(x), fraction(y), edges_from(at.x, at.y));
+        auto placed = cache_.get(picture.id, keying(number), brightness(display), sx_, sy_,
+                                 fraction(x), fraction(y), edges_from(at.x, at.y));
         lay(*placed, Affine::translation(placed_.x + std::floor(x), placed_.y + std::floor(y)));
     }
 
@@ -159,16 +160,15 @@ private:
     void draw_moving(Picture picture, std::size_t number, const ElementDisplay& display,
                      const Affine& to_picture, bool turns,
                      std::optional<Picture> window = std::nullopt, Point window_at = {}) {
-        auto converted =
-            cache_.get(picture.bitmap, picture.id, keying(number), brightness(display));
+        auto converted = cache_.get(picture.id, keying(number), brightness(display));
         if (!scaled() || turns) {
             std::shared_ptr<const Surface> through;
             int mask_x = 0, mask_y = 0;
             if (window) {
                 const double x = window_at.x * sx_, y = window_at.y * sy_;
                 through =
-                    cache_.get(window->bitmap, window->id, Keying::black_is_transparent, 1, sx_,
-                               sy_, fraction(x), fraction(y), edges_from(window_at.x, window_at.y));
+                    cache_.get(window->id, Keying::black_is_transparent, 1, sx_, sy_, fraction(x),
+                               fraction(y), edges_from(window_at.x, window_at.y));
                 mask_x =
                     clamp_int(std::int64_t(placed_.x) + static_cast<std::int64_t>(std::floor(x)));
                 mask_y =
@@ -190,7 +190,7 @@ private:
         if (!to_picture.invertible()) return;
         // The picture pixels it covers, within the gauge and the window.
         double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
-        const double w = picture.bitmap.info.width, h = picture.bitmap.info.height;
+        const double w = picture.info.width, h = picture.info.height;
         for (auto [u, v] : {std::pair{0.0, 0.0}, {w, 0.0}, {0.0, h}, {w, h}}) {
             double x = to_picture.xx * u + to_picture.xy * v + to_picture.tx;
             double y = to_picture.yx * u + to_picture.yy * v + to_picture.ty;
@@ -204,14 +204,13 @@ private:
                      static_cast<int>(std::ceil(std::min(bottom, 1e9))) + 1};
         covered = covered.intersect(picture_clip());
         if (window)
-            covered = covered.intersect(
-                {window_at.x, window_at.y,
-                 clamp_int(std::int64_t(window_at.x) + window->bitmap.info.width),
-                 clamp_int(std::int64_t(window_at.y) + window->bitmap.info.height)});
+            covered =
+                covered.intersect({window_at.x, window_at.y,
+                                   clamp_int(std::int64_t(window_at.x) + window->info.width),
+                                   clamp_int(std::int64_t(window_at.y) + window->info.height)});
         if (covered.empty()) return;
         std::shared_ptr<const Surface> through;
-        if (window)
-            through = cache_.get(window->bitmap, window->id, Keying::black_is_transparent, 1);
+        if (window) through = cache_.get(window->id, Keying::black_is_transparent, 1);
         Surface drawn(covered.x1 - covered.x0, covered.y1 - covered.y0);
         composite(drawn,
                   {.source = converted.get(),
@@ -308,9 +307,9 @@ private:
         const Picture strip = picture(number, element.bitmap);
         const Picture window = picture(number, next_id(element.bitmap));
         double dx = strip_offset(display.x.value, moving.x.minimum, moving.x.maximum,
-                                 strip.bitmap.info.width, window.bitmap.info.width);
+                                 strip.info.width, window.info.width);
         double dy = strip_offset(display.y.value, moving.y.minimum, moving.y.maximum,
-                                 strip.bitmap.info.height, window.bitmap.info.height);
+                                 strip.info.height, window.info.height);
         draw_moving(strip, number, display,
                     Affine::translation(element.position.x - dx, element.position.y - dy), false,
                     window, element.position);
@@ -328,8 +327,7 @@ private:
             Affine::translation(cx, cy)
                 .after(Affine::rotation(-angle))  // a positive rotation turns a card anticlockwise
                 .after(Affine::scaling(sprite.texture_scale_x, sprite.texture_scale_y))
-                .after(Affine::translation(-texture.bitmap.info.width / 2.0,
-                                           -texture.bitmap.info.height / 2.0));
+                .after(Affine::translation(-texture.info.width / 2.0, -texture.info.height / 2.0));
         draw_moving(texture, number, display, to_picture, true, companion, element.position);
     }
 
@@ -386,8 +384,9 @@ private:
 
 PictureSize gauge_picture_size(const GaugeInstance& gauge, BitmapSource& bitmaps) {
     if (gauge.elements.empty()) throw HostError(gauge.name + " has no elements to draw");
-    const Bitmap& background = element_bitmap(gauge, bitmaps, 0, gauge.elements[0].element->bitmap);
-    return {background.info.width, background.info.height};
+    const BitmapInfo& background =
+        element_bitmap(gauge, bitmaps, 0, gauge.elements[0].element->bitmap);
+    return {background.width, background.height};
 }
 
 // Every bitmap of every element, so that a missing one is found at once.
@@ -419,7 +418,7 @@ Image draw_gauge(const GaugeInstance& gauge, BitmapSource& bitmaps, FontLibrary&
     check_gauge_bitmaps(gauge, bitmaps);
     const PictureSize size = gauge_picture_size(gauge, bitmaps);
     Surface layer(size.width, size.height);
-    PictureCache cache(single_gauge_budget);
+    PictureCache cache(single_gauge_budget, bitmaps);
     draw_gauge_elements(layer.pixman(), gauge, bitmaps, fonts, cache, options,
                         {0, 0, size.width, size.height}, {0, 0, size.width, size.height}, 0,
                         gauge.elements.size());

@@ -96,10 +96,7 @@ struct PanelRenderer::State {
     std::vector<Background> backgrounds;
 
     State(BitmapSource& b, FontLibrary& f, std::size_t budget, PictureStore* store)
-        : bitmaps(b),
-          fonts(f),
-          layer_budget(budget / 2),
-          pictures(budget - budget / 2, store, &b) {}
+        : bitmaps(b), fonts(f), layer_budget(budget / 2), pictures(budget - budget / 2, b, store) {}
 
     void drop_layers() {
         for (GaugeCache& gauge : gauges) gauge.layer_built = false, gauge.layer.reset();

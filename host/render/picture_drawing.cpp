@@ -154,6 +154,75 @@ void set_filter(pixman_image_t* source, double footprint_x, double footprint_y, 
         throw HostError("cannot make the filter to scale a picture");
 }
 
+// The pixels [x0, x1) of target row y whose samples may take anything from a
+// picture of w x h pixels that `back` takes target points to, a sample
+// reaching `reach` source pixels about its point: [first, last), empty
+// when first >= last.
+std::pair<int, int> row_span(const Affine& back, double w, double h, double reach, int y, int x0,
+                             int x1) {
+    double first = x0, last = x1;
+    const double centre_y = y + 0.5;
+    // Along the row, source u = a * (x + 0.5) + b, held to [-reach, extent + reach].
+    for (auto [a, b, extent] : {std::tuple{back.xx, back.xy * centre_y + back.tx, w},
+                                std::tuple{back.yx, back.yy * centre_y + back.ty, h}}) {
+        const double low = -reach, high = extent + reach;
+        if (std::abs(a) < 1e-12) {
+            if (b < low || b > high) return {x0, x0};
+            continue;
+        }
+        double from = (low - b) / a - 0.5, to = (high - b) / a - 0.5;
+        if (from > to) std::swap(from, to);
+        first = std::max(first, std::floor(from));
+        last = std::min(last, std::ceil(to) + 1);
+    }
+    if (!(first < last)) return {x0, x0};
+    return {static_cast<int>(first), static_cast<int>(last)};
+}
+
+// The tiles a scaling fills, in target pixels a side.
+constexpr int scale_tile = 32;
+
+// Whether any pixel of a rectangle of a picture has coverage, from a table
+// of the counts of such pixels above and left of each pixel (only `kept` of
+// the picture, beyond which it is transparent or repeats its edge).
+class CoverCount {
+public:
+    CoverCount(const Image& image, Clip kept) : kept_(kept), width_(kept.x1 - kept.x0 + 1) {
+        const int height = kept.y1 - kept.y0;
+        counts_.assign(static_cast<std::size_t>(width_) * (height + 1), 0);
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t row = 0;
+            const Rgba* line = image.data() + static_cast<std::size_t>(kept.y0 + y) * image.width();
+            for (int x = 0; x < width_ - 1; ++x) {
+                row += line[kept.x0 + x].a != 0;
+                at(x + 1, y + 1) = at(x + 1, y) + row;
+            }
+        }
+    }
+    // Any pixel with coverage in [u0, u1) x [v0, v1) of the picture, the
+    // rectangle taken into `kept` (what lies beyond it is transparent or
+    // repeats its edge, which the rectangle then takes in).
+    bool any(double u0, double v0, double u1, double v1) const {
+        auto clamp = [](double value, int low, int high) {
+            return static_cast<int>(std::clamp(std::floor(value), double(low), double(high)));
+        };
+        const int x0 = clamp(u0, kept_.x0, kept_.x1 - 1) - kept_.x0;
+        const int x1 = clamp(u1, kept_.x0, kept_.x1 - 1) - kept_.x0 + 1;
+        const int y0 = clamp(v0, kept_.y0, kept_.y1 - 1) - kept_.y0;
+        const int y1 = clamp(v1, kept_.y0, kept_.y1 - 1) - kept_.y0 + 1;
+        return get(x1, y1) - get(x0, y1) - get(x1, y0) + get(x0, y0) != 0;
+    }
+
+private:
+    std::uint32_t& at(int x, int y) { return counts_[static_cast<std::size_t>(y) * width_ + x]; }
+    std::uint32_t get(int x, int y) const {
+        return counts_[static_cast<std::size_t>(y) * width_ + x];
+    }
+    Clip kept_;
+    int width_;
+    std::vector<std::uint32_t> counts_;
+};
+
 }  // namespace
 
 Affine Affine::rotation(double degrees) {
@@ -230,6 +299,8 @@ Surface convert(const Bitmap& picture, Keying keying, float brightness) {
     return Surface(std::move(image));
 }
 
+const char* scaling_build() { return __DATE__ " " __TIME__; }
+
 ScaledSize scaled_size(int width, int height, double sx, double sy, double phase_x,
                        double phase_y) {
     auto side = [](int pixels, double scale, double phase) {
@@ -289,8 +360,29 @@ Surface scale(const Surface& from, double sx, double sy, double phase_x, double 
     if (!set_transform(source, back)) return to;
     set_filter(source, 1 / sx, 1 / sy, kept_subsample_bits);
     PixmanImage target = view(to.image(), {0, 0, width, height});
-    pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target.image, 0, 0, 0, 0, 0, 0, width,
-                             height);
+    // Where all the filter can reach is transparent the result stays so:
+    // those tiles are not filtered (a bezel's middle, most of a glass).
+    const CoverCount cover(from.image(), kept);
+    const double reach_x = 1 / std::min(sx, 1.0) / 2 + 2, reach_y = 1 / std::min(sy, 1.0) / 2 + 2;
+    for (int y0 = 0; y0 < height; y0 += scale_tile) {
+        const int y1 = std::min(height, y0 + scale_tile);
+        const double v0 = (y0 - phase_y) / sy - reach_y, v1 = (y1 - phase_y) / sy + reach_y;
+        int run = -1;  // the first tile of a run of tiles to filter
+        for (int x0 = 0; x0 < width + scale_tile; x0 += scale_tile) {
+            bool drawn = false;
+            if (x0 < width) {
+                const int x1 = std::min(width, x0 + scale_tile);
+                drawn =
+                    cover.any((x0 - phase_x) / sx - reach_x, v0, (x1 - phase_x) / sx + reach_x, v1);
+            }
+            if (drawn && run < 0) run = x0;
+            if (!drawn && run >= 0) {
+                pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target.image, run, y0, 0,
+                                         0, run, y0, std::min(width, x0) - run, y1 - y0);
+                run = -1;
+            }
+        }
+    }
     return to;
 }
 
@@ -308,8 +400,9 @@ void composite(pixman_image* target, const Composite& draw) {
     }
     const bool copy = forward.xx == 1 && forward.yy == 1 && forward.xy == 0 && forward.yx == 0 &&
                       whole(forward.tx) && whole(forward.ty);
-    // A bilinear sample takes from up to a pixel beyond the picture's edge.
-    const int margin = copy ? 0 : 1;
+    // A bilinear sample takes from up to a pixel beyond the picture's edge,
+    // one averaged over a footprint from up to two.
+    const int margin = copy ? 0 : draw.smooth ? 2 : 1;
     Clip region{
         clamp_coordinate(std::floor(left)) - margin, clamp_coordinate(std::floor(top)) - margin,
         clamp_coordinate(std::ceil(right)) + margin, clamp_coordinate(std::ceil(bottom)) + margin};
@@ -345,20 +438,55 @@ void composite(pixman_image* target, const Composite& draw) {
                                  width, height);
         return;
     }
-    // Source coordinates of the target pixels from the region's corner.
+    // Source coordinates of the target pixels from the region's corner. The
+    // pictures are seen as pixman's fast filters read them (see view()):
+    // the source, its transform and filter, and the target alike.
     const Affine back = forward.inverse().after(Affine::translation(region.x0, region.y0));
-    if (!set_transform(source, back)) return;
+    PixmanImage turned =
+        view(draw.source->image(), {0, 0, draw.source->width(), draw.source->height()});
+    PixmanImage onto(pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, pixman_image_get_width(target), pixman_image_get_height(target),
+        pixman_image_get_data(target), pixman_image_get_stride(target)));
+    if (!onto.image) throw HostError("cannot make a picture to draw into");
+    if (draw.pad) pixman_image_set_repeat(turned.image, PIXMAN_REPEAT_PAD);
+    if (!set_transform(turned.image, back)) return;
     if (draw.nearest)
-        pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_filter(turned.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     else if (draw.smooth)
-        set_filter(source, std::hypot(back.xx, back.xy), std::hypot(back.yx, back.yy),
+        set_filter(turned.image, std::hypot(back.xx, back.xy), std::hypot(back.yx, back.yy),
                    turned_subsample_bits);
     else
-        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_composite32(op, source, mask, target, 0, 0, mx, my, region.x0, region.y0, width,
-                             height);
-    pixman_image_set_transform(source, nullptr);
-    pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_filter(turned.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // A picture turned covers a slanted part of its bounding box: laid over,
+    // only the pixels of each row that can take from it are drawn, when
+    // that spares many.
+    std::vector<std::pair<int, int>> spans;
+    if (!draw.replace && (forward.xy != 0 || forward.yx != 0)) {
+        const Affine to_source = forward.inverse();
+        const double reach =
+            1 + (draw.smooth ? std::max(std::hypot(back.xx, back.xy), std::hypot(back.yx, back.yy))
+                             : 0);
+        std::size_t covered = 0;
+        for (int y = region.y0; y < region.y1; ++y) {
+            spans.push_back(row_span(to_source, w, h, reach, y, region.x0, region.x1));
+            covered +=
+                static_cast<std::size_t>(std::max(0, spans.back().second - spans.back().first));
+        }
+        if (covered * 4 > static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
+            spans.clear();
+    }
+    if (spans.empty()) {
+        pixman_image_composite32(op, turned.image, mask, onto.image, 0, 0, mx, my, region.x0,
+                                 region.y0, width, height);
+    } else {
+        for (int y = region.y0; y < region.y1; ++y) {
+            const auto [first, last] = spans[static_cast<std::size_t>(y - region.y0)];
+            if (first >= last) continue;
+            const int dx = first - region.x0, dy = y - region.y0;
+            pixman_image_composite32(op, turned.image, mask, onto.image, dx, dy, mx + dx, my + dy,
+                                     first, y, last - first, 1);
+        }
+    }
 }
 
 void composite(Surface& target, const Composite& draw) { composite(target.pixman(), draw); }
@@ -384,18 +512,21 @@ void lay_over(Image& target, const Image& picture, int x, int y, int scale) {
     target = canvas.release();
 }
 
-std::shared_ptr<const Surface> PictureCache::get(const Bitmap& picture, std::int32_t id,
-                                                 Keying keying, float brightness, double sx,
-                                                 double sy, double phase_x, double phase_y,
-                                                 Edges edges) {
+std::shared_ptr<const Surface> PictureCache::get(std::int32_t id, Keying keying, float brightness,
+                                                 double sx, double sy, double phase_x,
+                                                 double phase_y, Edges edges) {
     if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) edges = {};
-    const Key key{&picture, static_cast<int>(keying), brightness, sx, sy, phase_x, phase_y, edges};
+    const Key key{id, static_cast<int>(keying), brightness, sx, sy, phase_x, phase_y, edges};
     if (auto found = entries_.find(key); found != entries_.end()) return found->second;
     std::shared_ptr<const Surface> made;
-    if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0)
-        made = std::make_shared<const Surface>(convert(picture, keying, brightness));
-    else
-        made = scaled(picture, id, keying, brightness, sx, sy, phase_x, phase_y, edges);
+    if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) {
+        const Bitmap* picture = source_.find(id);
+        if (!picture)
+            throw HostError("bitmap " + std::to_string(id) + " " + source_.why_missing(id));
+        made = std::make_shared<const Surface>(convert(*picture, keying, brightness));
+    } else {
+        made = scaled(id, keying, brightness, sx, sy, phase_x, phase_y, edges);
+    }
     if (made->bytes() > budget_) return made;  // drawn, never kept
     if (bytes_ + made->bytes() > budget_) clear();
     bytes_ += made->bytes();
@@ -403,15 +534,16 @@ std::shared_ptr<const Surface> PictureCache::get(const Bitmap& picture, std::int
     return made;
 }
 
-std::shared_ptr<const Surface> PictureCache::scaled(const Bitmap& picture, std::int32_t id,
-                                                    Keying keying, float brightness, double sx,
-                                                    double sy, double phase_x, double phase_y,
-                                                    Edges edges) {
+std::shared_ptr<const Surface> PictureCache::scaled(std::int32_t id, Keying keying,
+                                                    float brightness, double sx, double sy,
+                                                    double phase_x, double phase_y, Edges edges) {
     std::optional<StoredPictureKey> stored;
-    if (store_ && source_ && id >= 0)
-        if (const std::optional<std::uint64_t> sum = source_->checksum()) {
+    const BitmapInfo* info = source_.info(id);
+    if (!info) throw HostError("bitmap " + std::to_string(id) + " " + source_.why_missing(id));
+    if (store_)
+        if (const std::optional<std::uint64_t> sum = source_.checksum()) {
             const ScaledSize size =
-                scaled_size(picture.info.width, picture.info.height, sx, sy, phase_x, phase_y);
+                scaled_size(info->width, info->height, sx, sy, phase_x, phase_y);
             stored = StoredPictureKey{.source = *sum,
                                       .bitmap = id,
                                       .keying = keying,
@@ -428,7 +560,7 @@ std::shared_ptr<const Surface> PictureCache::scaled(const Bitmap& picture, std::
                 return std::make_shared<const Surface>(std::move(*kept));
             }
         }
-    auto converted = get(picture, id, keying, brightness);
+    auto converted = get(id, keying, brightness);
     auto made = std::make_shared<const Surface>(scale(*converted, sx, sy, phase_x, phase_y, edges));
     ++scalings_;
     if (stored) store_->write(*stored, *made);

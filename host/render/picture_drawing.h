@@ -91,6 +91,11 @@ struct Edges {
     int x0 = -(1 << 30), y0 = -(1 << 30), x1 = 1 << 30, y1 = 1 << 30;
     auto operator<=>(const Edges&) const = default;
 };
+// Names this build of scale() (when it was compiled): pictures kept between
+// runs by another build are scaled again, so that a changed filter never
+// meets pictures its forerunner scaled.
+const char* scaling_build();
+
 // Throws HostError for a scale that is not positive and finite.
 Surface scale(const Surface& from, double sx, double sy, double phase_x, double phase_y,
               Edges edges = {});
@@ -133,24 +138,24 @@ struct ScaledSize {
 };
 ScaledSize scaled_size(int width, int height, double sx, double sy, double phase_x, double phase_y);
 
-// Bitmaps converted and pre-scaled, kept for reuse within a memory budget:
-// when a new one would pass it, all are dropped first. A bitmap is known by
-// its address, so the source's pictures must stay as they are while the
-// cache lives. With a store, the pictures it scales are kept there too and
-// taken from there in another run (picture_store.h), under the source's
-// checksum and the bitmap's id; without one, or when the source gives no
-// checksum, they are scaled once a cache.
+// The bitmaps of a source converted and pre-scaled, kept for reuse within a
+// memory budget: when a new one would pass it, all are dropped first. A
+// bitmap is known by its id, so the source's pictures must stay as they are
+// while the cache lives. With a store, the pictures it scales are kept there
+// too and taken from there in another run (picture_store.h), under the
+// source's checksum: a picture taken so is never decoded. Without one, or
+// when the source gives no checksum, they are scaled once a cache.
 class PictureCache {
 public:
-    explicit PictureCache(std::size_t budget_bytes, PictureStore* store = nullptr,
-                          BitmapSource* source = nullptr)
-        : budget_(budget_bytes), store_(store), source_(source) {}
+    PictureCache(std::size_t budget_bytes, BitmapSource& source, PictureStore* store = nullptr)
+        : budget_(budget_bytes), source_(source), store_(store) {}
 
-    // `picture` (bitmap `id` of the source) converted and scaled to (sx, sy)
-    // with its corner at (phase_x, phase_y); see scale().
-    std::shared_ptr<const Surface> get(const Bitmap& picture, std::int32_t id, Keying keying,
-                                       float brightness, double sx = 1, double sy = 1,
-                                       double phase_x = 0, double phase_y = 0, Edges edges = {});
+    // Bitmap `id` of the source converted and scaled to (sx, sy) with its
+    // corner at (phase_x, phase_y); see scale(). Throws HostError when the
+    // source has no such bitmap.
+    std::shared_ptr<const Surface> get(std::int32_t id, Keying keying, float brightness,
+                                       double sx = 1, double sy = 1, double phase_x = 0,
+                                       double phase_y = 0, Edges edges = {});
     std::size_t bytes() const { return bytes_; }
     // How many pictures it has scaled, and taken scaled from the store, since
     // it was made (for tests and benchmarks).
@@ -159,13 +164,13 @@ public:
     void clear();
 
 private:
-    using Key = std::tuple<const Bitmap*, int, float, double, double, double, double, Edges>;
-    std::shared_ptr<const Surface> scaled(const Bitmap& picture, std::int32_t id, Keying keying,
-                                          float brightness, double sx, double sy, double phase_x,
-                                          double phase_y, Edges edges);
+    using Key = std::tuple<std::int32_t, int, float, double, double, double, double, Edges>;
+    std::shared_ptr<const Surface> scaled(std::int32_t id, Keying keying, float brightness,
+                                          double sx, double sy, double phase_x, double phase_y,
+                                          Edges edges);
     std::size_t budget_;
+    BitmapSource& source_;
     PictureStore* store_;
-    BitmapSource* source_;
     std::size_t bytes_ = 0;
     std::size_t scalings_ = 0, stored_read_ = 0;
     std::map<Key, std::shared_ptr<const Surface>> entries_;

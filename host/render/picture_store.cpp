@@ -13,13 +13,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace kestrel::host::render {
 namespace {
 
-// Counts changes to the entries' layout and to how pictures are scaled
-// (picture_drawing.cpp): an entry of another version is scaled again.
+// Counts changes to the entries' layout. An entry of another version, of
+// another pixman or of another build of the scaling (scaling_build()) is
+// scaled again.
 constexpr std::uint32_t store_version = 1;
 constexpr char magic[8] = {'K', 'E', 'S', 'T', 'R', 'P', 'I', 'C'};
 
@@ -43,6 +45,8 @@ public:
             put(side);
         put(static_cast<std::int32_t>(key.width));
         put(static_cast<std::int32_t>(key.height));
+        const std::string_view build = scaling_build();
+        put(checksum({reinterpret_cast<const std::uint8_t*>(build.data()), build.size()}));
     }
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     // What the file name gives beside the fields it spells out.

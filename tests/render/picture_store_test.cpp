@@ -146,7 +146,7 @@ TEST_F(StoredFixture, ADamagedEntryIsScaledAgainAndWrittenOver) {
          }},
         {"the pixels' checksum flipped",
          [](std::string b) {
-             b[92] ^= 0x01;
+             b[100] ^= 0x01;
              return b;
          }},
         {"another bitmap's key (its id flipped)",
@@ -155,6 +155,11 @@ TEST_F(StoredFixture, ADamagedEntryIsScaledAgainAndWrittenOver) {
              return b;
          }},
         {"another version", [](std::string b) { return b[8] ^= 0x40, b; }},
+        {"another build of the scaling",
+         [](std::string b) {
+             b[95] ^= 0x01;
+             return b;
+         }},
         {"the magic of something else", [](std::string b) { return b[0] = 'X', b; }},
         {"another entry's bytes", [&other](std::string) { return other; }},
     };
