@@ -98,32 +98,51 @@ bool shrinks(double footprint) { return footprint > 1 + 1e-9; }
 // shrunk further is averaged over this many (it is then a few pixels at most).
 constexpr double widest_footprint = 1024;
 
-// The filters resolve a position within a pixel to 1 / 2^bits of a pixel
-// (pixman takes the middle of each step). A picture scaled once to be kept
-// is placed to a 256th of a pixel, far below a level; one drawn turned, as
-// it turns, to a 16th, which keeps the filters it needs few.
-constexpr int kept_subsample_bits = 8;
-constexpr int turned_subsample_bits = 4;
+// The two filters of a picture that shrinks, along an axis where it does
+// (along one where it does not, both are the bilinear interpolation of the
+// nearest pixels):
+//   - kept: a picture pre-scaled once and kept. Each target pixel is the
+//     average of the source under its footprint, each source pixel a square
+//     (box reconstruction, box sampling: 3 x 3 source pixels at two thirds
+//     of the size). Positions are resolved to 1 / 256 of a pixel.
+//   - turned: a picture drawn turned, every time it moves. Each target
+//     pixel averages the source, interpolated bilinearly, over its footprint
+//     (linear reconstruction, box sampling: 4 x 4 source pixels at two
+//     thirds). Box reconstruction would leave a slim needle's edge as the
+//     squares it was drawn in. Positions are resolved to 1 / 16 of a pixel,
+//     which keeps the filters it needs few.
+// (pixman takes the middle of each step of a position.)
+enum class Filter { kept, turned };
+
+struct FilterKind {
+    pixman_kernel_t reconstruct;
+    int subsample_bits;
+};
+constexpr FilterKind filter_kind(Filter filter) {
+    return filter == Filter::kept ? FilterKind{PIXMAN_KERNEL_BOX, 8}
+                                  : FilterKind{PIXMAN_KERNEL_LINEAR, 4};
+}
 
 // The parameters of a separable convolution, made once a thread for each
 // footprint (pixman integrates the kernels to make them).
-using FilterKey = std::tuple<pixman_fixed_t, pixman_fixed_t, int>;
+using FilterKey = std::tuple<pixman_fixed_t, pixman_fixed_t, Filter>;
 const std::vector<pixman_fixed_t>& filter_parameters(pixman_fixed_t footprint_x,
-                                                     pixman_fixed_t footprint_y, int bits) {
+                                                     pixman_fixed_t footprint_y, Filter filter) {
     thread_local std::map<FilterKey, std::vector<pixman_fixed_t>> made;
-    const FilterKey key{footprint_x, footprint_y, bits};
+    const FilterKey key{footprint_x, footprint_y, filter};
     if (auto found = made.find(key); found != made.end()) return found->second;
     if (made.size() >= 256) made.clear();
-    // Along an axis that shrinks, the bilinear interpolation of the source
-    // (a linear reconstruction) averaged over the footprint (a box); along
-    // one that does not, the bilinear interpolation alone.
+    const FilterKind kind = filter_kind(filter);
+    auto reconstruct = [&kind](pixman_fixed_t footprint) {
+        return footprint > pixman_fixed_1 ? kind.reconstruct : PIXMAN_KERNEL_LINEAR;
+    };
     auto sample = [](pixman_fixed_t footprint) {
         return footprint > pixman_fixed_1 ? PIXMAN_KERNEL_BOX : PIXMAN_KERNEL_IMPULSE;
     };
     int count = 0;
     pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
-        &count, footprint_x, footprint_y, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR,
-        sample(footprint_x), sample(footprint_y), bits, bits);
+        &count, footprint_x, footprint_y, reconstruct(footprint_x), reconstruct(footprint_y),
+        sample(footprint_x), sample(footprint_y), kind.subsample_bits, kind.subsample_bits);
     if (!parameters) throw HostError("cannot make the filter to scale a picture");
     std::vector<pixman_fixed_t> kept(parameters, parameters + count);
     std::free(parameters);
@@ -131,11 +150,8 @@ const std::vector<pixman_fixed_t>& filter_parameters(pixman_fixed_t footprint_x,
 }
 
 // Sets the filter `source` is sampled with when it covers (footprint_x,
-// footprint_y) of its pixels a target pixel: along an axis where that is
-// more than one, each target pixel averages the source, interpolated
-// bilinearly, over its footprint; along one where it is not, the bilinear
-// interpolation of the nearest pixels.
-void set_filter(pixman_image_t* source, double footprint_x, double footprint_y, int bits) {
+// footprint_y) of its pixels a target pixel.
+void set_filter(pixman_image_t* source, double footprint_x, double footprint_y, Filter filter) {
     if (!shrinks(footprint_x) && !shrinks(footprint_y)) {
         pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         return;
@@ -148,7 +164,7 @@ void set_filter(pixman_image_t* source, double footprint_x, double footprint_y, 
                                       256);
     };
     const std::vector<pixman_fixed_t>& parameters =
-        filter_parameters(fixed(footprint_x), fixed(footprint_y), bits);
+        filter_parameters(fixed(footprint_x), fixed(footprint_y), filter);
     if (!pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters.data(),
                                  static_cast<int>(parameters.size())))
         throw HostError("cannot make the filter to scale a picture");
@@ -358,7 +374,7 @@ Surface scale(const Surface& from, double sx, double sy, double phase_x, double 
     const Affine back{1 / sx, 0,      -phase_x / sx - kept.x0 + left,
                       0,      1 / sy, -phase_y / sy - kept.y0 + top};
     if (!set_transform(source, back)) return to;
-    set_filter(source, 1 / sx, 1 / sy, kept_subsample_bits);
+    set_filter(source, 1 / sx, 1 / sy, Filter::kept);
     PixmanImage target = view(to.image(), {0, 0, width, height});
     // Where all the filter can reach is transparent the result stays so:
     // those tiles are not filtered (a bezel's middle, most of a glass).
@@ -454,7 +470,7 @@ void composite(pixman_image* target, const Composite& draw) {
         pixman_image_set_filter(turned.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     else if (draw.smooth)
         set_filter(turned.image, std::hypot(back.xx, back.xy), std::hypot(back.yx, back.yy),
-                   turned_subsample_bits);
+                   Filter::turned);
     else
         pixman_image_set_filter(turned.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     // A picture turned covers a slanted part of its bounding box: laid over,

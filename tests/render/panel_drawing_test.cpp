@@ -24,14 +24,13 @@ using namespace kestrel::test;
 constexpr std::uint32_t magenta = 0xFF00FF;
 
 // A corner pixel of a picture shrunk to its placed size holds its colour but
-// for what the filter takes from beyond the corner: the bilinear
-// interpolation averaged over the pixel's footprint reaches up to a sixteenth
-// of a pixel's worth past each side.
+// for the level that the filter, which places the picture to a 256th of a
+// pixel, may take from beyond the corner.
 testing::AssertionResult near(Rgba drawn, Rgba colour) {
     for (int c = 0; c < 4; ++c) {
         const int a = c == 0 ? drawn.r : c == 1 ? drawn.g : c == 2 ? drawn.b : drawn.a;
         const int b = c == 0 ? colour.r : c == 1 ? colour.g : c == 2 ? colour.b : colour.a;
-        if (std::abs(a - b) > 32)
+        if (std::abs(a - b) > 1)
             return testing::AssertionFailure()
                    << "(" << int(drawn.r) << ", " << int(drawn.g) << ", " << int(drawn.b) << ", "
                    << int(drawn.a) << ") is not near (" << int(colour.r) << ", " << int(colour.g)
