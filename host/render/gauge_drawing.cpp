@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/core/element_kind.h"
@@ -112,7 +113,11 @@ public:
                                 " has not been updated yet: drawing shows what "
                                 "the last update computed");
             if (display.hidden) continue;
-            draw_element(number, display);
+            const ElementKind kind = display.element->kind;
+            if (kind == ElementKind::static_image || kind == ElementKind::icon)
+                draw_element(number, display);
+            else
+                draw_kept(number, display);
         }
     }
 
@@ -247,6 +252,71 @@ private:
 
     void lay(const Surface& source, const Affine& to_target) {
         composite(target_, {.source = &source, .to_target = to_target, .clip = clip_});
+    }
+
+    // What element `number` shows, as far as its drawing goes: its record
+    // (which the gauge's code may change), its display, its brightness and
+    // the gauge's placed size.
+    std::string shown(std::size_t number, const ElementDisplay& display) const {
+        std::string state;
+        auto put = [&state](const void* data, std::size_t size) {
+            state.append(static_cast<const char*>(data), size);
+        };
+        const Element& element = *display.element;
+        put(&number, sizeof number);
+        switch (element.kind) {
+        case ElementKind::needle:
+            put(&element, sizeof(NeedleElement));
+            break;
+        case ElementKind::slider:
+            put(&element, sizeof(SliderElement));
+            break;
+        case ElementKind::moving_image:
+            put(&element, sizeof(MovingImageElement));
+            break;
+        case ElementKind::sprite:
+            put(&element, sizeof(SpriteElement));
+            break;
+        case ElementKind::string:
+            put(&element, sizeof(StringElement));
+            break;
+        default:
+            put(&element, sizeof(Element));
+            break;
+        }
+        for (double value : {display.angle, display.x.value, display.y.value, sx_, sy_})
+            put(&value, sizeof value);
+        const float shade = brightness(display);
+        put(&shade, sizeof shade);
+        state += display.text;
+        return state;
+    }
+
+    // An element that moves, turns or writes. Drawn twice running with what
+    // it shows the same, it is drawn alone and kept (PictureCache::drawing),
+    // then laid over the target as long as it shows the same: a whole frame
+    // drawn again copies it. One that shows something else every time is
+    // drawn straight onto the target.
+    void draw_kept(std::size_t number, const ElementDisplay& display) {
+        std::string state = shown(number, display);
+        std::shared_ptr<const PictureCache::Drawing> kept = cache_.drawing(&gauge_, number);
+        if (!kept || kept->state != state) {
+            cache_.keep_drawing(&gauge_, number, std::move(state), nullptr);
+            draw_element(number, display);
+            return;
+        }
+        if (!kept->drawn) {
+            Surface alone(placed_.width, placed_.height);
+            pixman_image* target = std::exchange(target_, alone.pixman());
+            const GaugePlacement placed =
+                std::exchange(placed_, {0, 0, placed_.width, placed_.height});
+            const Clip clip = std::exchange(clip_, {0, 0, placed_.width, placed_.height});
+            draw_element(number, display);
+            target_ = target, placed_ = placed, clip_ = clip;
+            kept = cache_.keep_drawing(&gauge_, number, std::move(state), &alone);
+        }
+        if (kept->picture)
+            lay(*kept->picture, Affine::translation(placed_.x + kept->x, placed_.y + kept->y));
     }
 
     void draw_element(std::size_t number, const ElementDisplay& display) {

@@ -13,8 +13,9 @@
 // averaged over its footprint. One that only moves (a slider, a moving
 // image) is drawn bilinearly into the pixels of the gauge's pictures it
 // covers, which are then scaled as a fixed picture is; so is a string,
-// written at the size of the gauge's pictures. Below, "pixels" are those of
-// the gauge's pictures.
+// written at the size of the gauge's pictures. Such an element that shows the
+// same two frames running is kept drawn alone and copied from then on, until
+// it shows something else. Below, "pixels" are those of the gauge's pictures.
 //
 // The rules of drawing:
 //   - Elements are drawn in the order of GaugeInstance::elements (depth

@@ -7,7 +7,9 @@
 //     that can change, see static_elements) drawn once at its placed size.
 //   - The bitmaps converted and pre-scaled to their placed sizes
 //     (PictureCache); the pre-scaled ones are kept in the user's cache
-//     folder too, for the next run (picture_store.h).
+//     folder too, for the next run (picture_store.h). With them, the last
+//     drawing of each element that moves, turns or writes, while it shows
+//     the same.
 //   - The canvas of the last frame, and a copy of each gauge's ElementDisplay
 //     records as that frame drew them.
 // Their memory budget is cache_budget_bytes, static layers and pictures

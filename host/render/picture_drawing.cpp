@@ -543,11 +543,63 @@ std::shared_ptr<const Surface> PictureCache::get(std::int32_t id, Keying keying,
     } else {
         made = scaled(id, keying, brightness, sx, sy, phase_x, phase_y, edges);
     }
-    if (made->bytes() > budget_) return made;  // drawn, never kept
-    if (bytes_ + made->bytes() > budget_) clear();
-    bytes_ += made->bytes();
-    entries_.emplace(key, made);
+    if (make_room(made->bytes())) entries_.emplace(key, made);
     return made;
+}
+
+bool PictureCache::make_room(std::size_t bytes) {
+    if (bytes > budget_) return false;  // drawn, never kept
+    if (bytes_ + bytes > budget_) clear();
+    bytes_ += bytes;
+    return true;
+}
+
+std::shared_ptr<const PictureCache::Drawing> PictureCache::drawing(const void* owner,
+                                                                   std::size_t number) const {
+    auto found = drawings_.find({owner, number});
+    return found == drawings_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const PictureCache::Drawing> PictureCache::keep_drawing(const void* owner,
+                                                                        std::size_t number,
+                                                                        std::string state,
+                                                                        const Surface* drawn) {
+    auto kept = std::make_shared<Drawing>();
+    kept->state = std::move(state);
+    if (drawn) {
+        // What the drawing covers: the rows and columns with any coverage.
+        kept->drawn = true;
+        const Image& image = drawn->image();
+        int x0 = image.width(), y0 = image.height(), x1 = 0, y1 = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const Rgba* row = image.data() + static_cast<std::size_t>(y) * image.width();
+            int first = 0;
+            while (first < image.width() && row[first].a == 0) ++first;
+            if (first == image.width()) continue;
+            int last = image.width();
+            while (row[last - 1].a == 0) --last;
+            x0 = std::min(x0, first), x1 = std::max(x1, last);
+            y0 = std::min(y0, y), y1 = y + 1;
+        }
+        if (x0 < x1) {
+            Image part(x1 - x0, y1 - y0);
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(part.data() + static_cast<std::size_t>(y - y0) * part.width(),
+                            image.data() + static_cast<std::size_t>(y) * image.width() + x0,
+                            part.width() * sizeof(Rgba));
+            kept->picture.emplace(std::move(part));
+            kept->x = x0, kept->y = y0;
+        }
+    }
+    auto size = [](const Drawing& drawing) {
+        return drawing.state.size() + (drawing.picture ? drawing.picture->bytes() : 0);
+    };
+    if (auto found = drawings_.find({owner, number}); found != drawings_.end()) {
+        bytes_ -= std::min(bytes_, size(*found->second));
+        drawings_.erase(found);
+    }
+    if (make_room(size(*kept))) drawings_.emplace(std::pair{owner, number}, kept);
+    return kept;
 }
 
 std::shared_ptr<const Surface> PictureCache::scaled(std::int32_t id, Keying keying,
@@ -585,6 +637,7 @@ std::shared_ptr<const Surface> PictureCache::scaled(std::int32_t id, Keying keyi
 
 void PictureCache::clear() {
     entries_.clear();
+    drawings_.clear();
     bytes_ = 0;
 }
 

@@ -15,7 +15,10 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "host/core/bitmap.h"
 #include "host/render/image.h"
@@ -156,6 +159,23 @@ public:
     std::shared_ptr<const Surface> get(std::int32_t id, Keying keying, float brightness,
                                        double sx = 1, double sy = 1, double phase_x = 0,
                                        double phase_y = 0, Edges edges = {});
+    // The last drawing of an element that moves, turns or writes (element
+    // `number` of the gauge `owner`), kept while it shows the same `state`:
+    // when `drawn`, its pixels cropped to what it covers, their corner at
+    // (x, y) of the gauge's placed rectangle (no picture when it covers
+    // nothing); else only what it showed.
+    struct Drawing {
+        std::string state;
+        bool drawn = false;
+        std::optional<Surface> picture;
+        int x = 0, y = 0;
+    };
+    std::shared_ptr<const Drawing> drawing(const void* owner, std::size_t number) const;
+    // Keeps what element `number` shows, with `drawn` (the element drawn
+    // alone over the gauge's placed rectangle) when there is one, and
+    // returns it.
+    std::shared_ptr<const Drawing> keep_drawing(const void* owner, std::size_t number,
+                                                std::string state, const Surface* drawn);
     std::size_t bytes() const { return bytes_; }
     // How many pictures it has scaled, and taken scaled from the store, since
     // it was made (for tests and benchmarks).
@@ -174,6 +194,10 @@ private:
     std::size_t bytes_ = 0;
     std::size_t scalings_ = 0, stored_read_ = 0;
     std::map<Key, std::shared_ptr<const Surface>> entries_;
+    std::map<std::pair<const void*, std::size_t>, std::shared_ptr<const Drawing>> drawings_;
+    // Keeps `bytes` more, dropping everything first when that passes the
+    // budget; false when they alone would pass it.
+    bool make_room(std::size_t bytes);
 };
 
 }  // namespace kestrel::host::render

@@ -127,6 +127,36 @@ TEST_F(Cockpit, AFrameDrawsOnlyTheGaugesThatChanged) {
     EXPECT_GT(renderer.last_frame().cache_bytes, 0u);
 }
 
+TEST_F(Cockpit, WhatAMovingElementKeepsDrawnIsDrawnAgainWhenItMoves) {
+    // Drawn whole three times with nothing changed, every needle, card, drum
+    // and readout is kept drawn alone; each then moves or changes in turn.
+    for (int i = 0; i < 3; ++i) {
+        renderer.redraw_everything();
+        renderer.draw(host, panel);
+    }
+    struct Change {
+        const char* what;
+        void (*change)(Host&);
+    };
+    const Change changes[] = {
+        {"a needle turned",
+         [](Host& h) { h.variables().set(token::indicated_airspeed_knots, 95); }},
+        {"a card turned", [](Host& h) { h.variables().set(token::heading_degrees, 77); }},
+        {"a drum moved", [](Host& h) { h.variables().set(token::com1_frequency_bcd, 0x2290); }},
+        {"the clock ran", [](Host& h) { h.variables().set(token::time_of_day_seconds, 45678); }},
+        {"a readout's digits", [](Host& h) { h.variables().set(token::dme_speed_knots, 137); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.change(host);
+        host.update();
+        renderer.redraw_everything();
+        const Image& frame = renderer.draw(host, panel);
+        ModuleBitmaps fresh_bitmaps(host.module().resource_handle(), host.module().path());
+        EXPECT_EQ(first_difference(frame, draw_panel(host, panel, fresh_bitmaps, fonts)), "");
+    }
+}
+
 TEST_F(Cockpit, BeyondItsBudgetTheRendererKeepsNothingAndDrawsTheSame) {
     PanelRenderer frugal(bitmaps, fonts, 64 * 1024);
     for (double knots : {0.0, 90.0, 200.0}) {
