@@ -347,7 +347,11 @@ void Host::update_gauges() {
     PlannedElement* element = plan_.elements();
     const PlannedRun* run = plan_.runs();
     const PlannedText* text = plan_.texts();
+    const PlannedGauge* const last = &plan_.gauges().back();
     for (const PlannedGauge& planned : plan_.gauges()) {
+        // The next gauge's header, which its update begins by writing, is
+        // fetched while this one's runs.
+        if (&planned != last) __builtin_prefetch((&planned + 1)->instance->header);
         GaugeInstance& gauge = *planned.instance;
         Calling calling(calling_, gauge);
         GaugeHeader* const header = gauge.header;
