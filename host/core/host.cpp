@@ -236,11 +236,13 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
     for (auto& [string, buffer] : gauge->text_buffers)
         gauge->bound_texts.emplace_back(const_cast<StringElement*>(string), &buffer);
     gauge->areas = read_areas(header->mouse_areas);
+    // The elements' sources resolved to their slots and the needles' scales
+    // made before the gauge's installation call, whatever that call changes;
+    // the instance and its part of the plan are added together.
+    if (instances_.size() == instances_.capacity()) instances_.reserve(2 * instances_.size() + 8);
+    plan_.append(*gauge, variables_);
     instances_.push_back(std::move(gauge));
     GaugeInstance& placed = *instances_.back();
-    // The elements' sources resolved to their slots and the needles' scales
-    // made before the gauge's installation call, whatever that call changes.
-    plan_.append(placed, variables_);
     call_gauge(placed, Service::install, module_->resource_handle());
     return placed;
 }
