@@ -404,8 +404,9 @@ template <ElementKind kind>
 }
 
 // The element's sources are refreshed and its callbacks called, then what it
-// shows is written over what it showed, field by field; a frozen element
-// keeps what it showed and takes only its failure action and flags.
+// shows is written over what it showed (compared first, field by field, to
+// the bit); a frozen element keeps what it showed and takes only its failure
+// action and flags.
 template <ElementKind kind>
 [[gnu::always_inline]] inline void Host::update_element(PlannedElement& planned, bool& changed) {
     ElementDisplay& display = *planned.display;
