@@ -1,6 +1,7 @@
 #include "host/core/host.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -100,28 +101,46 @@ bool driven(const HostVariable& source, UpdateCallback callback) {
 
 int icon_image(const IconElement& icon, double value) {
     if (!(value >= 0)) return -1;  // negative or NaN: no image
-    double index = std::floor(value * icon.factor) + icon.image_offset;
+    const double scaled = value * icon.factor;
+    // Below 2^52 the whole part of a value not negative is its truncation.
+    const double whole = scaled >= 0 && scaled < 4503599627370496.0
+                             ? static_cast<double>(static_cast<std::int64_t>(scaled))
+                             : std::floor(scaled);
+    double index = whole + icon.image_offset;
     if (!(index >= 0)) return -1;
     if (index > 1e9) return 1000000000;
     return static_cast<int>(index);
 }
 
-// Keeps what was shown when the value is the same to the bit (a NaN shown
-// again is no change), and notes any change.
-void show(double& shown, double value, bool& changed) {
-    if (std::memcmp(&shown, &value, sizeof value) == 0) return;
-    shown = value;
-    changed = true;
+// One field of what an element shows: what it showed, and what it shows now.
+template <typename T>
+struct Shown {
+    T& shown;
+    T value;
+};
+template <typename T>
+Shown(T&, T) -> Shown<T>;
+
+// How two values of a field differ: 0 when they are the same (a double to
+// the bit, so that a NaN shown again is no change).
+inline std::uint64_t difference(double shown, double value) {
+    return std::bit_cast<std::uint64_t>(shown) ^ std::bit_cast<std::uint64_t>(value);
 }
 template <typename T>
-void show(T& shown, T value, bool& changed) {
-    if (shown == value) return;
-    shown = value;
-    changed = true;
+inline std::uint64_t difference(T shown, T value) {
+    return static_cast<std::uint64_t>(shown ^ value);
 }
-void show(AxisDisplay& shown, AxisDisplay value, bool& changed) {
-    show(shown.driven, value.driven, changed);
-    show(shown.value, value.value, changed);
+inline std::uint64_t difference(const AxisDisplay& shown, const AxisDisplay& value) {
+    return difference(shown.driven, value.driven) | difference(shown.value, value.value);
+}
+
+// Writes what the element shows now over what it showed, and notes a change
+// when any field differs; the fields are compared first, all at once.
+template <typename... T>
+inline void show(bool& changed, Shown<T>... fields) {
+    if ((difference(fields.shown, fields.value) | ...) == 0) return;
+    ((fields.shown = fields.value), ...);
+    changed = true;
 }
 
 }  // namespace
@@ -218,11 +237,13 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
     for (auto& [string, buffer] : gauge->text_buffers)
         gauge->bound_texts.emplace_back(const_cast<StringElement*>(string), &buffer);
     gauge->areas = read_areas(header->mouse_areas);
+    // The elements' sources resolved to their slots and the needles' scales
+    // made before the gauge's installation call, whatever that call changes;
+    // the instance and its part of the plan are added together.
+    if (instances_.size() == instances_.capacity()) instances_.reserve(2 * instances_.size() + 8);
+    plan_.append(*gauge, variables_);
     instances_.push_back(std::move(gauge));
     GaugeInstance& placed = *instances_.back();
-    // The elements' sources resolved to their slots and the needles' scales
-    // made before the gauge's installation call, whatever that call changes.
-    plan_.append(placed, variables_);
     call_gauge(placed, Service::install, module_->resource_handle());
     return placed;
 }
@@ -303,7 +324,7 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
 
 [[gnu::always_inline]] inline void Host::refresh(HostVariable& variable,
                                                  PlannedElement::Source& source) {
-    if (!source || source->token != variable.token) source = &variables_.slot(variable.token);
+    if (source->token != variable.token) source = &variables_.slot(variable.token);
     if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
     variable.previous_value = variable.current_value;
     variable.current_value = source->value;
@@ -321,53 +342,55 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
 // One cycle, gauge after gauge in the plan's order (that of instances_): the
 // gauge's update service, then its elements in drawing order, run by run.
 void Host::update_gauges() {
+    plan_.replan_moved(variables_);
     if (plan_.gauges().empty()) return;
     CallScope scope(*this);
-    for (std::size_t i = 0; i < plan_.gauges().size(); ++i) {
-        GaugeInstance& gauge = *plan_.gauges()[i].instance;
+    // The plan lays each gauge's elements, runs and texts out after the
+    // previous gauge's, and nothing changes it while the cycle runs.
+    PlannedElement* element = plan_.elements();
+    const PlannedRun* run = plan_.runs();
+    const PlannedText* text = plan_.texts();
+    const PlannedGauge* const last = &plan_.gauges().back();
+    for (const PlannedGauge& planned : plan_.gauges()) {
+        // The next gauge's header, which its update begins by writing, is
+        // fetched while this one's runs.
+        if (&planned != last) __builtin_prefetch((&planned + 1)->instance->header);
+        GaugeInstance& gauge = *planned.instance;
         Calling calling(calling_, gauge);
         GaugeHeader* const header = gauge.header;
         header->parameters = gauge.has_parameters ? gauge.parameters.data() : nullptr;
-        {
-            const PlannedGauge& planned = plan_.gauges()[i];
-            const PlannedText* texts = plan_.texts(planned);
-            for (std::uint32_t t = 0; t < planned.texts; ++t)
-                texts[t].string->text = texts[t].buffer->data();
-        }
+        for (const PlannedText* const texts_end = text + planned.texts; text != texts_end; ++text)
+            text->string->text = text->buffer->data();
         if (header->callback) header->callback(header, Service::update, 0);
-        if (plan_.gauges()[i].displays != gauge.elements.data() ||
-            plan_.gauges()[i].display_count != gauge.elements.size())
-            plan_.replan(i, variables_);
-        const PlannedGauge& planned = plan_.gauges()[i];
-        PlannedElement* element = plan_.elements(planned);
-        const PlannedRun* const runs = plan_.runs(planned);
+        PlannedElement* const end = element + planned.elements;
         bool changed = false;
-        for (std::uint32_t r = 0; r < planned.runs; ++r) {
-            const std::uint32_t count = runs[r].count;
-            switch (runs[r].kind) {
+        while (element != end) {
+            PlannedElement* const run_end = element + run->count;
+            switch (run->kind) {
             case ElementKind::static_image:
-                update_run<ElementKind::static_image>(element, count, changed);
+                update_run<ElementKind::static_image>(element, run_end, changed);
                 break;
             case ElementKind::needle:
-                update_run<ElementKind::needle>(element, count, changed);
+                update_run<ElementKind::needle>(element, run_end, changed);
                 break;
             case ElementKind::string:
-                update_run<ElementKind::string>(element, count, changed);
+                update_run<ElementKind::string>(element, run_end, changed);
                 break;
             case ElementKind::slider:
-                update_run<ElementKind::slider>(element, count, changed);
+                update_run<ElementKind::slider>(element, run_end, changed);
                 break;
             case ElementKind::icon:
-                update_run<ElementKind::icon>(element, count, changed);
+                update_run<ElementKind::icon>(element, run_end, changed);
                 break;
             case ElementKind::moving_image:
-                update_run<ElementKind::moving_image>(element, count, changed);
+                update_run<ElementKind::moving_image>(element, run_end, changed);
                 break;
             case ElementKind::sprite:
-                update_run<ElementKind::sprite>(element, count, changed);
+                update_run<ElementKind::sprite>(element, run_end, changed);
                 break;
             }
-            element += count;
+            element = run_end;
+            ++run;
         }
         if (changed) ++gauge.display_changes;
         ++gauge.updates;
@@ -375,18 +398,21 @@ void Host::update_gauges() {
 }
 
 template <ElementKind kind>
-void Host::update_run(PlannedElement* elements, std::uint32_t count, bool& changed) {
-    for (std::uint32_t n = 0; n < count; ++n) update_element<kind>(elements[n], changed);
+[[gnu::always_inline]] inline void Host::update_run(PlannedElement* element, PlannedElement* end,
+                                                    bool& changed) {
+    do update_element<kind>(*element, changed);
+    while (++element != end);
 }
 
 // The element's sources are refreshed and its callbacks called, then what it
-// shows is written over what it showed, field by field; a frozen element
-// keeps what it showed and takes only its failure action and flags.
+// shows is written over what it showed (compared first, field by field, to
+// the bit); a frozen element keeps what it showed and takes only its failure
+// action and flags.
 template <ElementKind kind>
 [[gnu::always_inline]] inline void Host::update_element(PlannedElement& planned, bool& changed) {
     ElementDisplay& display = *planned.display;
     Element* const element = planned.element;
-    const int action = failure_action(*element, *this);
+    const int action = failures_.empty() ? FailureAction::none : failure_action(*element, *this);
     const bool zero = action == FailureAction::zero;
     const bool keep = action == FailureAction::freeze && display.computed;
     bool hidden = false;
@@ -400,14 +426,11 @@ template <ElementKind kind>
         auto* needle = reinterpret_cast<NeedleElement*>(element);
         const double value =
             refresh_axis(needle->source, planned.sources[0], needle->callback, element).value;
-        NeedleScale& scale = plan_.scale(planned);
-        if (!scale.made_from(element->position, needle->table, needle->table_entries))
-            scale = NeedleScale(element->position, needle->table, needle->table_entries);
-        const double angle = scale.angle(zero ? 0.0 : value);
-        if (!keep) {
-            show(display.value, value, changed);
-            show(display.angle, angle, changed);
-        }
+        PlannedNeedle& scale = plan_.needle(planned);
+        if (!scale.scale.made_from(element->position, needle->table, needle->table_entries))
+            scale = {.scale = NeedleScale(element->position, needle->table, needle->table_entries)};
+        const double angle = scale.angle_for(zero ? 0.0 : value);
+        if (!keep) show(changed, Shown{display.value, value}, Shown{display.angle, angle});
     } else if constexpr (kind == ElementKind::string) {
         auto* string = reinterpret_cast<StringElement*>(element);
         for (int i = 0; i < 3; ++i) refresh(string->sources[i], planned.sources[i]);
@@ -418,7 +441,7 @@ template <ElementKind kind>
             string->callback ? string->callback(element) : string->sources[0].current_value;
         buffer.back() = '\0';
         if (!keep) {
-            show(display.value, value, changed);
+            show(changed, Shown{display.value, value});
             const std::string_view text(buffer.data(), strnlen(buffer.data(), buffer.size() - 1));
             if (display.text != text) {
                 display.text.assign(text);
@@ -429,10 +452,7 @@ template <ElementKind kind>
         auto* slider = reinterpret_cast<SliderElement*>(element);
         const AxisDisplay x = axis(slider->x.source, planned.sources[0], slider->x.callback);
         const AxisDisplay y = axis(slider->y.source, planned.sources[1], slider->y.callback);
-        if (!keep) {
-            show(display.x, x, changed);
-            show(display.y, y, changed);
-        }
+        if (!keep) show(changed, Shown{display.x, x}, Shown{display.y, y});
     } else if constexpr (kind == ElementKind::icon) {
         auto* icon = reinterpret_cast<IconElement*>(element);
         const double value =
@@ -440,18 +460,12 @@ template <ElementKind kind>
         int image = zero ? 0 : icon_image(*icon, value);
         if (image >= icon->image_count) image = -1;  // past its images: none shown
         hidden = image < 0;
-        if (!keep) {
-            show(display.value, value, changed);
-            show(display.image, image, changed);
-        }
+        if (!keep) show(changed, Shown{display.value, value}, Shown{display.image, image});
     } else if constexpr (kind == ElementKind::moving_image) {
         auto* moving = reinterpret_cast<MovingImageElement*>(element);
         const AxisDisplay x = axis(moving->x.source, planned.sources[0], moving->x.callback);
         const AxisDisplay y = axis(moving->y.source, planned.sources[1], moving->y.callback);
-        if (!keep) {
-            show(display.x, x, changed);
-            show(display.y, y, changed);
-        }
+        if (!keep) show(changed, Shown{display.x, x}, Shown{display.y, y});
     } else if constexpr (kind == ElementKind::sprite) {
         auto* sprite = reinterpret_cast<SpriteElement*>(element);
         const AxisDisplay x = axis(sprite->x.source, planned.sources[0], sprite->x.callback);
@@ -460,18 +474,17 @@ template <ElementKind kind>
             axis(sprite->rotation.source, planned.sources[2], sprite->rotation.callback);
         double angle = (zero ? 0.0 : rotation.value) * sprite->rotation.scale;
         if (!std::isfinite(angle)) angle = 0;  // as a needle without a table
-        if (!keep) {
-            show(display.x, x, changed);
-            show(display.y, y, changed);
-            show(display.rotation, rotation, changed);
-            show(display.angle, angle, changed);
-        }
+        if (!keep)
+            show(changed, Shown{display.x, x}, Shown{display.y, y},
+                 Shown{display.rotation, rotation}, Shown{display.angle, angle});
     }
-    show(display.failure_action, action, changed);
-    show(display.flags, element->image_flags, changed);
-    if (keep) return;  // keeps what it last showed
-    show(display.computed, true, changed);
-    show(display.hidden, hidden || action == FailureAction::hide, changed);
+    const std::uint32_t flags = element->image_flags;
+    if (keep)  // keeps what it last showed
+        show(changed, Shown{display.failure_action, action}, Shown{display.flags, flags});
+    else
+        show(changed, Shown{display.failure_action, action}, Shown{display.flags, flags},
+             Shown{display.computed, true},
+             Shown{display.hidden, hidden || action == FailureAction::hide});
 }
 
 bool Host::click(std::string_view instance_name, int x, int y, std::uint32_t button) {

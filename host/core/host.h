@@ -229,9 +229,10 @@ private:
     void update_gauges();
     // A run of elements of one kind; notes whether what any of them shows changed.
     template <ElementKind kind>
-    void update_run(PlannedElement* elements, std::uint32_t count, bool& changed);
+    [[gnu::always_inline]] void update_run(PlannedElement* element, PlannedElement* end,
+                                           bool& changed);
     template <ElementKind kind>
-    void update_element(PlannedElement& planned, bool& changed);
+    [[gnu::always_inline]] void update_element(PlannedElement& planned, bool& changed);
     // An element source's refresh through its slot (resolved again first if
     // the module changed its token), as on_lookup_var refreshes it.
     void refresh(HostVariable& variable, PlannedElement::Source& source);

@@ -108,14 +108,16 @@ double needle_angle(Point pivot, const NonlinearityEntry* table, int entries, do
 NeedleScale::NeedleScale(Point pivot, const NonlinearityEntry* table, int entries)
     : pivot_(pivot), table_(table), entries_(entries) {
     if (!table || entries <= 0) return;
+    read_.resize(static_cast<std::size_t>(entries));
+    for (int i = 0; i < entries; ++i)
+        read_[static_cast<std::size_t>(i)] = {
+            .x = table[i].x, .y = table[i].y, .value = table[i].value};
     marks_.resize(static_cast<std::size_t>(entries));
     const bool clockwise = entries > 1 && scale_runs_clockwise(pivot, table, entries);
     double raw_a = point_angle(pivot, table[0]);
     for (int i = 0; i < entries; ++i) {
         Mark& mark = marks_[static_cast<std::size_t>(i)];
         mark.value = table[i].value;
-        mark.x = table[i].x;
-        mark.y = table[i].y;
         if (i == 0) {
             mark.angle = raw_a;
         } else {

@@ -1,16 +1,32 @@
 #include "host/core/update_plan.h"
 
 #include <algorithm>
-#include <iterator>
+#include <span>
 
 #include "host/core/host.h"
 
 namespace kestrel::host {
 namespace {
 
+// The kind the plan handles an element as: its own, or a static image's for a
+// kind the host does not know (it shows its flags and failure action alone).
+ElementKind planned_kind(const Element& element) {
+    switch (element.kind) {
+    case ElementKind::static_image:
+    case ElementKind::needle:
+    case ElementKind::string:
+    case ElementKind::slider:
+    case ElementKind::icon:
+    case ElementKind::moving_image:
+    case ElementKind::sprite:
+        return element.kind;
+    }
+    return ElementKind::static_image;
+}
+
 // The element's sources in the order of its record.
-int element_sources(Element* element, HostVariable* (&sources)[3]) {
-    switch (element->kind) {
+int element_sources(Element* element, ElementKind kind, HostVariable* (&sources)[3]) {
+    switch (kind) {
     case ElementKind::static_image:
         return 0;
     case ElementKind::needle:
@@ -59,20 +75,24 @@ PlannedGauge UpdatePlan::make(GaugeInstance& gauge, VariableStore& variables) {
                          .first_element = count_of(elements_),
                          .first_run = count_of(runs_),
                          .first_text = count_of(texts_),
+                         .first_needle = count_of(needles_),
+                         .first_buffer = count_of(buffers_),
                          .displays = gauge.elements.data(),
                          .display_count = gauge.elements.size()};
     for (ElementDisplay& display : gauge.elements) {
         Element* element = display.element;
+        const ElementKind kind = planned_kind(*element);
         PlannedElement& entry =
             elements_.emplace_back(PlannedElement{.element = element, .display = &display});
         HostVariable* sources[3]{};
-        const int count = element_sources(element, sources);
+        const int count = element_sources(element, kind, sources);
         for (int k = 0; k < count; ++k) entry.sources[k] = &variables.slot(sources[k]->token);
-        if (element->kind == ElementKind::needle) {
+        if (kind == ElementKind::needle) {
             auto* needle = reinterpret_cast<NeedleElement*>(element);
-            entry.part = count_of(scales_);
-            scales_.emplace_back(element->position, needle->table, needle->table_entries);
-        } else if (element->kind == ElementKind::string) {
+            entry.part = count_of(needles_);
+            needles_.push_back(
+                {.scale = NeedleScale(element->position, needle->table, needle->table_entries)});
+        } else if (kind == ElementKind::string) {
             // Placing made the buffer; one made since (a list of displays
             // put in by hand) gets the terminator alone.
             std::vector<char>& buffer =
@@ -81,8 +101,8 @@ PlannedGauge UpdatePlan::make(GaugeInstance& gauge, VariableStore& variables) {
             entry.part = count_of(buffers_);
             buffers_.push_back(&buffer);
         }
-        if (runs_.size() == planned.first_run || runs_.back().kind != element->kind)
-            runs_.push_back({.kind = element->kind});
+        if (runs_.size() == planned.first_run || runs_.back().kind != kind)
+            runs_.push_back({.kind = kind});
         ++runs_.back().count;
     }
     for (const auto& [string, buffer] : gauge.bound_texts)
@@ -102,25 +122,25 @@ void UpdatePlan::take(UpdatePlan& from, const PlannedGauge& gauge) {
     taken.first_element = count_of(elements_);
     taken.first_run = count_of(runs_);
     taken.first_text = count_of(texts_);
-    auto range = [](auto& list, std::uint32_t first, std::uint32_t count) {
-        return std::pair(list.begin() + first, list.begin() + first + count);
-    };
-    const auto [elements_begin, elements_end] =
-        range(from.elements_, gauge.first_element, gauge.elements);
-    for (auto it = elements_begin; it != elements_end; ++it) {
-        PlannedElement& element = elements_.emplace_back(*it);
-        if (element.element->kind == ElementKind::needle) {
-            scales_.push_back(std::move(from.scales_[element.part]));
-            element.part = count_of(scales_) - 1;
-        } else if (element.element->kind == ElementKind::string) {
-            buffers_.push_back(from.buffers_[element.part]);
-            element.part = count_of(buffers_) - 1;
+    taken.first_needle = count_of(needles_);
+    taken.first_buffer = count_of(buffers_);
+    const PlannedElement* element = from.elements_.data() + gauge.first_element;
+    const PlannedRun* const runs = from.runs_.data() + gauge.first_run;
+    for (const PlannedRun& run : std::span(runs, gauge.runs)) {
+        for (std::uint32_t n = 0; n < run.count; ++n, ++element) {
+            PlannedElement& copy = elements_.emplace_back(*element);
+            if (run.kind == ElementKind::needle) {
+                copy.part = count_of(needles_);
+                needles_.push_back(std::move(from.needles_[element->part]));
+            } else if (run.kind == ElementKind::string) {
+                copy.part = count_of(buffers_);
+                buffers_.push_back(from.buffers_[element->part]);
+            }
         }
     }
-    const auto [runs_begin, runs_end] = range(from.runs_, gauge.first_run, gauge.runs);
-    runs_.insert(runs_.end(), runs_begin, runs_end);
-    const auto [texts_begin, texts_end] = range(from.texts_, gauge.first_text, gauge.texts);
-    texts_.insert(texts_.end(), texts_begin, texts_end);
+    runs_.insert(runs_.end(), runs, runs + gauge.runs);
+    const PlannedText* const texts = from.texts_.data() + gauge.first_text;
+    texts_.insert(texts_.end(), texts, texts + gauge.texts);
 }
 
 void UpdatePlan::arrange(const std::vector<std::unique_ptr<GaugeInstance>>& instances) {
@@ -136,18 +156,14 @@ void UpdatePlan::arrange(const std::vector<std::unique_ptr<GaugeInstance>>& inst
         elements_.resize(next.first_element);
         runs_.resize(next.first_run);
         texts_.resize(next.first_text);
-        scales_.resize(std::count_if(elements_.begin(), elements_.end(), [](const auto& element) {
-            return element.element->kind == ElementKind::needle;
-        }));
-        buffers_.resize(std::count_if(elements_.begin(), elements_.end(), [](const auto& element) {
-            return element.element->kind == ElementKind::string;
-        }));
+        needles_.resize(next.first_needle);
+        buffers_.resize(next.first_buffer);
         gauges_.resize(kept);
         return;
     }
     UpdatePlan arranged;
     arranged.elements_.reserve(elements_.size());
-    arranged.scales_.reserve(scales_.size());
+    arranged.needles_.reserve(needles_.size());
     for (const auto& instance : instances) {
         auto found = std::find_if(gauges_.begin(), gauges_.end(), [&](const PlannedGauge& gauge) {
             return gauge.instance == instance.get();
@@ -157,12 +173,20 @@ void UpdatePlan::arrange(const std::vector<std::unique_ptr<GaugeInstance>>& inst
     *this = std::move(arranged);
 }
 
-void UpdatePlan::replan(std::size_t index, VariableStore& variables) {
-    gauges_[index] = make(*gauges_[index].instance, variables);
-    // Its part now stands at the end of the lists: lay them out in order again.
-    UpdatePlan arranged;
-    for (const PlannedGauge& gauge : gauges_) arranged.take(*this, gauge);
-    *this = std::move(arranged);
+void UpdatePlan::replan_moved(VariableStore& variables) {
+    auto moved = [](const PlannedGauge& gauge) {
+        return gauge.displays != gauge.instance->elements.data() ||
+               gauge.display_count != gauge.instance->elements.size();
+    };
+    if (std::none_of(gauges_.begin(), gauges_.end(), moved)) return;
+    UpdatePlan made;
+    for (const PlannedGauge& gauge : gauges_) {
+        if (moved(gauge))
+            made.gauges_.push_back(made.make(*gauge.instance, variables));
+        else
+            made.take(*this, gauge);
+    }
+    *this = std::move(made);
 }
 
 }  // namespace kestrel::host

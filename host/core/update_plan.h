@@ -1,7 +1,9 @@
 // The update cycle's plan: what the host needs of every placed gauge's
 // elements, laid out flat in update order (gauge after gauge, each gauge's
 // elements in drawing order), so that a cycle walks contiguous records and
-// chooses what to do once for each run of elements of one kind.
+// chooses what to do once for each run of elements of one kind. The module's
+// callbacks are called and its values read in the order they always were:
+// the runs follow the drawing order.
 //
 // The plan is the host's own (Host keeps it beside its instances): a gauge's
 // part is made when the gauge is placed, before its installation call, and
@@ -16,10 +18,11 @@
 //     from: it is made again when any of them differs (NeedleScale::made_from);
 //   - the callbacks, image flags, failure lists and every other field of an
 //     element are read from its record on every cycle, as are the instance's
-//     parameter text and element list (a plan whose displays are no longer the
-//     instance's is laid out again before the gauge is updated).
+//     parameter text and element list (the part of a gauge whose list of
+//     displays is no longer the one planned is made again before the cycle).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,30 +43,53 @@ struct PlannedElement {
     ElementDisplay* display = nullptr;  // the instance's record of what it shows
     // The slot of each source of the record, in the order of its record (a
     // needle's or icon's one source, a string's three, the x, y and rotation
-    // axes); null for none yet.
+    // axes): the slot of the token the source named when it was last read (a
+    // slot knows its token).
     using Source = const VariableStore::Slot*;
     Source sources[3]{};
-    // A needle's scale (UpdatePlan::scale), a string's text buffer
+    // A needle's scale (UpdatePlan::needle), a string's text buffer
     // (UpdatePlan::text); 0 for the other kinds.
     std::uint32_t part = 0;
 };
 
-// Consecutive elements of one gauge and one kind.
+// Consecutive elements of one gauge and one kind (an element of a kind the
+// host does not know is handled as a static image).
 struct PlannedRun {
     ElementKind kind = ElementKind::static_image;
     std::uint32_t count = 0;
 };
 
 // One placed gauge of the plan: its elements, runs and bound texts are the
-// ranges of the plan's lists from the firsts given.
+// ranges of the plan's lists from the firsts given, and its needles' scales
+// and strings' buffers follow the previous gauge's.
 struct PlannedGauge {
     GaugeInstance* instance = nullptr;
     std::uint32_t first_element = 0, elements = 0;
     std::uint32_t first_run = 0, runs = 0;
     std::uint32_t first_text = 0, texts = 0;
+    std::uint32_t first_needle = 0, first_buffer = 0;
     // The instance's list of displays the elements' point into.
     const ElementDisplay* displays = nullptr;
     std::size_t display_count = 0;
+};
+
+// A needle's scale, and the angle it gave last for the value it was given
+// last (worked out again only for another value or another scale).
+struct PlannedNeedle {
+    NeedleScale scale;
+    bool known = false;       // has an angle for `value`
+    std::uint64_t value = 0;  // the bits of the value
+    double angle = 0;
+
+    double angle_for(double shown) {
+        const auto bits = std::bit_cast<std::uint64_t>(shown);
+        if (!known || bits != value) {
+            angle = scale.angle(shown);
+            value = bits;
+            known = true;
+        }
+        return angle;
+    }
 };
 
 // A string's text, bound into its record before every call into the instance.
@@ -80,21 +106,16 @@ public:
     // Lays the plan out again for the gauges placed now, in this order; each
     // keeps what the plan had made for it (its slots and scales).
     void arrange(const std::vector<std::unique_ptr<GaugeInstance>>& instances);
-    // Makes the part of the gauge at `index` again from its instance as it
-    // is now, in its place.
-    void replan(std::size_t index, VariableStore& variables);
+    // Makes the part of every gauge whose list of displays is no longer the
+    // one planned again, from its instance as it is now, in its place.
+    void replan_moved(VariableStore& variables);
 
-    std::vector<PlannedGauge>& gauges() { return gauges_; }
-    PlannedElement* elements(const PlannedGauge& gauge) {
-        return elements_.data() + gauge.first_element;
-    }
-    const PlannedRun* runs(const PlannedGauge& gauge) const {
-        return runs_.data() + gauge.first_run;
-    }
-    const PlannedText* texts(const PlannedGauge& gauge) const {
-        return texts_.data() + gauge.first_text;
-    }
-    NeedleScale& scale(const PlannedElement& needle) { return scales_[needle.part]; }
+    // Each gauge's elements, runs and texts follow the previous gauge's.
+    const std::vector<PlannedGauge>& gauges() const { return gauges_; }
+    PlannedElement* elements() { return elements_.data(); }
+    const PlannedRun* runs() const { return runs_.data(); }
+    const PlannedText* texts() const { return texts_.data(); }
+    PlannedNeedle& needle(const PlannedElement& needle) { return needles_[needle.part]; }
     std::vector<char>& text(const PlannedElement& string) { return *buffers_[string.part]; }
 
 private:
@@ -107,7 +128,7 @@ private:
     std::vector<PlannedElement> elements_;
     std::vector<PlannedRun> runs_;
     std::vector<PlannedText> texts_;
-    std::vector<NeedleScale> scales_;
+    std::vector<PlannedNeedle> needles_;
     std::vector<std::vector<char>*> buffers_;
 };
 

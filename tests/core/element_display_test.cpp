@@ -460,6 +460,100 @@ TEST_F(EveryKindDisplay, AnElementTheGaugeRepointsFollowsItsNewTokenAndTable) {
     EXPECT_NEAR(angle_gap(shown(2).angle, 0), 0, 1e-9) << shown(2).angle;
 }
 
+// The scale made at installation is not the table's once the gauge writes
+// into the table: the needle follows the entries as they are, for the same
+// value as before.
+TEST_F(EveryKindDisplay, ANeedleFollowsTheEntriesTheGaugeWritesIntoItsTable) {
+    NonlinearityEntry* const table = reinterpret_cast<NeedleElement*>(shown(2).element)->table;
+    const NonlinearityEntry last = table[2];
+    struct Step {
+        const char* what;
+        NonlinearityEntry last;
+        double angle;
+    };
+    const Step steps[] = {
+        {"as declared: 100 down", last, 90},
+        {"100 moved to the left", {.x = 20, .y = 100, .value = 100}, 180},
+        // 100 is now a third of the way from 50 (right) to 200 (left).
+        {"the left point made 200", {.x = 20, .y = 100, .value = 200}, 60},
+        {"as declared again", last, 90},
+    };
+    host.variables().set(10, 100);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        table[2] = step.last;
+        host.update();
+        EXPECT_EQ(shown(2).value, 100);
+        EXPECT_NEAR(angle_gap(shown(2).angle, step.angle), 0, 1e-9) << shown(2).angle;
+    }
+}
+
+// The dial lists failure 3 (freeze) and keys 30 to 34; a gauge that points
+// it at another list, writes into that list or takes it away is followed on
+// the next update.
+TEST_F(EveryKindDisplay, AFailureListTheGaugeRepointsOrRewritesIsFollowed) {
+    Element* const dial = shown(2).element;
+    FailureRecord on_40[] = {{.key = 40, .action = FailureAction::hide}, {}};
+    host.variables().set(10, 50);
+    host.set_failure(40, true);
+    host.update();
+    EXPECT_EQ(shown(2).failure_action, FailureAction::none) << "the dial does not list 40";
+
+    dial->failures = on_40;
+    host.update();
+    EXPECT_EQ(shown(2).failure_action, FailureAction::hide);
+    EXPECT_TRUE(shown(2).hidden);
+
+    on_40[0].action = FailureAction::zero;
+    host.update();
+    EXPECT_EQ(shown(2).failure_action, FailureAction::zero);
+    EXPECT_FALSE(shown(2).hidden);
+    EXPECT_NEAR(angle_gap(shown(2).angle, 270), 0, 1e-9) << "drawn as for 0: " << shown(2).angle;
+
+    dial->failures = nullptr;
+    host.update();
+    EXPECT_EQ(shown(2).failure_action, FailureAction::none);
+    EXPECT_NEAR(angle_gap(shown(2).angle, 0), 0, 1e-9) << shown(2).angle;
+}
+
+// The host writes what each element shows into the instance's list of
+// displays; a list put in its place (here a copy, elsewhere in memory) is the
+// one written from the next update on.
+TEST_F(EveryKindDisplay, AListOfDisplaysPutInPlaceOfTheInstancesIsTheOneWritten) {
+    host.variables().set(10, 50);
+    host.update();
+    gauge.elements = std::vector<ElementDisplay>(gauge.elements.begin(), gauge.elements.end());
+    host.variables().set(10, 100);
+    host.update();
+    EXPECT_EQ(shown(2).value, 100);
+    EXPECT_NEAR(angle_gap(shown(2).angle, 90), 0, 1e-9) << shown(2).angle;
+    // Cut short, the list's elements are still updated, and nothing past it.
+    gauge.elements.resize(2);
+    host.variables().set(10, 0);
+    host.update();
+    EXPECT_NEAR(angle_gap(shown(2).angle, 270), 0, 1e-9) << shown(2).angle;
+}
+
+// An element whose kind the host does not know shows its image flags and its
+// failure action, as a static image does; Every_Kind's glass (element 11) is
+// made one before the gauge is placed.
+TEST(ElementOfAnUnknownKind, ShowsItsFlagsAndItsFailureActionAlone) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    Element* const glass = host.module().find("Every_Kind")->elements[0]->children[9];
+    ASSERT_EQ(glass->bitmap, 250);
+    glass->kind = static_cast<ElementKind>(99);
+    GaugeInstance& gauge = host.place("Every_Kind");
+    host.update();
+    const ElementDisplay& shown = gauge.elements.at(10);
+    EXPECT_TRUE(shown.computed);
+    EXPECT_EQ(shown.flags, glass->image_flags);
+    EXPECT_FALSE(shown.hidden);
+    host.set_failure(6, true);
+    host.update();
+    EXPECT_EQ(shown.failure_action, FailureAction::hide);
+    EXPECT_TRUE(shown.hidden);
+}
+
 TEST_F(EveryKindDisplay, ClearingTheVariablesLeavesEveryElementReadingZeroThenItsNewValue) {
     host.variables().set(10, 50);
     host.variables().set(14, 2);

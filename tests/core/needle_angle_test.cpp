@@ -240,4 +240,36 @@ TEST(NeedleScale, GivesWhatTheRuleWorksOutOnEveryTableOfTheModule) {
     }
 }
 
+// A gauge may write its tables: the scale is made from the entries as they
+// were, and is no longer made from the table once an entry's point or value
+// is another. The host's own field of an entry is not the gauge's.
+TEST(NeedleScale, IsNotMadeFromATableWhoseEntriesWereRewritten) {
+    struct Rewrite {
+        const char* what;
+        void (*change)(NonlinearityEntry& entry);
+        bool still_made_from;
+    };
+    const Rewrite rewrites[] = {
+        {"the last entry's x", [](NonlinearityEntry& entry) { entry.x += 1; }, false},
+        {"the last entry's y", [](NonlinearityEntry& entry) { entry.y -= 1; }, false},
+        {"the last entry's value", [](NonlinearityEntry& entry) { entry.value = 101; }, false},
+        {"the value by its last bit",
+         [](NonlinearityEntry& entry) { entry.value = std::nextafter(entry.value, inf); }, false},
+        {"the same value written again", [](NonlinearityEntry& entry) { entry.value = 100; }, true},
+        {"the host's angle", [](NonlinearityEntry& entry) { entry.host_angle = 12.5; }, true},
+    };
+    for (const Rewrite& rewrite : rewrites) {
+        SCOPED_TRACE(rewrite.what);
+        std::vector<NonlinearityEntry> table = three_points.table;
+        const NeedleScale scale(three_points.pivot, table.data(), 3);
+        rewrite.change(table.back());
+        EXPECT_EQ(scale.made_from(three_points.pivot, table.data(), 3), rewrite.still_made_from);
+    }
+    // A value that is not a number, written again, is the same entry.
+    std::vector<NonlinearityEntry> with_nan = three_points.table;
+    with_nan[1].value = nan;
+    const NeedleScale scale(three_points.pivot, with_nan.data(), 3);
+    EXPECT_TRUE(scale.made_from(three_points.pivot, with_nan.data(), 3));
+}
+
 }  // namespace

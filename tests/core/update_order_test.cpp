@@ -12,9 +12,13 @@
 //   rTOKEN           a variable read (outside braces: the host's refresh)
 //   c"CODE"          a calculator code evaluated
 //   !EVENT=VALUE     an event sent (hexadecimal id, decimal value)
+//   wWINDOW          a panel window toggled
 //   sSERVICE{...}    the gauge callback called with that service
 //   eN{...}          element N's update callback (eN.x, eN.y, eN.r: an axis's)
 // with what the module did inside a call between its braces.
+//
+// A second test holds the order to the gauges as they are placed, removed
+// and arranged.
 //
 // When the module's gauges change what they read, the test writes what it
 // saw as update_order.actual.txt in its working folder (the build's
@@ -272,6 +276,68 @@ TEST(UpdateOrder, TheCockpitsCyclesCallAndReadInTheRecordedOrder) {
                           << "update_order.actual.txt)\nrecorded: " << recorded_line
                           << "\nseen:     " << seen_line;
             break;
+        }
+    }
+}
+
+// The plan the cycle runs through is laid out again whenever a gauge is
+// placed, removed or put in another order: after each step every gauge
+// placed is updated once, in the order of instances(), each into its own
+// displays, and nothing is left of a gauge removed. Every_Kind's instances
+// read their sources (the read observer tells which gauge reads);
+// Service_Log and Nested_Tree read nothing.
+TEST(UpdateOrder, FollowsTheGaugesAsTheyArePlacedRemovedAndArranged) {
+    struct Step {
+        const char* what;
+        void (*act)(Host& host);
+    };
+    const Step steps[] = {
+        {"placed",
+         [](Host& host) {
+             for (const char* gauge : {"Every_Kind", "Service_Log", "Every_Kind", "Nested_Tree"})
+                 host.place(gauge);
+         }},
+        {"the second removed", [](Host& host) { host.remove("Service_Log"); }},
+        {"arranged",
+         [](Host& host) {
+             const std::vector<std::string> order = {"Nested_Tree", "Every_Kind#2"};
+             host.arrange(order);
+         }},
+        {"a third placed last", [](Host& host) { host.place("Every_Kind"); }},
+        {"the last removed", [](Host& host) { host.remove("Every_Kind#3"); }},
+        {"the first removed", [](Host& host) { host.remove("Nested_Tree"); }},
+        {"one placed after a removal", [](Host& host) { host.place("Service_Log"); }},
+    };
+    Host host(KESTREL_FIXTURE_MODULE);
+    std::vector<std::string> readers;  // the gauges that read, in the order they read
+    host.observe_reads({.variable =
+                            [&](std::int32_t) {
+                                const std::string name = host.calling()->name;
+                                if (readers.empty() || readers.back() != name)
+                                    readers.push_back(name);
+                            },
+                        .calculator_code = {}});
+    double dial = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(host);
+        std::vector<std::string> expected;
+        std::map<std::string, std::uint64_t> updates;
+        for (const auto& gauge : host.instances()) {
+            if (gauge->header->name == std::string("Every_Kind")) expected.push_back(gauge->name);
+            updates[gauge->name] = gauge->updates;
+        }
+        host.variables().set(10, ++dial);
+        readers.clear();
+        host.update();
+        EXPECT_EQ(readers, expected);
+        for (const auto& gauge : host.instances()) {
+            SCOPED_TRACE(gauge->name);
+            EXPECT_EQ(gauge->updates, updates[gauge->name] + 1);
+            for (const ElementDisplay& display : gauge->elements) EXPECT_TRUE(display.computed);
+            if (gauge->header->name == std::string("Every_Kind")) {
+                EXPECT_EQ(gauge->elements.at(1).value, dial) << "the dial of its own displays";
+            }
         }
     }
 }
