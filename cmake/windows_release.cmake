@@ -178,6 +178,9 @@ file(REMOVE_RECURSE ${stage}/cache)
 
 # --- README.txt (written with \n, turned into \r\n once whole)
 set(example_line "${written_Airspeed}")
+string(REGEX REPLACE "^gauge[0-9]+=" "gauge12=" added_line "${example_line}")
+string(REGEX MATCH "!Airspeed, ([0-9-]+), ([0-9-]+)," _ "${example_line}")
+set(example_place "${CMAKE_MATCH_1}, ${CMAKE_MATCH_2}")
 set(registration_line "${written_Registration}")
 string(CONCAT readme
     "Kestrel Instruments ${VERSION} for the simulator (32-bit Windows)\n"
@@ -215,13 +218,13 @@ string(CONCAT readme
     "       [Window00]\n"
     "       ...\n"
     "       gauge11=...the aircraft's own last gauge...\n"
-    "       gauge12=Kestrel_Instr!Airspeed, 20, 20, 170, 170\n"
+    "       ${added_line}\n"
     "\n"
     "   The line as panel\\panel.cfg writes it is\n"
     "\n"
     "       ${example_line}\n"
     "\n"
-    "   Change X and Y (20, 20 here) to the place on the aircraft's panel where\n"
+    "   Change X and Y (${example_place} here) to the place on the aircraft's panel where\n"
     "   the dial goes, and WIDTH and HEIGHT to its size there. A line that ends in\n"
     "   a parameter text, such as\n"
     "\n"
