@@ -14,13 +14,12 @@ MixVoice::MixVoice(MixFormat format, std::uint32_t bytes)
     frames_ = format_.mixable() ? bytes / format_.frame_bytes() : 0;
 }
 
-std::uint32_t MixVoice::position() const {
-    return static_cast<std::uint32_t>(cursor_) * format_.frame_bytes();
-}
+std::uint32_t MixVoice::position() const { return frame_ * format_.frame_bytes(); }
 
 void MixVoice::set_position(std::uint32_t byte) {
     const std::uint32_t frame = byte / std::max<std::uint32_t>(format_.frame_bytes(), 1);
-    cursor_ = frame < frames_ ? frame : 0;
+    frame_ = frame < frames_ ? frame : 0;
+    fraction_ = 0;
 }
 
 void MixVoice::play(bool looping) {
@@ -57,31 +56,36 @@ void SoundMix::mix(std::int16_t* stereo, std::size_t frames) {
         for (MixVoice* voice : voices_) {
             if (!voice->playing_) continue;
             MixVoice& v = *voice;
-            const double step = double(v.format_.rate) / rate_;
+            constexpr std::uint32_t one = 1u << fraction_bits;
+            const auto step =
+                static_cast<std::uint32_t>(std::lround(double(v.format_.rate) * one / rate_));
             const bool mono = v.format_.channels == 1;
             const float gain = v.gain_ * (mono ? mono_gain : 1.0f);
             for (std::size_t out = 0; out < now && v.playing_; ++out) {
-                const auto frame = static_cast<std::uint32_t>(v.cursor_);
-                const auto part = static_cast<float>(v.cursor_ - frame);
-                const bool last = frame + 1 >= v.frames_;
+                const float part = float(v.fraction_) / one;
+                const bool last = v.frame_ + 1 >= v.frames_;
                 for (int channel = 0; channel < 2; ++channel) {
                     const int from = mono ? 0 : channel;
-                    const float here = v.sample(frame, from);
+                    const float here = v.sample(v.frame_, from);
                     // Past the end: the start again when looping, else silence.
-                    const float next = !last        ? v.sample(frame + 1, from)
+                    const float next = !last        ? v.sample(v.frame_ + 1, from)
                                        : v.looping_ ? v.sample(0, from)
                                                     : 0.0f;
                     sum[out * 2 + channel] += gain * (here + (next - here) * part);
                 }
-                v.cursor_ += step;
-                if (v.cursor_ >= v.frames_) {
+                const std::uint64_t ahead = std::uint64_t(v.fraction_) + step;
+                std::uint64_t frame = v.frame_ + (ahead >> fraction_bits);
+                v.fraction_ = static_cast<std::uint32_t>(ahead & (one - 1));
+                if (frame >= v.frames_) {
                     if (v.looping_) {
-                        v.cursor_ = std::fmod(v.cursor_, double(v.frames_));
+                        frame %= v.frames_;
                     } else {
                         v.playing_ = false;
-                        v.cursor_ = 0;
+                        frame = 0;
+                        v.fraction_ = 0;
                     }
                 }
+                v.frame_ = static_cast<std::uint32_t>(frame);
             }
         }
         for (std::size_t i = 0; i < now * 2; ++i)

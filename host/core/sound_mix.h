@@ -2,8 +2,9 @@
 // be read back (Windows: DirectSound, host/core/direct_sound_layer.h). It
 // mixes 8- and 16-bit PCM buffers, mono or stereo, at any rate, into 16-bit
 // stereo frames at the capture's rate, as the Linux capture's OpenAL Soft
-// loopback device mixes the same buffers: resampled by linear interpolation,
-// a stereo buffer's channels kept apart, a mono one in the middle at OpenAL
+// loopback device mixes the same buffers: resampled by linear interpolation
+// in steps of 1/4096 of a frame (OpenAL Soft's), a stereo buffer's channels
+// kept apart, a mono one in the middle at OpenAL
 // Soft's gain for a source at the listener (mono_gain), the volume in
 // hundredths of a decibel (10^(volume/2000)). A voice plays only as far as
 // the mix goes: its position, and whether it still plays, follow mix() alone.
@@ -43,7 +44,6 @@ public:
     // Plays from the position on, once or looping; a voice that plays
     // already goes on from where it is (the looping changed).
     void play(bool looping);
-    void stop() { playing_ = false; }
     bool playing() const { return playing_; }
     bool looping() const { return playing_ && looping_; }
 
@@ -59,7 +59,8 @@ private:
     MixFormat format_;
     std::vector<std::uint8_t> data_;
     std::uint32_t frames_ = 0;
-    double cursor_ = 0;  // in frames of the voice, fraction included
+    std::uint32_t frame_ = 0;     // the frame that plays next
+    std::uint32_t fraction_ = 0;  // and how far past it, in 1/4096 of a frame
     bool playing_ = false;
     bool looping_ = false;
     std::int32_t volume_ = 0;
@@ -70,6 +71,8 @@ private:
 // detached before it goes.
 class SoundMix {
 public:
+    static constexpr int fraction_bits = 12;
+
     // What OpenAL Soft gives each channel of a stereo output for a mono
     // source at the listener's place (measured on its loopback device).
     static constexpr float mono_gain = 0.5956f;
