@@ -88,9 +88,12 @@ void SoundMix::mix(std::int16_t* stereo, std::size_t frames) {
                 v.frame_ = static_cast<std::uint32_t>(frame);
             }
         }
-        for (std::size_t i = 0; i < now * 2; ++i)
-            stereo[i] = static_cast<std::int16_t>(
+        for (std::size_t i = 0; i < now * 2; ++i) {
+            stereo[i] = delayed_[delay_at_];
+            delayed_[delay_at_] = static_cast<std::int16_t>(
                 std::clamp(std::lround(sum[i] * 32768.0f), -32768L, 32767L));
+            delay_at_ = (delay_at_ + 1) % (latency_frames * 2);
+        }
         stereo += now * 2;
         frames -= now;
     }

@@ -6,7 +6,8 @@
 // in steps of 1/4096 of a frame (OpenAL Soft's), a stereo buffer's channels
 // kept apart, a mono one in the middle at OpenAL
 // Soft's gain for a source at the listener (mono_gain), the volume in
-// hundredths of a decibel (10^(volume/2000)). A voice plays only as far as
+// hundredths of a decibel (10^(volume/2000)), and what is mixed heard
+// latency_frames later (OpenAL Soft's latency). A voice plays only as far as
 // the mix goes: its position, and whether it still plays, follow mix() alone.
 #pragma once
 
@@ -76,6 +77,9 @@ public:
     // What OpenAL Soft gives each channel of a stereo output for a mono
     // source at the listener's place (measured on its loopback device).
     static constexpr float mono_gain = 0.5956f;
+    // How many frames later than a voice is mixed OpenAL Soft's loopback
+    // device gives it out (the voice's status does not wait).
+    static constexpr std::size_t latency_frames = 22;
 
     explicit SoundMix(int rate) : rate_(rate) {}
 
@@ -91,6 +95,9 @@ public:
 private:
     int rate_;
     std::vector<MixVoice*> voices_;
+    // The last latency_frames frames mixed, not yet given out: a ring.
+    std::int16_t delayed_[latency_frames * 2] = {};
+    std::size_t delay_at_ = 0;
 };
 
 }  // namespace kestrel::host

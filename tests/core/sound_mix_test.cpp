@@ -1,7 +1,7 @@
 // The host's own mixer (what the Windows host captures DirectSound with)
 // against OpenAL Soft's loopback device, which the Linux capture mixes with:
-// the same buffer played the same way gives the same frames, OpenAL's a fixed
-// number of frames later, and stops playing at the same update.
+// the same buffer played the same way gives the same frames, and stops
+// playing at the same update.
 #include "host/core/sound_mix.h"
 
 #include <AL/al.h>
@@ -137,6 +137,9 @@ public:
         alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
         alSourcei(source, AL_LOOPING, playing.looping ? AL_TRUE : AL_FALSE);
         alSourcef(source, AL_GAIN, static_cast<ALfloat>(std::pow(10.0, playing.volume / 2000.0)));
+        // What the case before left in OpenAL's latency goes out first.
+        std::vector<std::int16_t> before(256 * 2);
+        render_(device_, before.data(), 256);
         alSourcePlay(source);
         Mixed mixed;
         for (std::size_t done = 0; done < playing.mixed; done += chunk) {
@@ -179,34 +182,24 @@ Mixed mix(const Playing& playing, const std::vector<std::uint8_t>& bytes) {
     return mixed;
 }
 
-// The largest difference between OpenAL's frames, `lag` frames later, and
-// the mixer's.
-int largest_difference(const Mixed& openal, const Mixed& ours, std::size_t lag) {
+// The largest difference between OpenAL's frames and the mixer's.
+int largest_difference(const Mixed& openal, const Mixed& ours) {
     int largest = 0;
-    for (std::size_t i = 0; i + lag * 2 < openal.frames.size(); ++i)
-        largest = std::max(largest, std::abs(openal.frames[i + lag * 2] - ours.frames[i]));
+    for (std::size_t i = 0; i < openal.frames.size(); ++i)
+        largest = std::max(largest, std::abs(openal.frames[i] - ours.frames[i]));
     return largest;
 }
 
 TEST(SoundMixTest, PlaysEachBufferAsOpenAlSoftsLoopbackDeviceDoes) {
     OpenAlLoopback openal;
     ASSERT_TRUE(openal.open()) << "OpenAL Soft has no loopback device";
-    std::size_t lag = 0;
     for (const Playing& playing : cases) {
         SCOPED_TRACE(playing.name);
         const std::vector<std::uint8_t> bytes = samples(playing.format, playing.frames);
         const Mixed expected = openal.play(playing, bytes);
         const Mixed ours = mix(playing, bytes);
-        // OpenAL's latency: the lag at which the two agree best, the same for
-        // every buffer.
-        std::size_t best = 0;
-        for (std::size_t at = 1; at < 64; ++at)
-            if (largest_difference(expected, ours, at) < largest_difference(expected, ours, best))
-                best = at;
-        if (&playing == &cases[0]) lag = best;
-        EXPECT_EQ(best, lag);
         // OpenAL dithers: a step or two either way.
-        EXPECT_LE(largest_difference(expected, ours, lag), 3);
+        EXPECT_LE(largest_difference(expected, ours), 3);
         int loudest = 0;
         for (std::int16_t sample : ours.frames) loudest = std::max(loudest, std::abs(int(sample)));
         EXPECT_GT(loudest, 1000) << "nothing was mixed";

@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -68,11 +69,23 @@ public:
         if (device) device->Release();
     }
 
-    // The next `frames` frames of the mix, interleaved.
-    std::vector<std::int16_t> mix(std::size_t frames) {
+    // Mixes the next `frames` frames, kept in `heard`.
+    void mix(std::size_t frames) {
         std::vector<std::int16_t> out(frames * 2);
         sound->mix(out.data(), frames);
-        return out;
+        heard.insert(heard.end(), out.begin(), out.end());
+    }
+    // How many frames from the one mixed at `from` on hold exactly (left,
+    // right), when only silence follows them to the end of what was heard;
+    // 0 otherwise. The mix gives a frame out latency_frames after mixing it.
+    std::size_t frames_from(std::size_t from, int left, int right) const {
+        std::size_t at = (from + SoundMix::latency_frames) * 2;
+        std::size_t count = 0;
+        for (; at + 1 < heard.size() && heard[at] == left && heard[at + 1] == right; at += 2)
+            ++count;
+        for (; at < heard.size(); ++at)
+            if (heard[at] != 0) return 0;
+        return count;
     }
     DWORD status() {
         DWORD word = 0xFFFF;
@@ -86,18 +99,8 @@ public:
     IDirectSound* device = nullptr;
     IDirectSoundBuffer* buffer = nullptr;
     bool written = false;
+    std::vector<std::int16_t> heard;
 };
-
-// How many frames from the first hold exactly (left, right), when only
-// silence follows them; 0 otherwise.
-std::size_t frames_of(const std::vector<std::int16_t>& mixed, int left, int right) {
-    std::size_t count = 0;
-    while (count * 2 < mixed.size() && mixed[count * 2] == left && mixed[count * 2 + 1] == right)
-        ++count;
-    for (std::size_t i = count * 2; i < mixed.size(); ++i)
-        if (mixed[i] != 0) return 0;
-    return count;
-}
 
 class RecordingLayerTest : public ::testing::TestWithParam<bool> {};
 
@@ -105,24 +108,30 @@ TEST_P(RecordingLayerTest, ABufferPlayedOnceIsMixedForItsLengthThenStops) {
     Rig rig(GetParam(), 1, 441);
     ASSERT_EQ(rig.created, DS_OK);
     ASSERT_TRUE(rig.written);
-    EXPECT_EQ(frames_of(rig.mix(300), 0, 0), 300u) << "nothing plays before Play";
+    rig.mix(300);
     ASSERT_EQ(rig.buffer->Play(0, 0, 0), DS_OK);
     EXPECT_EQ(rig.status(), DWORD(DSBSTATUS_PLAYING));
-    const std::vector<std::int16_t> first = rig.mix(400);
-    EXPECT_EQ(frames_of(first, mono_level, mono_level), 400u);
+    rig.mix(400);
     EXPECT_EQ(rig.status(), DWORD(DSBSTATUS_PLAYING)) << "41 frames are left";
-    EXPECT_EQ(frames_of(rig.mix(200), mono_level, mono_level), 41u);
+    rig.mix(200);
     EXPECT_EQ(rig.status(), 0u);
+    const std::size_t before_play = (300 + SoundMix::latency_frames) * 2;
+    EXPECT_TRUE(std::all_of(rig.heard.begin(), rig.heard.begin() + before_play,
+                            [](std::int16_t sample) { return sample == 0; }))
+        << "nothing plays before Play";
+    EXPECT_EQ(rig.frames_from(300, mono_level, mono_level), 441u);
     // Played again, from the start.
     ASSERT_EQ(rig.buffer->Play(0, 0, 0), DS_OK);
-    EXPECT_EQ(frames_of(rig.mix(440), mono_level, mono_level), 440u);
+    rig.mix(500);
+    EXPECT_EQ(rig.frames_from(900, mono_level, mono_level), 441u);
 }
 
 TEST_P(RecordingLayerTest, ALoopedBufferGoesOnPastItsEnd) {
     Rig rig(GetParam(), 1, 100);
     ASSERT_TRUE(rig.written);
     ASSERT_EQ(rig.buffer->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    EXPECT_EQ(frames_of(rig.mix(1000), mono_level, mono_level), 1000u);
+    rig.mix(1000 + SoundMix::latency_frames);
+    EXPECT_EQ(rig.frames_from(0, mono_level, mono_level), 1000u);
     EXPECT_EQ(rig.status(), DWORD(DSBSTATUS_PLAYING | DSBSTATUS_LOOPING));
 }
 
@@ -151,10 +160,11 @@ TEST_P(RecordingLayerTest, VolumeAndChannelsReachTheMix) {
         ASSERT_TRUE(rig.written);
         ASSERT_EQ(rig.buffer->SetVolume(c.volume), DS_OK);
         ASSERT_EQ(rig.buffer->Play(0, 0, 0), DS_OK);
-        const std::vector<std::int16_t> mixed = rig.mix(150);
-        EXPECT_EQ(mixed[0], c.mixed_left);
-        EXPECT_EQ(mixed[1], c.mixed_right);
-        EXPECT_EQ(frames_of(mixed, c.mixed_left, c.mixed_right), 150u);
+        rig.mix(300);
+        // Silenced, it is silence to the end of what was heard.
+        const std::size_t frames =
+            c.mixed_left || c.mixed_right ? 200 : 300 - SoundMix::latency_frames;
+        EXPECT_EQ(rig.frames_from(0, c.mixed_left, c.mixed_right), frames);
     }
     Rig rig(GetParam(), 1, 200);
     EXPECT_EQ(rig.buffer->SetVolume(1), DSERR_INVALIDPARAM);
@@ -166,7 +176,8 @@ TEST_P(RecordingLayerTest, PlayStartsWhereThePositionWasSet) {
     ASSERT_TRUE(rig.written);
     ASSERT_EQ(rig.buffer->SetCurrentPosition(201 * 2 + 1), DS_OK);  // inside frame 201
     ASSERT_EQ(rig.buffer->Play(0, 0, 0), DS_OK);
-    EXPECT_EQ(frames_of(rig.mix(300), mono_level, mono_level), 240u);
+    rig.mix(300);
+    EXPECT_EQ(rig.frames_from(0, mono_level, mono_level), 240u);
     EXPECT_EQ(rig.buffer->SetCurrentPosition(441 * 2), DSERR_INVALIDPARAM);
 }
 
@@ -189,7 +200,9 @@ TEST_P(RecordingLayerTest, WhatIsReleasedIsHeardNoMore) {
             rig.buffer = nullptr;
         }
         EXPECT_EQ(rig.sound->voices(), 0u);
-        EXPECT_EQ(frames_of(rig.mix(500), 0, 0), 500u);
+        rig.mix(500);
+        // What was mixed before is heard; then nothing.
+        EXPECT_EQ(rig.frames_from(0, mono_level, mono_level), 100u);
     }
 }
 
