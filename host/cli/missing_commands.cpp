@@ -1,11 +1,11 @@
-// The commands the Windows build has not: it has neither the renderer, the
-// audio capture nor the web server. Each is refused as a usage error.
+// The commands the Windows build has not: it has neither the renderer nor the
+// web server. Each is refused as a usage error.
 #include "host/cli/commands.h"
 
 namespace kestrel::host::command_line {
 
 int run_demo(const Arguments&) {
-    throw UsageError("'demo' needs the renderer and the audio capture, which this build has not");
+    throw UsageError("'demo' needs the renderer, which this build has not");
 }
 
 int run_render(const Arguments&) {

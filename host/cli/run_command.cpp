@@ -13,30 +13,17 @@
 #endif
 
 namespace kestrel::host::command_line {
-namespace {
-
-// The Windows build has no audio capture (it needs OpenAL Soft): there the
-// gauges play on the machine's sound device, and a scenario's 'expect sound'
-// or 'expect silence' fails.
-#if defined(_WIN32)
-constexpr bool has_audio_capture = false;
-#else
-constexpr bool has_audio_capture = true;
-#endif
-
-}  // namespace
 
 int run_run(const Arguments& arguments) {
     std::optional<std::string> audio = arguments.value("--audio");
     std::optional<std::string> out = arguments.value("--out");
-    if (audio && !has_audio_capture)
-        throw UsageError("'--audio' needs the audio capture, which this build has not");
     const std::vector<std::string>& files = arguments.operands;
     const std::string module = module_path(arguments);
     for (const std::string& file : files) {
         Host host(module);
-        // The host's own mix: gauges never open the machine's sound device.
-        if (has_audio_capture) host.capture_audio();
+        // The host's own mix: on Linux the gauges never open the machine's
+        // sound device; on Windows they play on it too.
+        host.capture_audio();
         // The last file's audio goes to the file as it is mixed.
         if (audio && &file == &files.back()) host.audio()->stream_to(*audio);
         ScenarioServices services;

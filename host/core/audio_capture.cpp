@@ -1,8 +1,12 @@
-// The cockpit audio capture over OpenAL Soft's loopback device. The Windows
-// build of the host has no capture: constructing one throws there.
+// The cockpit audio capture: over OpenAL Soft's loopback device on Linux, over
+// the recording layer's mix of what the gauges play through DirectSound on
+// Windows.
 #include "host/core/audio_capture.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "host/core/direct_sound_layer.h"
+#include "host/core/sound_mix.h"
+#else
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -102,19 +106,41 @@ bool write_frames(std::FILE* file, const std::vector<std::int16_t>& ring, std::s
 
 #if defined(_WIN32)
 
-struct AudioLoopback {};
+// The recording layer's mix (host/core/direct_sound_layer.h), the recording
+// that hands it to the devices the gauges create, and the ring it mixes into.
+struct AudioLoopback {
+    std::shared_ptr<SoundMix> mix = std::make_shared<SoundMix>(AudioCapture::sample_rate);
+    DirectSoundRecording recording{mix};
+    std::vector<std::int16_t> ring;
+};
 
 AudioCaptureKeeper::AudioCaptureKeeper() : previous_(thread_keeper) { thread_keeper = this; }
 
 AudioCaptureKeeper::~AudioCaptureKeeper() { thread_keeper = previous_; }
 
+// Each capture has a mix of its own: a keeper lends nothing on Windows.
 AudioCapture::AudioCapture() {
-    throw HostError("audio capture: the Windows build of the host has no capture device");
+    own_ = std::make_unique<AudioLoopback>();
+    own_->ring.assign(kept_frames * channels, 0);
+    loopback_ = own_.get();
+    device_ = own_->mix.get();
+    ring_ = &own_->ring;
 }
 
-AudioCapture::~AudioCapture() = default;
+AudioCapture::~AudioCapture() {
+    if (stream_) std::fclose(stream_);
+}
 
-void AudioCapture::render(std::size_t) {}
+void AudioCapture::render(std::size_t frames) {
+    frames = std::min(frames, kept_frames);
+    while (frames > 0) {
+        const std::size_t at = mixed_ % kept_frames;
+        const std::size_t now = std::min(frames, kept_frames - at);
+        static_cast<SoundMix*>(device_)->mix(ring_->data() + at * channels, now);
+        mixed_ += now;
+        frames -= now;
+    }
+}
 
 #else
 

@@ -1,6 +1,9 @@
-// The cockpit audio as the reference host hears it. The capture opens OpenAL
-// Soft's loopback device and makes its context the process's current one;
-// the module's sound layer plays on the current context when there is one, so
+// The cockpit audio as the reference host hears it. On Linux the capture
+// opens OpenAL Soft's loopback device and makes its context the process's
+// current one; the module's sound layer plays on the current context when
+// there is one. On Windows the capture mixes what the module plays through
+// DirectSound, which the host's recording layer keeps
+// (host/core/direct_sound_layer.h), as the loopback device would. Either way
 // every click and call-out the gauges play is mixed here. The host advances
 // the mix by a fixed number of frames per update cycle, which makes playback
 // follow the update cycles exactly: a recording of one second stays playing
@@ -18,7 +21,7 @@
 //
 // A capture opens a loopback device and a context of its own, unless an
 // AudioCaptureKeeper lives on its thread (below): then it takes the
-// keeper's.
+// keeper's. (On Windows every capture has a mix of its own.)
 #pragma once
 
 #include <cstddef>
@@ -68,6 +71,8 @@ public:
     static constexpr std::size_t kept_frames = kept_seconds * sample_rate;
 
     // Throws HostError when OpenAL's loopback device cannot be opened.
+    // On Windows, the DirectSound devices created on this thread from now on
+    // while it lives play into it.
     AudioCapture();
     ~AudioCapture();
     AudioCapture(const AudioCapture&) = delete;

@@ -1,9 +1,12 @@
 // Loading a gauge module file: dlopen/dlsym on Linux, LoadLibrary and
-// GetProcAddress on Windows, and the checks that make it a gauge module.
+// GetProcAddress on Windows (where the module's DirectSound import is then
+// pointed at the recording layer), and the checks that make it a gauge module.
 #include "host/core/module_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "host/core/direct_sound_layer.h"
 #else
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -200,6 +203,8 @@ void drop_private_copy(PrivateCopy& copy) {
 void* open_library(const PrivateCopy& copy, const std::string& shown, std::string& reason) {
     UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE module = LoadLibraryExA(copy.path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // What the module plays through DirectSound reaches the audio capture.
+    if (module) record_direct_sound(module);
     if (!module) {
         reason = last_error_text();
         // The system's texts name the file as "%1".
