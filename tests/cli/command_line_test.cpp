@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/manual.h"
 #include "host/cli/program.h"
 #include "host/cli/reader.h"
 
@@ -771,7 +772,12 @@ TEST_F(CommandLine, AFileGivenToTheWrongCommandIsAnsweredWithTheCommandToUse) {
          Stream::err,
          is_scenario,
          render_hint},
-        {{"serve", scenario_file, "--port", "0"}, 2, Stream::err, is_scenario, serve_hint},
+        // Told before the module is loaded (a panel would be served until interrupted).
+        {{"serve", scenario_file, "--port", "0", "--module", in_folder("no_such.gau")},
+         2,
+         Stream::err,
+         is_scenario,
+         serve_hint},
         {{"edit", scenario_file, "move", "Window00/gauge00", "1,1"},
          2,
          Stream::err,
@@ -954,11 +960,38 @@ TEST_F(CommandLine, TheManualPageRendersAndNamesEveryCommandAndOption) {
     const Written shown = spawn({"man", "-P", "cat", "-l", file});
     EXPECT_EQ(shown.exit, 0);
     EXPECT_EQ(shown.err, "");
-    // As text without emphasis: the words as a user reads (and copies) them.
-    const Written text = spawn({"groff", "-man", "-Tutf8", "-P-cbou", file});
+    // As text without emphasis: the words as a user reads (and copies) them,
+    // a hyphen set as U+2010 as newer groff sets it, so that an option reads
+    // as typed only when the page writes its dashes as \-.
+    const std::string hyphen = in_folder("hyphen.tmac");
+    std::ofstream(hyphen) << ".tr -\\[u2010]\n";
+    const Written text = spawn({"groff", "-man", "-Tutf8", "-P-cbou", hyphen, file});
     ASSERT_EQ(text.exit, 0) << text.err;
     EXPECT_EQ(missing_from(text.out), "") << text.out;
     EXPECT_NE(text.out.find("kestrel-host " KESTREL_VERSION), std::string::npos);
+}
+
+// What a command's table says reaches the page as text, whatever it holds:
+// a line that starts with a quote or a dot (roff's control characters), a
+// backslash, a table of its own in the summary.
+TEST_F(CommandLine, TheManualPageKeepsEveryTextOfATableAsText) {
+    const command_line::OptionSpec options[] = {
+        {.name = "--panels", .value = "DIR", .help = "read from C:\\panels, as \\fBbold\\fR"}};
+    const command_line::CommandSpec fixture{
+        .name = "probe",
+        .operands = "FILE...",
+        .summary = "Prints\n'FILE: ok' for each file,\n.scenario or not.\n  a  b   kept as set\n",
+        .options = options};
+    const command_line::Command commands[] = {{&fixture, nullptr}};
+    const std::string file = in_folder("probe.1");
+    std::ofstream(file) << command_line::manual_page(commands, "");
+    const Written checked = spawn({"groff", "-man", "-Tutf8", "-ww", "-z", file});
+    EXPECT_EQ(checked.err, "");
+    const Written text = spawn({"groff", "-man", "-Tutf8", "-P-cbou", file});
+    for (const char* shown :
+         {"Prints 'FILE: ok' for each file, .scenario or not.", "  a  b   kept as set",
+          "read from C:\\panels, as \\fBbold\\fR", "kestrel-host probe FILE... [--panels DIR]"})
+        EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in:\n" << text.out;
 }
 
 struct CompletionCase {
@@ -992,6 +1025,7 @@ TEST_F(CommandLine, TheBashCompletionCompletesCommandsOptionsAndValues) {
         // A folder, a file or nothing, as the option's value says; after
         // the option or after '=', which bash makes a word of its own.
         {{"sheet", "--out", ""}, {"out"}},
+        {{"sheet", "--out", "="}, {"out"}},
         {{"sheet", "--out", "=", ""}, {"out"}},
         {{"demo", "--out", "=", "o"}, {"out"}},
         {{"run", "--module", ""}, all_files},
@@ -1056,6 +1090,7 @@ TEST_F(CommandLine, TheReadmesCommandBlockIsTheTables) {
     };
     const std::string program = "build/bin/kestrel-host ";
     std::map<const command_line::CommandSpec*, std::set<std::string>> options_shown;
+    std::set<const command_line::CommandSpec*> named;
     const command_line::CommandSpec* current = nullptr;
     std::string wrong;
     for (std::string line : lines(block)) {
@@ -1070,7 +1105,7 @@ TEST_F(CommandLine, TheReadmesCommandBlockIsTheTables) {
                 continue;
             }
             // A command is shown by its name; --version is a line of its own too.
-            if (current->name == word) options_shown[current];
+            if (current->name == word) named.insert(current);
         } else if (!line.starts_with(' ')) {
             continue;
         }
@@ -1093,13 +1128,10 @@ TEST_F(CommandLine, TheReadmesCommandBlockIsTheTables) {
         }
     }
     for (const command_line::CommandSpec* spec : specs) {
-        auto shown = options_shown.find(spec);
-        if (shown == options_shown.end()) {
+        if (!named.contains(spec))
             wrong += "missing: the command " + std::string(spec->name) + "\n";
-            continue;
-        }
         for (const command_line::OptionSpec& option : spec->options)
-            if (!shown->second.contains(std::string(option.name)))
+            if (!options_shown[spec].contains(std::string(option.name)))
                 wrong +=
                     "missing: " + std::string(spec->name) + " " + std::string(option.name) + "\n";
     }
