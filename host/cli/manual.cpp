@@ -217,19 +217,19 @@ std::string bash_completion(std::span<const Command> commands) {
         "    local command=${COMP_WORDS[1]} options='' operands=files\n"
         "    case $command in\n";
     for (const Command& command : commands) {
-        const CommandSpec& spec = *command.spec;
-        std::string pattern(spec.name);
-        if (!spec.as_option.empty()) pattern += "|" + std::string(spec.as_option);
-        if (!spec.as_short_option.empty()) pattern += "|" + std::string(spec.as_short_option);
+        const CommandSpec& table = *command.spec;
+        std::string pattern(table.name);
+        if (!table.as_option.empty()) pattern += "|" + std::string(table.as_option);
+        if (!table.as_short_option.empty()) pattern += "|" + std::string(table.as_short_option);
         std::vector<std::string_view> options;
-        for (const OptionSpec& option : spec.options)
+        for (const OptionSpec& option : table.options)
             for (std::string_view spelling : option_spellings(option))
                 if (spelling.starts_with("--")) options.push_back(spelling);
         options.push_back("--help");
         script += "    " + pattern + ")\n";
         // The options that take a value, by what completes it.
         std::string folders, files, nothing;
-        for (const OptionSpec& option : spec.options) {
+        for (const OptionSpec& option : table.options) {
             if (option.value.empty()) continue;
             const ValueCompletion completion = value_completion(option);
             std::string& into = completion == ValueCompletion::folders ? folders
@@ -259,7 +259,7 @@ std::string bash_completion(std::span<const Command> commands) {
             script += "        esac\n";
         }
         script += "        options='" + joined(options) + "'\n";
-        if (spec.most_operands == 0) script += "        operands=''\n";
+        if (table.most_operands == 0) script += "        operands=''\n";
         script += "        ;;\n";
     }
     script += "    " + std::string(help_command.name) + "|" + std::string(help_command.as_option) +

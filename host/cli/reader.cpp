@@ -135,17 +135,16 @@ Reading read_arguments(const CommandSpec& command, std::span<const std::string> 
             value = word.substr(equals + 1);
         } else if (i + 1 < words.size()) {
             value = words[++i];
-            if (option->name_equals_value && value.find('=') == std::string::npos &&
-                i + 1 < words.size() && reads_as_number(words[i + 1]))
-                return Problem{
-                    quoted(std::string(option->name) + " " + value + " " + words[i + 1]) +
-                    " is two words: write " +
-                    quoted(std::string(option->name) + " " + value + "=" + words[i + 1])};
         } else {
             return Problem{quoted(option->name) + " needs " + std::string(option->needs)};
         }
         if (value.empty())
             return Problem{quoted(option->name) + " needs " + std::string(option->needs)};
+        if (option->name_equals_value && value.find('=') == std::string::npos &&
+            i + 1 < words.size() && reads_as_number(words[i + 1]))
+            return Problem{quoted(std::string(option->name) + " " + value + " " + words[i + 1]) +
+                           " is two words: write " +
+                           quoted(std::string(option->name) + " " + value + "=" + words[i + 1])};
         if (auto problem = extension_problem(*option, value)) return Problem{*problem};
         given.push_back(std::move(value));
     }

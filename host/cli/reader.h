@@ -40,8 +40,8 @@ inline constexpr std::string_view exit_status_text =
 
 struct OptionSpec {
     std::string_view name;              // "--module", or "-o" for a short option
-    std::string_view alias = {};        // another spelling: "--output", "-V"
-    std::string_view other_alias = {};  // a third spelling: "--out"
+    std::string_view alias = {};        // another spelling: "--out", "-V"
+    std::string_view other_alias = {};  // a third spelling: "--output"
     std::string_view value = {};        // what the value is called: "MODULE"; empty for a flag
     std::string_view needs = {};        // "'--module' needs " + this when the value is missing
     std::string_view help = {};         // one line of the command's usage

@@ -418,7 +418,7 @@ TEST_F(CommandLine, RenderTakesAPanelAPictureNameAndValues) {
          "kestrel-host: '--set indicated_airspeed_knots 120' is two words: write "
          "'--set indicated_airspeed_knots=120'",
          render_hint},
-        {{"render", panel, "--set", "61", "-2.5", "-o", picture},
+        {{"render", panel, "--set=61", "-2.5", "-o", picture},
          2,
          Stream::err,
          "kestrel-host: '--set 61 -2.5' is two words: write '--set 61=-2.5'"},
@@ -933,12 +933,12 @@ std::string missing_from(const std::string& text) {
     auto look_for = [&](const std::string& word) {
         if (text.find(word) == std::string::npos) missing += word + "\n";
     };
-    std::vector<const command_line::CommandSpec*> specs{&command_line::help_command};
+    std::vector<const command_line::CommandSpec*> tables{&command_line::help_command};
     for (const command_line::Command& command : command_line::host_commands())
-        specs.push_back(command.spec);
-    for (const command_line::CommandSpec* spec : specs) {
-        look_for("kestrel-host " + std::string(spec->name));
-        for (const command_line::OptionSpec& option : spec->options)
+        tables.push_back(command.spec);
+    for (const command_line::CommandSpec* table : tables) {
+        look_for("kestrel-host " + std::string(table->name));
+        for (const command_line::OptionSpec& option : table->options)
             for (std::string_view spelling : command_line::option_spellings(option))
                 look_for(std::string(spelling));
     }
@@ -1079,13 +1079,13 @@ TEST_F(CommandLine, TheReadmesCommandBlockIsTheTables) {
     ASSERT_NE(end, std::string::npos);
     const std::string block = readme.substr(start + 6, end - start - 6);
 
-    std::vector<const command_line::CommandSpec*> specs{&command_line::help_command};
+    std::vector<const command_line::CommandSpec*> tables{&command_line::help_command};
     for (const command_line::Command& command : command_line::host_commands())
-        specs.push_back(command.spec);
-    auto spec_named = [&](const std::string& word) -> const command_line::CommandSpec* {
-        for (const command_line::CommandSpec* spec : specs)
-            if (spec->name == word || spec->as_option == word || spec->as_short_option == word)
-                return spec;
+        tables.push_back(command.spec);
+    auto table_named = [&](const std::string& word) -> const command_line::CommandSpec* {
+        for (const command_line::CommandSpec* table : tables)
+            if (table->name == word || table->as_option == word || table->as_short_option == word)
+                return table;
         return nullptr;
     };
     const std::string program = "build/bin/kestrel-host ";
@@ -1099,7 +1099,7 @@ TEST_F(CommandLine, TheReadmesCommandBlockIsTheTables) {
         std::string word;
         if (line.starts_with(program)) {
             words >> word >> word;
-            current = spec_named(word);
+            current = table_named(word);
             if (!current) {
                 wrong += "no such command: " + word + "\n";
                 continue;
@@ -1127,13 +1127,13 @@ TEST_F(CommandLine, TheReadmesCommandBlockIsTheTables) {
             options_shown[current].insert(word);
         }
     }
-    for (const command_line::CommandSpec* spec : specs) {
-        if (!named.contains(spec))
-            wrong += "missing: the command " + std::string(spec->name) + "\n";
-        for (const command_line::OptionSpec& option : spec->options)
-            if (!options_shown[spec].contains(std::string(option.name)))
+    for (const command_line::CommandSpec* table : tables) {
+        if (!named.contains(table))
+            wrong += "missing: the command " + std::string(table->name) + "\n";
+        for (const command_line::OptionSpec& option : table->options)
+            if (!options_shown[table].contains(std::string(option.name)))
                 wrong +=
-                    "missing: " + std::string(spec->name) + " " + std::string(option.name) + "\n";
+                    "missing: " + std::string(table->name) + " " + std::string(option.name) + "\n";
     }
     EXPECT_EQ(wrong, "") << block;
 }
