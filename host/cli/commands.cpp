@@ -51,7 +51,8 @@ constexpr OptionSpec run_options[] = {
 
 constexpr OptionSpec render_options[] = {
     {.name = "-o",
-     .alias = "--output",
+     .alias = "--out",
+     .other_alias = "--output",
      .value = "FILE.png",
      .needs = "the PNG file to write",
      .help = "the picture written",
@@ -63,7 +64,8 @@ constexpr OptionSpec render_options[] = {
      .needs = "TOKEN=VALUE",
      .help = "sets a host variable before the update (TOKEN a number, a vocabulary name "
              "or NAME:INDEX)",
-     .repeats = true},
+     .repeats = true,
+     .name_equals_value = true},
     {.name = "--night", .help = "draws night lighting"},
     {.name = "--show-areas",
      .help = "outlines every click area with its cursor number and every "
@@ -108,6 +110,8 @@ constexpr OptionSpec serve_options[] = {
     module_option,
 };
 
+constexpr OptionSpec list_options[] = {module_option};
+
 constexpr OptionSpec edit_options[] = {module_option};
 
 constexpr OptionSpec version_options[] = {module_option};
@@ -129,7 +133,9 @@ const CommandSpec list_command{
     .operands = "[MODULE]",
     .summary =
         "Lists the module's gauges, one a line: NUMBER NAME WIDTH_MM and whether\n"
-        "the gauge has a gauge callback (yes or no).\n",
+        "the gauge has a gauge callback (yes or no). MODULE and --module MODULE\n"
+        "name the module alike.\n",
+    .options = list_options,
     .most_operands = 1,
     .extra_operand = "'list' takes at most one module",
 };
@@ -224,6 +230,23 @@ const CommandSpec version_command{
     .as_option = "--version",
     .as_short_option = "-V",
 };
+
+const std::string_view program_notes =
+    "Without --module the module built beside kestrel-host is used (an installed\n"
+    "kestrel-host's is in ../lib/kestrel-instruments/).\n";
+
+namespace {
+
+// The commands, in the order the usage lists them.
+const Command command_table[] = {
+    {&demo_command, run_demo},     {&list_command, run_list},       {&run_command, run_run},
+    {&render_command, run_render}, {&sheet_command, run_sheet},     {&serve_command, run_serve},
+    {&edit_command, run_edit},     {&version_command, run_version},
+};
+
+}  // namespace
+
+std::span<const Command> host_commands() { return command_table; }
 
 std::string module_path(const Arguments& arguments) {
     return arguments.value("--module").value_or(default_module_path());

@@ -2,11 +2,14 @@
 // read by the one reader (host/cli/reader.h), and the function that runs it,
 // in its own file: host/cli/<command>_command.cpp turns the words read into
 // the request of its library and runs it (missing_commands.cpp refuses what
-// the Windows build has not). host/cli/main.cpp lists them.
+// the Windows build has not). host_commands() lists them, for the program
+// (host/cli/main.cpp), its manual page and its shell completion.
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "host/cli/program.h"
 #include "host/cli/reader.h"
@@ -22,6 +25,14 @@ extern const CommandSpec sheet_command;
 extern const CommandSpec serve_command;
 extern const CommandSpec edit_command;
 extern const CommandSpec version_command;
+
+// Every command, in the order the usage lists them, and what the program's
+// usage says after them.
+std::span<const Command> host_commands();
+extern const std::string_view program_notes;
+
+// The version of kestrel-host: the project's.
+std::string_view host_version();
 
 int run_demo(const Arguments& arguments);
 int run_list(const Arguments& arguments);

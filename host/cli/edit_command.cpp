@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/file_kind.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
 #include "host/core/text_file.h"
@@ -49,6 +50,7 @@ std::string done(const PanelEdit& edit, std::vector<std::string>::const_iterator
 
 int run_edit(const Arguments& arguments) {
     const std::string& panel = arguments.operands.at(0);
+    if (auto problem = scenario_given_for_panel(panel)) throw UsageError(*problem);
     std::vector<PanelEdit> edits;
     try {
         edits = read_edits(std::span(arguments.operands).subspan(1));
@@ -56,7 +58,7 @@ int run_edit(const Arguments& arguments) {
         throw UsageError(error.message());
     }
     // A panel file that cannot be read, or a module that cannot be loaded,
-    // goes to main as for every command (exit status 2).
+    // goes to main as for every command (exit status 1).
     const PanelDocument document = PanelDocument::read(panel);
     // The module only names the gauges an action adds.
     std::vector<std::string> catalogue;

@@ -8,7 +8,9 @@
 namespace kestrel::host::command_line {
 
 int run_list(const Arguments& arguments) {
-    Host host(arguments.operands.empty() ? default_module_path() : arguments.operands[0]);
+    if (!arguments.operands.empty() && arguments.has("--module"))
+        throw UsageError("'list' takes one module: MODULE or --module MODULE, not both");
+    Host host(arguments.operands.empty() ? module_path(arguments) : arguments.operands[0]);
     int number = 0;
     for (const kestrel::GaugeHeader* gauge : host.module().gauges()) {
         std::cout << ++number << ' ' << (gauge->name ? gauge->name : "(unnamed)") << ' '

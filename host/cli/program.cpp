@@ -3,12 +3,12 @@
 #include <ostream>
 #include <vector>
 
+#include "host/cli/manual.h"
 #include "host/core/text_file.h"
 
 namespace kestrel::host::command_line {
-namespace {
 
-constexpr CommandSpec help_command{
+const CommandSpec help_command{
     .name = "help",
     .operands = "[COMMAND]",
     .summary = "Shows the usage of COMMAND, or of every command.\n",
@@ -17,6 +17,8 @@ constexpr CommandSpec help_command{
     .as_option = "--help",
     .as_short_option = "-h",
 };
+
+namespace {
 
 std::string indented(std::string_view text, std::size_t by) {
     std::string out;
@@ -87,6 +89,13 @@ int run_help(std::span<const std::string> words, std::span<const Command> comman
         return exit_ok;
     }
     const std::string& name = std::get<Arguments>(reading).operands.front();
+    // The manual page and the shell completion, which the build writes
+    // from these (their words are not listed: they are for the build).
+    if (name == manual_page_word || name == bash_completion_word) {
+        out << (name == manual_page_word ? manual_page(commands, notes)
+                                         : bash_completion(commands));
+        return exit_ok;
+    }
     if (names_help(name)) {
         out << command_usage(help_command);
         return exit_ok;
@@ -116,6 +125,7 @@ std::string program_usage(std::span<const Command> commands, std::string_view no
         "\nEvery command shows its own usage with --help; an option's value goes after\n"
         "it or after '=' (--out DIR or --out=DIR).\n";
     if (!notes.empty()) text += "\n" + std::string(notes);
+    text += "\n" + std::string(exit_status_text);
     return text;
 }
 

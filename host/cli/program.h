@@ -6,6 +6,7 @@
 //   kestrel-host COMMAND [ARGUMENTS...]
 //   kestrel-host help [COMMAND]     (or --help, -h; COMMAND --help)
 //   kestrel-host --version          (a command row spelt as an option)
+//   kestrel-host help --man | --bash-completion   (for the build)
 #pragma once
 
 #include <iosfwd>
@@ -27,6 +28,14 @@ struct Command {
     int (*run)(const Arguments& arguments);
 };
 
+// The program's own command: help [COMMAND], also spelt --help and -h.
+extern const CommandSpec help_command;
+
+// `help --man` prints the manual page, `help --bash-completion` the bash
+// completion (host/cli/manual.h); neither is listed in the usage.
+inline constexpr std::string_view manual_page_word = "--man";
+inline constexpr std::string_view bash_completion_word = "--bash-completion";
+
 // Thrown by a command for a word the reader let through but the command
 // cannot take ("'--set 23' is not TOKEN=VALUE"): answered like the reader's
 // own problems, with the command's usage hint and exit status 2.
@@ -36,7 +45,7 @@ public:
 };
 
 // The usage of the whole program: every command's usage line and summary,
-// then `notes` (exit status, defaults).
+// then `notes` (defaults) and the exit status.
 std::string program_usage(std::span<const Command> commands, std::string_view notes);
 
 // Reads the words after the program's name and runs the command they name.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "host/core/text_file.h"
 #include "host/core/vocabulary_names.h"
@@ -21,8 +22,17 @@ bool looks_like_option(std::string_view word) { return word.size() > 1 && word[0
 
 const OptionSpec* find_option(const CommandSpec& command, std::string_view name) {
     for (const OptionSpec& option : command.options)
-        if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
+        for (std::string_view spelling : option_spellings(option))
+            if (spelling == name) return &option;
     return nullptr;
+}
+
+// A word that is a number, as the VALUE of NAME=VALUE: "120", "-5", "0x10".
+bool reads_as_number(const std::string& word) {
+    if (word.empty() || std::isspace(static_cast<unsigned char>(word.front()))) return false;
+    char* end = nullptr;
+    std::strtod(word.c_str(), &end);
+    return end == word.c_str() + word.size();
 }
 
 // A word in a message, quoted, its control bytes shown as \xNN.
@@ -68,6 +78,13 @@ std::optional<std::string> Arguments::value(std::string_view option) const {
     return found->second.back();
 }
 
+std::vector<std::string_view> option_spellings(const OptionSpec& option) {
+    std::vector<std::string_view> spellings{option.name};
+    if (!option.alias.empty()) spellings.push_back(option.alias);
+    if (!option.other_alias.empty()) spellings.push_back(option.other_alias);
+    return spellings;
+}
+
 std::vector<std::string> Arguments::values(std::string_view option) const {
     auto found = options.find(option);
     return found == options.end() ? std::vector<std::string>{} : found->second;
@@ -97,10 +114,10 @@ Reading read_arguments(const CommandSpec& command, std::span<const std::string> 
         const OptionSpec* option = find_option(command, name);
         if (!option) {
             std::vector<std::string_view> known;
-            for (const OptionSpec& spec : command.options) {
-                known.push_back(spec.name);
-                if (spec.alias.starts_with("--")) known.push_back(spec.alias);
-            }
+            for (const OptionSpec& spec : command.options)
+                for (std::string_view spelling : option_spellings(spec))
+                    if (spelling == spec.name || spelling.starts_with("--"))
+                        known.push_back(spelling);
             known.push_back(help_option.name);
             return Problem{"unknown option " + quoted(name) + did_you_mean(name, known)};
         }
@@ -123,6 +140,11 @@ Reading read_arguments(const CommandSpec& command, std::span<const std::string> 
         }
         if (value.empty())
             return Problem{quoted(option->name) + " needs " + std::string(option->needs)};
+        if (option->name_equals_value && value.find('=') == std::string::npos &&
+            i + 1 < words.size() && reads_as_number(words[i + 1]))
+            return Problem{quoted(std::string(option->name) + " " + value + " " + words[i + 1]) +
+                           " is two words: write " +
+                           quoted(std::string(option->name) + " " + value + "=" + words[i + 1])};
         if (auto problem = extension_problem(*option, value)) return Problem{*problem};
         given.push_back(std::move(value));
     }
@@ -166,10 +188,13 @@ std::string command_usage(const CommandSpec& command) {
     if (!command.summary.empty()) text += "\n" + std::string(command.summary);
     std::vector<std::pair<std::string, std::string_view>> rows;
     for (const OptionSpec& option : command.options) {
-        std::string_view first = option.name, second = option.alias;
-        if (second.size() == 2) std::swap(first, second);  // the short spelling first
-        std::string names(first);
-        if (!second.empty()) names += ", " + std::string(second);
+        std::vector<std::string_view> spellings = option_spellings(option);
+        // The short spelling first.
+        std::stable_partition(spellings.begin(), spellings.end(),
+                              [](std::string_view spelling) { return spelling.size() == 2; });
+        std::string names;
+        for (std::string_view spelling : spellings)
+            names += (names.empty() ? "" : ", ") + std::string(spelling);
         if (!option.value.empty()) names += " " + std::string(option.value);
         rows.emplace_back(names, option.help);
     }
@@ -180,6 +205,7 @@ std::string command_usage(const CommandSpec& command) {
     for (const auto& [names, help] : rows)
         text +=
             "  " + names + std::string(width - names.size() + 2, ' ') + std::string(help) + "\n";
+    text += "\n" + std::string(exit_status_text);
     return text;
 }
 

@@ -9,6 +9,8 @@
 //   -h and --help anywhere before "--": the command's usage, exit status 0;
 //   "--" ends the options, every word after it is an operand;
 //   a flag takes no value, and no option is given twice unless it repeats;
+//   a NAME=VALUE option given as two words ("--set NAME 120") is answered
+//   with the one word to write;
 //   an option that names a file written in one format (PNG, WAVE) refuses a
 //   name with another extension; a name without one (/dev/stdout) is kept;
 //   an unknown option or command is answered with the nearest known name
@@ -29,14 +31,25 @@ namespace kestrel::host::command_line {
 
 inline constexpr std::string_view program_name = "kestrel-host";
 
+// The exit status every command ends with, as every usage states it.
+inline constexpr std::string_view exit_status_text =
+    "Exit status: 0 done; 1 a file or module that cannot be read or loaded,\n"
+    "nothing to draw, or a check that fails (a scenario's expectation, a\n"
+    "caption, a panel line in error); 2 a usage mistake: a wrong or missing\n"
+    "word, or a file given to the wrong command (a scenario to render).\n";
+
 struct OptionSpec {
-    std::string_view name;        // "--module", or "-o" for a short option
-    std::string_view alias = {};  // another spelling: "--output", "-V"
-    std::string_view value = {};  // what the value is called: "MODULE"; empty for a flag
-    std::string_view needs = {};  // "'--module' needs " + this when the value is missing
-    std::string_view help = {};   // one line of the command's usage
-    bool repeats = false;         // may be given more than once (--set)
-    bool required = false;        // the command needs it
+    std::string_view name;              // "--module", or "-o" for a short option
+    std::string_view alias = {};        // another spelling: "--out", "-V"
+    std::string_view other_alias = {};  // a third spelling: "--output"
+    std::string_view value = {};        // what the value is called: "MODULE"; empty for a flag
+    std::string_view needs = {};        // "'--module' needs " + this when the value is missing
+    std::string_view help = {};         // one line of the command's usage
+    bool repeats = false;               // may be given more than once (--set)
+    bool required = false;              // the command needs it
+    // The value is NAME=VALUE in one word: "--set NAME 120" is answered with
+    // "write NAME=120".
+    bool name_equals_value = false;
     // A file written in one format: its extension (".png") and what is
     // written ("the picture is written as PNG").
     std::string_view extension = {};
@@ -85,9 +98,13 @@ Reading read_arguments(const CommandSpec& command, std::span<const std::string> 
 // broken into lines of at most `width` columns (0: one line) when it starts
 // at column `lead`, each further line aligned after the command's name.
 std::string usage_line(const CommandSpec& command, std::size_t lead = 0, std::size_t width = 0);
-// The command's usage: the usage line, its summary and one line an option.
+// The command's usage: the usage line, its summary, one line an option and
+// the exit status.
 std::string command_usage(const CommandSpec& command);
 // "Usage: kestrel-host run FILE... [options]; see 'kestrel-host run --help'"
 std::string usage_hint(const CommandSpec& command);
+
+// The spellings of an option: its name, then its aliases, if any.
+std::vector<std::string_view> option_spellings(const OptionSpec& option);
 
 }  // namespace kestrel::host::command_line

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "host/cli/commands.h"
+#include "host/cli/file_kind.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
 #include "host/core/text_file.h"
@@ -156,6 +157,8 @@ int run_render(const RenderRequest& request, std::ostream& out, std::ostream& er
 namespace kestrel::host::command_line {
 
 int run_render(const Arguments& arguments) {
+    if (auto problem = scenario_given_for_panel(arguments.operands.at(0)))
+        throw UsageError(*problem);
     auto request = render::render_request(arguments);
     if (auto* problem = std::get_if<std::string>(&request)) throw UsageError(*problem);
     return render::run_render(std::get<render::RenderRequest>(request), std::cout, std::cerr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/cli/commands.h"
+#include "host/cli/file_kind.h"
 #include "host/core/host.h"
 #include "host/core/module_file.h"
 #include "host/scenario/scenario.h"
@@ -18,6 +19,8 @@ int run_run(const Arguments& arguments) {
     std::optional<std::string> audio = arguments.value("--audio");
     std::optional<std::string> out = arguments.value("--out");
     const std::vector<std::string>& files = arguments.operands;
+    for (const std::string& file : files)
+        if (auto problem = panel_given_for_scenario(file)) throw UsageError(*problem);
     const std::string module = module_path(arguments);
     for (const std::string& file : files) {
         Host host(module);

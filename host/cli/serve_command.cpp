@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "host/cli/commands.h"
+#include "host/cli/file_kind.h"
 #include "host/core/host_error.h"
 #include "host/core/module_file.h"
 #include "host/core/text_file.h"
@@ -239,6 +240,7 @@ namespace kestrel::host::command_line {
 int run_serve(const Arguments& arguments) {
     live::ServeRequest request;
     request.panel = arguments.operands.at(0);
+    if (auto problem = scenario_given_for_panel(request.panel)) throw UsageError(*problem);
     request.module = arguments.value("--module");
     request.address = arguments.value("--address");
     if (request.address && request.address->empty())

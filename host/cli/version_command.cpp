@@ -7,9 +7,11 @@
 
 namespace kestrel::host::command_line {
 
+std::string_view host_version() { return KESTREL_HOST_VERSION; }
+
 // The host's version, then the version resource of the module.
 int run_version(const Arguments& arguments) {
-    std::cout << program_name << ' ' << KESTREL_HOST_VERSION << std::endl;
+    std::cout << program_name << ' ' << host_version() << std::endl;
     ModuleFile module(module_path(arguments));
     auto found = module_version(module);
     if (!found) {

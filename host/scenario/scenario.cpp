@@ -95,6 +95,8 @@ public:
         (this->*found->second)(arguments);
     }
 
+    static bool is_command(std::string_view word) { return commands().contains(word); }
+
 private:
     using Command = void (Runner::*)(Arguments&);
     // The commands by their first word.
@@ -607,6 +609,8 @@ std::string one_line(std::string message) {
 }
 
 }  // namespace
+
+bool is_scenario_command(std::string_view word) { return Runner::is_command(word); }
 
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,
                   std::ostream& errors, const ScenarioServices& services) {

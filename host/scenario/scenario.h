@@ -99,6 +99,7 @@
 #include <iosfwd>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "host/core/host.h"
 #include "host/panel/panel_placing.h"
@@ -149,6 +150,9 @@ struct ScenarioServices {
 // otherwise writes "FILE:LINE: what failed" to `errors` and returns false.
 bool run_scenario_file(const std::string& path, Host& host, std::ostream& errors,
                        const ScenarioServices& services = {});
+
+// Whether `word` is the first word of a scenario line ("place", "expect").
+bool is_scenario_command(std::string_view word);
 
 // The same over a script held in memory; `file_name` names it in messages.
 bool run_scenario(std::istream& script, const std::string& file_name, Host& host,

@@ -99,7 +99,9 @@ set(module ${prefix}/${MODULEDIR}/Kestrel_Instr.gau)
 foreach(file ${host} ${module} ${prefix}/${EXAMPLESDIR}/demo.scenario
              ${prefix}/${EXAMPLESDIR}/panels/kestrel_trainer.cfg
              ${prefix}/${EXAMPLESDIR}/panels/kestrel_trainer_panel.bmp
-             ${prefix}/${DOCDIR}/copyright)
+             ${prefix}/${DOCDIR}/copyright
+             ${prefix}/share/man/man1/kestrel-host.1
+             ${prefix}/share/bash-completion/completions/kestrel-host)
     if(NOT EXISTS ${file})
         file(RELATIVE_PATH shown ${root} ${file})
         message(FATAL_ERROR "the package does not hold /${shown}")

@@ -2,7 +2,8 @@
 #
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DBUILT_MODULE=... -DBINDIR=bin
 #         -DMODULEDIR=lib/kestrel-instruments
-#         -DEXAMPLESDIR=share/kestrel-instruments/examples -P install_test.cmake
+#         -DEXAMPLESDIR=share/kestrel-instruments/examples -DMANDIR=share/man/man1
+#         -DCOMPLETIONSDIR=share/bash-completion/completions -P install_test.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 OUTPUT_VARIABLE installing ERROR_VARIABLE installing RESULT_VARIABLE status)
@@ -14,7 +15,8 @@ set(host ${PREFIX}/${BINDIR}/kestrel-host)
 set(module ${PREFIX}/${MODULEDIR}/Kestrel_Instr.gau)
 set(examples ${PREFIX}/${EXAMPLESDIR})
 foreach(file ${host} ${module} ${examples}/demo.scenario ${examples}/first_look.scenario
-             ${examples}/panels/kestrel_cockpit.cfg ${examples}/panels/first_look.cfg)
+             ${examples}/panels/kestrel_cockpit.cfg ${examples}/panels/first_look.cfg
+             ${PREFIX}/${MANDIR}/kestrel-host.1 ${PREFIX}/${COMPLETIONSDIR}/kestrel-host)
     if(NOT EXISTS ${file})
         message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -224,17 +224,17 @@ kestrel_host_test(cli.list_fixture_module
     ARGUMENTS list ${fixture_module})
 
 # A file that is not a gauge module, and one that does not exist: one line
-# naming the file, exit status 2, for either command.
+# naming the file, exit status 1, for either command.
 kestrel_literal_pattern(text_file ${CMAKE_CURRENT_SOURCE_DIR}/not_a_module.gau)
 kestrel_literal_pattern(missing_file ${CMAKE_CURRENT_SOURCE_DIR}/no_such_module.gau)
 kestrel_host_test(cli.list_text_file
-    PATTERN "${text_file}: [^\n]*gauge module[^\n]*\n" EXIT 2
+    PATTERN "${text_file}: [^\n]*gauge module[^\n]*\n" EXIT 1
     ARGUMENTS list ${CMAKE_CURRENT_SOURCE_DIR}/not_a_module.gau)
 kestrel_host_test(cli.run_with_text_file
-    PATTERN "${text_file}: [^\n]*gauge module[^\n]*\n" EXIT 2
+    PATTERN "${text_file}: [^\n]*gauge module[^\n]*\n" EXIT 1
     ARGUMENTS run fixture/elements.scenario --module ${CMAKE_CURRENT_SOURCE_DIR}/not_a_module.gau)
 kestrel_host_test(cli.list_missing_file
-    PATTERN "${missing_file}: [^\n]*\n" EXIT 2
+    PATTERN "${missing_file}: [^\n]*\n" EXIT 1
     ARGUMENTS list ${CMAKE_CURRENT_SOURCE_DIR}/no_such_module.gau)
 
 # Several files: each on a freshly loaded module, "FILE: ok" for each that
@@ -265,7 +265,7 @@ kestrel_host_test(cli.run_directory_as_scenario
 string(CONCAT usage_on_stdout
     "stdout:\nUsage:\n"
     "  kestrel-host demo \\[--out DIR\\] \\[--module MODULE\\]\n.*"
-    "  kestrel-host list \\[MODULE\\]\n.*"
+    "  kestrel-host list \\[MODULE\\] \\[--module MODULE\\]\n.*"
     "  kestrel-host run FILE\\.\\.\\. \\[--module MODULE\\] \\[--audio FILE\\.wav\\] \\[--out DIR\\]\n.*\n"
     "stderr:\n")
 kestrel_literal_pattern(program_hint
