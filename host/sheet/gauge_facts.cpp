@@ -8,6 +8,7 @@
 #include "host/core/host.h"
 #include "host/core/needle_angle.h"
 #include "host/core/variables.h"
+#include "host/core/vocabulary_names.h"
 #include "host/panel/parameter_keys.h"
 #include "host/render/area_overlay.h"
 #include "host/render/bitmap_source.h"
@@ -15,6 +16,7 @@
 #include "host/render/picture_drawing.h"
 #include "host/scenario/scenario.h"
 #include "host/sheet/gauge_states.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::sheet {
 namespace {
@@ -182,6 +184,42 @@ std::vector<PlotPoint> sample(double low, double high, const auto& at) {
     return curve;
 }
 
+// A needle's curve: the same number of samples between each two entries of
+// its table, in the order of their values, so that entries crowded at one
+// end of a long table are drawn as finely as the rest.
+std::vector<PlotPoint> sample_between(const NonlinearityEntry* table, int entries, const auto& at) {
+    std::vector<double> values;
+    for (int i = 0; i < entries; ++i)
+        if (std::isfinite(table[i].value)) values.push_back(table[i].value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.size() < 2) {
+        const double v = values.empty() ? 0 : values[0];
+        return sample(v - 1, v + 1, at);
+    }
+    const int each = std::max(8, plot_samples / static_cast<int>(values.size() - 1));
+    std::vector<PlotPoint> curve;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        for (int k = 0; k < each; ++k) {
+            const double v = values[i] + (values[i + 1] - values[i]) * k / each;
+            curve.push_back({v, at(v)});
+        }
+    curve.push_back({values.back(), at(values.back())});
+    return curve;
+}
+
+// The x axis of a plot: the variable the element reads and its unit.
+void name_value(ElementPlot& plot, const HostVariable& source, bool worked_out) {
+    plot.token = source.token;
+    plot.worked_out = worked_out;
+    if (source.token == 0) return;
+    const VocabularyEntry* entry =
+        find_entry(token_entries, static_cast<std::uint32_t>(source.token));
+    plot.variable = entry ? std::string(entry->name) : shown_token(source.token);
+    if (const TokenUnit* unit = entry ? find_unit(entry->unit) : nullptr)
+        plot.unit = std::string(unit->words);
+}
+
 void widen(double& low, double& high) {
     if (!(high > low)) {
         low -= 1;
@@ -233,8 +271,9 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
             ElementPlot plot{number,
                              "needle",
                              "angle (degrees clockwise from three o'clock)",
-                             sample(low, high, angle),
+                             sample_between(needle->table, entries, angle),
                              {}};
+            name_value(plot, needle->source, needle->callback != nullptr);
             for (int i = 0; i < entries; ++i)
                 plot.points.push_back({needle->table[i].value, angle(needle->table[i].value)});
             facts.plots.push_back(std::move(plot));
@@ -264,6 +303,7 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                                  {}};
                 plot.points = {{axis.minimum, offset(axis.minimum)},
                                {axis.maximum, offset(axis.maximum)}};
+                name_value(plot, axis.source, axis.callback != nullptr);
                 facts.plots.push_back(std::move(plot));
             }
         } else if (element->kind == ElementKind::slider || element->kind == ElementKind::sprite) {
@@ -295,6 +335,7 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                                  sample(low - margin, high + margin, offset),
                                  {}};
                 for (double v : shown.values) plot.points.push_back({v, offset(v)});
+                name_value(plot, axis->source, axis->callback != nullptr);
                 facts.plots.push_back(std::move(plot));
             }
         }
