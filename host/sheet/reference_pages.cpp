@@ -29,7 +29,8 @@ constexpr const char* style =
     "td,th{border:1px solid #555;padding:3px 7px;text-align:left;vertical-align:top}"
     "th{background:#3a3c42}figure{display:inline-block;margin:6px 10px 10px 0;vertical-align:top}"
     "figcaption{font-size:13px;max-width:340px}.pair img{margin-right:4px}"
-    "img.thumb{max-height:72px;max-width:160px}code{color:#ffd27f}"
+    "img.thumb{max-height:72px;max-width:160px}img.thumb.enlarged{max-height:none;max-width:none}"
+    "code{color:#ffd27f}"
     "h2{margin-top:22px;border-bottom:1px solid #555}"
     "img.enlarged{image-rendering:crisp-edges;image-rendering:pixelated}"
     "figcaption p{margin:3px 0}ul.checks{margin:2px 0;padding-left:18px;font-size:12px}"
@@ -136,6 +137,12 @@ void picture(const render::Image& image, const fs::path& folder, const std::stri
 int enlargement_factor(int width, int height) {
     if (width <= 0 || height <= 0 || (width >= small_side && height >= small_side)) return 1;
     return std::max(2, enlarged_side / std::max(width, height));
+}
+
+int thumbnail_factor(int width, int height) {
+    if (enlargement_factor(width, height) == 1) return 1;
+    const int factor = std::min(thumbnail_height / height, thumbnail_width / width);
+    return factor >= 2 ? factor : 1;
 }
 
 std::string gauge_stem(const GaugeFacts& facts) {
@@ -386,7 +393,7 @@ std::string index_page(const std::vector<GaugeFacts>& gauges,
         for (std::size_t g : found->second) {
             const GaugeFacts& facts = gauges[g];
             const std::string stem = gauge_stem(facts);
-            const int factor = enlargement_factor(facts.picture_width, facts.picture_height);
+            const int factor = thumbnail_factor(facts.picture_width, facts.picture_height);
             html << "<tr class=\"gauge\"><td>" << facts.number << "</td><td><a href=\"gauges/"
                  << stem << ".html\">" << html_escaped(facts.name)
                  << "</a></td><td class=\"description\">"

@@ -35,6 +35,12 @@ void write_picture(const render::Image& image, const std::filesystem::path& path
 inline constexpr int small_side = 64;
 inline constexpr int enlarged_side = 128;
 int enlargement_factor(int width, int height);
+// The index's thumbnails are at most `thumbnail_width` x `thumbnail_height`;
+// a small picture is enlarged by the largest whole factor within them, when
+// that is 2 or more.
+inline constexpr int thumbnail_width = 160;
+inline constexpr int thumbnail_height = 72;
+int thumbnail_factor(int width, int height);
 
 // index.html's text: the gauges by family (host/core/gauge_families.h), each
 // with its line (gauge_descriptions.h), and a filter box whose few lines of

@@ -286,16 +286,31 @@ TEST_F(CataloguePages, SmallGaugesAreShownEnlargedBesideTheirSize) {
         EXPECT_NE(text.find("img.enlarged{image-rendering:crisp-edges;image-rendering:pixelated}"),
                   std::string::npos);
     }
+    // The index's thumbnail of a 19-pixel icon: three times, no more than 72.
+    const std::string index = read_all(folder_ / "index.html");
+    std::string thumbnail;
+    for (const std::string& tag : pieces(index, "<img", ">"))
+        if (attribute(tag, "alt") == "Radios_Toggle") thumbnail = tag;
+    EXPECT_EQ(attribute(thumbnail, "class"), "thumb enlarged");
+    EXPECT_EQ(attribute(thumbnail, "data-factor"), "3");
+    EXPECT_EQ(attribute(thumbnail, "width"), "57");
+    EXPECT_EQ(attribute(thumbnail, "height"), "57");
+    EXPECT_NE(index.find("img.thumb.enlarged{max-height:none;max-width:none}"), std::string::npos)
+        << "not shrunk back by a fraction";
 }
 
+// On a page, to about 128 pixels; in the index, within its 160 x 72
+// thumbnails; neither at all for a picture 64 pixels or more either way.
 TEST(Enlargement, AWholeFactorOfTwoOrMoreUnderSixtyFourPixels) {
     struct Case {
-        int width, height, factor;
+        int width, height, page, thumbnail;
     };
-    for (const Case& c : {Case{19, 19, 6}, Case{12, 12, 10}, Case{80, 47, 2}, Case{63, 200, 2},
-                          Case{64, 64, 1}, Case{300, 300, 1}, Case{0, 0, 1}, Case{1, 1, 128}}) {
+    for (const Case& c : {Case{19, 19, 6, 3}, Case{12, 12, 10, 6}, Case{80, 47, 2, 1},
+                          Case{63, 200, 2, 1}, Case{40, 30, 3, 2}, Case{64, 64, 1, 1},
+                          Case{300, 300, 1, 1}, Case{0, 0, 1, 1}, Case{1, 1, 128, 72}}) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
-        EXPECT_EQ(sheet::enlargement_factor(c.width, c.height), c.factor);
+        EXPECT_EQ(sheet::enlargement_factor(c.width, c.height), c.page);
+        EXPECT_EQ(sheet::thumbnail_factor(c.width, c.height), c.thumbnail);
     }
 }
 
