@@ -1,6 +1,7 @@
 #include "host/sheet/gauge_facts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -208,10 +209,50 @@ std::vector<PlotPoint> sample_between(const NonlinearityEntry* table, int entrie
     return curve;
 }
 
+// The values an axis showed over the states, for the range of a plot, and
+// beside each the value of the variable it reads.
+struct Seen {
+    double low = INFINITY, high = -INFINITY;
+    std::vector<double> values;
+    std::vector<std::pair<double, double>> readings;  // the variable's, the shown
+    void add(double v) {
+        if (!std::isfinite(v)) return;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        values.push_back(v);
+    }
+    void read(double variable, double shown) {
+        if (std::isfinite(variable) && std::isfinite(shown)) readings.push_back({variable, shown});
+    }
+};
+
+// Whether what a callback showed over the states is in its variable's unit:
+// the same value where the variable kept one value; else a span of values
+// shown between a quarter and four times the variable's. The radio
+// altimeter's height less its 1.7 m above the ground, the altimeter's setting
+// less 29.92 and the g-meter's memories are; pounds of fuel from a tank's
+// level, a turn rate in 1/256ths shown in units, a trim's radians shown in
+// degrees and the slip ball's travel, its position squared, are not.
+bool in_variables_unit(const Seen& seen) {
+    if (seen.readings.empty()) return false;
+    double low = INFINITY, high = -INFINITY, shown_low = INFINITY, shown_high = -INFINITY;
+    for (const auto& [variable, shown] : seen.readings) {
+        low = std::min(low, variable), high = std::max(high, variable);
+        shown_low = std::min(shown_low, shown), shown_high = std::max(shown_high, shown);
+    }
+    if (!(high > low)) {
+        const double v = seen.readings.front().first, shown = seen.readings.front().second;
+        return shown_high == shown_low && std::abs(shown - v) <= 1e-9 * std::max(1.0, std::abs(v));
+    }
+    const double ratio = (shown_high - shown_low) / (high - low);
+    return ratio >= 0.25 && ratio <= 4;
+}
+
 // The x axis of a plot: the variable the element reads and its unit.
-void name_value(ElementPlot& plot, const HostVariable& source, bool worked_out) {
+void name_value(ElementPlot& plot, const HostVariable& source, bool worked_out, const Seen& seen) {
     plot.token = source.token;
     plot.worked_out = worked_out;
+    plot.in_its_unit = !worked_out || in_variables_unit(seen);
     if (source.token == 0) return;
     const VocabularyEntry* entry =
         find_entry(token_entries, static_cast<std::uint32_t>(source.token));
@@ -232,18 +273,6 @@ std::pair<int, int> extents(render::BitmapSource& bitmaps, std::int32_t id) {
     const Bitmap* bitmap = bitmaps.find(id);
     return bitmap ? std::pair{bitmap->info.width, bitmap->info.height} : std::pair{0, 0};
 }
-
-// The values an axis showed over the states, for the range of a plot.
-struct Seen {
-    double low = INFINITY, high = -INFINITY;
-    std::vector<double> values;
-    void add(double v) {
-        if (!std::isfinite(v)) return;
-        low = std::min(low, v);
-        high = std::max(high, v);
-        values.push_back(v);
-    }
-};
 
 void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                 const std::map<std::pair<int, int>, Seen>& seen, GaugeFacts& facts) {
@@ -273,7 +302,7 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                              "angle (degrees clockwise from three o'clock)",
                              sample_between(needle->table, entries, angle),
                              {}};
-            name_value(plot, needle->source, needle->callback != nullptr);
+            name_value(plot, needle->source, needle->callback != nullptr, seen_of(3));
             for (int i = 0; i < entries; ++i)
                 plot.points.push_back({needle->table[i].value, angle(needle->table[i].value)});
             facts.plots.push_back(std::move(plot));
@@ -303,7 +332,7 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                                  {}};
                 plot.points = {{axis.minimum, offset(axis.minimum)},
                                {axis.maximum, offset(axis.maximum)}};
-                name_value(plot, axis.source, axis.callback != nullptr);
+                name_value(plot, axis.source, axis.callback != nullptr, seen_of(a));
                 facts.plots.push_back(std::move(plot));
             }
         } else if (element->kind == ElementKind::slider || element->kind == ElementKind::sprite) {
@@ -335,20 +364,50 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                                  sample(low - margin, high + margin, offset),
                                  {}};
                 for (double v : shown.values) plot.points.push_back({v, offset(v)});
-                name_value(plot, axis->source, axis->callback != nullptr);
+                name_value(plot, axis->source, axis->callback != nullptr, seen_of(a));
                 facts.plots.push_back(std::move(plot));
             }
         }
     }
 }
 
+// The sources of an element's axes: x, y and rotation, then a needle's.
+std::array<const HostVariable*, 4> axis_sources(Element* element) {
+    switch (element->kind) {
+    case ElementKind::needle:
+        return {nullptr, nullptr, nullptr, &reinterpret_cast<NeedleElement*>(element)->source};
+    case ElementKind::slider: {
+        auto* slider = reinterpret_cast<SliderElement*>(element);
+        return {&slider->x.source, &slider->y.source, nullptr, nullptr};
+    }
+    case ElementKind::sprite: {
+        auto* sprite = reinterpret_cast<SpriteElement*>(element);
+        return {&sprite->x.source, &sprite->y.source, &sprite->rotation.source, nullptr};
+    }
+    case ElementKind::moving_image: {
+        auto* moving = reinterpret_cast<MovingImageElement*>(element);
+        return {&moving->x.source, &moving->y.source, nullptr, nullptr};
+    }
+    default:
+        return {};
+    }
+}
+
+// What each axis shows at a state, and beside it the value of its variable
+// (axes 0 to 2: x, y, rotation; 3: a needle).
 void remember_axes(const GaugeInstance& gauge, std::map<std::pair<int, int>, Seen>& seen) {
     for (std::size_t e = 0; e < gauge.elements.size(); ++e) {
         const ElementDisplay& display = gauge.elements[e];
         const int number = static_cast<int>(e) + 1;
-        if (display.x.driven) seen[{number, 0}].add(display.x.value);
-        if (display.y.driven) seen[{number, 1}].add(display.y.value);
-        if (display.rotation.driven) seen[{number, 2}].add(display.rotation.value);
+        const AxisDisplay* axes[] = {&display.x, &display.y, &display.rotation};
+        const std::array<const HostVariable*, 4> sources = axis_sources(display.element);
+        for (int a = 0; a < 3; ++a)
+            if (axes[a]->driven) {
+                seen[{number, a}].add(axes[a]->value);
+                if (sources[a]) seen[{number, a}].read(sources[a]->current_value, axes[a]->value);
+            }
+        if (sources[3] && display.computed)
+            seen[{number, 3}].read(sources[3]->current_value, display.value);
     }
 }
 

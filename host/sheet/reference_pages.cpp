@@ -342,9 +342,12 @@ std::string write_gauge_page(const GaugeFacts& facts, const fs::path& folder, st
         page << "<figure class=\"scale\">" << svg_plot(plot) << "<figcaption>Element "
              << plot.element << ", " << html_escaped(plot.what) << ": "
              << html_escaped(plot.variable.empty() ? "its value" : plot.variable)
-             << (plot.worked_out ? " as the gauge works it out" : "")
-             << (plot.unit.empty() ? "" : ", in " + html_escaped(plot.unit)) << cockpit_note(plot)
-             << ", against " << html_escaped(plot.quantity) << "; the orange ticks and dots are "
+             << (!plot.worked_out   ? ""
+                 : plot.in_its_unit ? " as the gauge works it out"
+                                    : " as the gauge works it out, in a unit of its own")
+             << (plot.unit.empty() || !plot.in_its_unit ? "" : ", in " + html_escaped(plot.unit))
+             << (plot.in_its_unit ? cockpit_note(plot) : "") << ", against "
+             << html_escaped(plot.quantity) << "; the orange ticks and dots are "
              << (plot.what == "needle"             ? "the table's entries"
                  : plot.what.starts_with("moving") ? "the ends of its range"
                                                    : "the values of the states")

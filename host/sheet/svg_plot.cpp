@@ -107,9 +107,10 @@ std::vector<Segment> x_axis(const std::vector<PlotPoint>& points, Range all, dou
 
 std::string axis_label(const ElementPlot& plot) {
     if (plot.variable.empty()) return "value (no host variable)";
-    std::string label = plot.worked_out ? "value worked out from " + plot.variable : plot.variable;
+    if (!plot.in_its_unit) return "value the gauge works out from " + plot.variable;
+    std::string label = plot.variable;
     if (!plot.unit.empty()) label += " (" + plot.unit + ")";
-    return label;
+    return plot.worked_out ? label + ", as the gauge works it out" : label;
 }
 
 }  // namespace
@@ -140,7 +141,7 @@ std::string svg_plot(const ElementPlot& plot) {
         return nullptr;
     };
     auto py = [&](double v) { return top + plot_h - (v - ys.low) / (ys.high - ys.low) * plot_h; };
-    const std::string unit = plot.unit.empty() ? "" : " " + plot.unit;
+    const std::string unit = plot.unit.empty() || !plot.in_its_unit ? "" : " " + plot.unit;
 
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" width=\"" << width

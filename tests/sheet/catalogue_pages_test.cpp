@@ -396,6 +396,40 @@ TEST(ScalePlot, TheAxisBreaksOnlyWhereTheEntriesCrowd) {
     EXPECT_GT(low.entries[5] - low.entries[1], 200);
 }
 
+// A value the gauge's callback works out is put in its variable's unit only
+// where it showed in it over the states: the radio altimeter's height less
+// its 1.7 m and the g-meter's memories do; pounds of fuel from a tank's level
+// and a turn rate in 1/256ths shown in units do not, and their axes say so.
+TEST(ScalePlot, AWorkedOutValueIsInItsVariablesUnitOnlyWhereItShowedInIt) {
+    struct Case {
+        const char* gauge;
+        std::int32_t token;
+        bool in_its_unit;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"Radio_Altimeter", token::radio_height_metres, true,
+         "radio_height_metres (metres), as the gauge works it out"},
+        {"Accelerometer", token::load_factor_624ths_g, true,
+         "load_factor_624ths_g (1/624 g), as the gauge works it out"},
+        {"Fuel_Quantity", token::fuel_left_tank_level, false,
+         "value the gauge works out from fuel_left_tank_level"},
+        {"Turn_Coordinator", token::turn_rate, false, "value the gauge works out from turn_rate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gauge);
+        const sheet::GaugeFacts facts = sheet::study_gauge(KESTREL_MODULE, c.gauge, 1, nullptr);
+        int plots = 0;
+        for (const sheet::ElementPlot& plot : facts.plots) {
+            if (plot.token != c.token || !plot.worked_out) continue;
+            ++plots;
+            EXPECT_EQ(plot.in_its_unit, c.in_its_unit) << "element " << plot.element;
+            EXPECT_EQ(axis_of(sheet::svg_plot(plot)).label, c.label);
+        }
+        EXPECT_GT(plots, 0);
+    }
+}
+
 // The two captions that said less than their pictures: each now says it and
 // is checked, so that a state that does not show it stops the sheet.
 TEST_F(CataloguePages, TheThrottleAndGMeterCaptionsSayWhatTheirPicturesShow) {
