@@ -66,10 +66,19 @@ struct Segment {
 
 constexpr double break_gap = 14;  // pixels between the two stretches of a broken axis
 
+// The y of the entry at `value` (the first of them).
+double at_entry(const std::vector<PlotPoint>& points, double value) {
+    for (const PlotPoint& p : points)
+        if (p.value == value) return p.at;
+    return NAN;
+}
+
 // The x axis over `all` from x0 to x1: one stretch, or two either side of
 // the widest gap between the entries when every other gap together spans
-// under a tenth of the axis (the radio altimeter's 0 to 2500 ft below its
-// parking entry at 99999 ft), each as wide as its share of the entries.
+// under a tenth of the axis and the line moves across the gap by at most a
+// quarter of its height (the radio altimeter's 0 to 2500 ft below its
+// parking entry at 99999 ft, not the oil thermometer's two stops either end
+// of its travel), each as wide as its share of the entries.
 std::vector<Segment> x_axis(const std::vector<PlotPoint>& points, Range all, double x0, double x1) {
     std::vector<double> values;
     for (const PlotPoint& p : points)
@@ -85,6 +94,9 @@ std::vector<Segment> x_axis(const std::vector<PlotPoint>& points, Range all, dou
     const double gap = values[widest + 1] - values[widest];
     const double span = all.high - all.low;
     if (!(span - gap < span / 10)) return {whole};
+    const Range ys = range_of(points, false);
+    const double rise = at_entry(points, values[widest + 1]) - at_entry(points, values[widest]);
+    if (!(std::abs(rise) <= (ys.high - ys.low) / 4)) return {whole};
 
     const double below = values[widest] - values.front(),
                  above = values.back() - values[widest + 1];

@@ -13,7 +13,8 @@ namespace kestrel::host::sheet {
 // An <svg> element, ready to go into a page. The x axis is the variable the
 // element reads, in its unit, with a tick at each of the table's entries;
 // where every entry but those past one wide gap lies within a tenth of the
-// axis, the axis is broken across that gap, each side as wide as its share
+// axis and the line barely moves across the gap (a quarter of its height at
+// most), the axis is broken across that gap, each side as wide as its share
 // of the entries.
 std::string svg_plot(const ElementPlot& plot);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -361,16 +362,20 @@ TEST_F(CataloguePages, TheRadioAltimetersScaleShowsItsUnitAndWhereItsEntriesLie)
 }
 
 // A table whose entries spread over the axis keeps one straight axis, each
-// entry's tick where its value lies; a table with one far entry is broken.
+// entry's tick where its value lies; a table with one far entry, the line
+// flat across the gap, is broken; two stops either end of the travel, the
+// line rising across the gap, are not.
 TEST(ScalePlot, TheAxisBreaksOnlyWhereTheEntriesCrowd) {
-    auto plot_of = [](std::vector<double> values) {
+    // Each entry's angle: its value over 10, but past `flat` the angle at it.
+    auto plot_of = [](std::vector<double> values, double flat = INFINITY) {
         sheet::ElementPlot plot;
         plot.element = 2;
         plot.what = "needle";
         plot.quantity = "angle";
         for (double v : values) {
-            plot.points.push_back({v, v / 10});
-            plot.curve.push_back({v, v / 10});
+            const double angle = std::min(v, flat) / 10;
+            plot.points.push_back({v, angle});
+            plot.curve.push_back({v, angle});
         }
         plot.variable = "indicated_airspeed_knots";
         plot.unit = "knots";
@@ -384,16 +389,28 @@ TEST(ScalePlot, TheAxisBreaksOnlyWhereTheEntriesCrowd) {
         EXPECT_NEAR(even.entries[i] - even.entries[i - 1], even.entries[1] - even.entries[0], 0.2);
 
     // The rest spans a tenth of the axis or more: straight.
-    EXPECT_FALSE(axis_of(sheet::svg_plot(plot_of({0, 50, 100, 1000}))).broken);
-    const Axis crowded = axis_of(sheet::svg_plot(plot_of({0, 20, 40, 60, 80, 1000})));
+    EXPECT_FALSE(axis_of(sheet::svg_plot(plot_of({0, 50, 100, 1000}, 100))).broken);
+    const Axis crowded = axis_of(sheet::svg_plot(plot_of({0, 20, 40, 60, 80, 1000}, 90)));
     EXPECT_TRUE(crowded.broken);
     ASSERT_EQ(crowded.entries.size(), 6u);
     EXPECT_GT(crowded.entries[4] - crowded.entries[0], 200);
     // The far entry alone at the low end breaks the axis as well.
-    const Axis low = axis_of(sheet::svg_plot(plot_of({-1000, 0, 20, 40, 60, 80})));
+    sheet::ElementPlot low_end = plot_of({-1000, 0, 20, 40, 60, 80});
+    low_end.points[0].at = low_end.curve[0].at = -1;
+    const Axis low = axis_of(sheet::svg_plot(low_end));
     EXPECT_TRUE(low.broken);
     ASSERT_EQ(low.entries.size(), 6u);
     EXPECT_GT(low.entries[5] - low.entries[1], 200);
+    // The oil thermometer's table: two stops at each end, the travel between.
+    const Axis stops = axis_of(sheet::svg_plot(plot_of({347.67, 365.67, 761.67, 779.67})));
+    EXPECT_FALSE(stops.broken);
+    // And the sheet's own plots: the radio altimeter's is broken, the oil
+    // thermometer's is not.
+    for (auto [gauge, broken] : {std::pair{"Radio_Altimeter", true}, {"Oil_Temperature", false}}) {
+        const sheet::GaugeFacts facts = sheet::study_gauge(KESTREL_MODULE, gauge, 1, nullptr);
+        ASSERT_FALSE(facts.plots.empty());
+        EXPECT_EQ(sheet::svg_axis_broken(facts.plots.back()), broken) << gauge;
+    }
 }
 
 // A value the gauge's callback works out is put in its variable's unit only
