@@ -113,17 +113,20 @@ std::string picture_tag(const std::string& source, const std::string& alt, int w
 }
 
 // How the cockpit reads the plot's variable when its unit is not the host's
-// (host/core/cockpit_units.h): " (feet in the cockpit: metres x 3.28084)".
+// (host/core/cockpit_units.h): " (ft in the cockpit: metres &times; 3.28084)",
+// " (g in the cockpit: 1/624 g &divide; 624)".
 std::string cockpit_note(const ElementPlot& plot) {
     if (plot.token == 0) return "";
     const CockpitUnit unit = cockpit_unit(plot.token);
     if (unit.form != CockpitForm::linear || unit.unit == unit.host_unit ||
-        (unit.scale == 1 && unit.offset == 0))
+        (unit.scale == 1 && unit.offset == 0) || unit.scale == 0)
         return "";
-    std::string note =
-        " (" + html_escaped(unit.unit) + " in the cockpit: x " + short_number(unit.scale);
+    std::string note = " (" + html_escaped(unit.unit) +
+                       " in the cockpit: " + html_escaped(plot.unit) +
+                       (std::abs(unit.scale) < 1 ? " &divide; " + short_number(1 / unit.scale)
+                                                 : " &times; " + short_number(unit.scale));
     if (unit.offset != 0)
-        note += (unit.offset < 0 ? " - " : " + ") + short_number(std::abs(unit.offset));
+        note += (unit.offset < 0 ? " &minus; " : " + ") + short_number(std::abs(unit.offset));
     return note + ")";
 }
 
