@@ -104,8 +104,7 @@ namespace {
 // What one gauge's task made: the lines it prints, in order, and the facts
 // the index needs; or why it stopped.
 struct GaugeSheet {
-    std::string listed;  // the files written, one a line, for `out`
-    std::string notes;   // the files replaced, for `errors`
+    std::string notes;  // the files replaced, for `errors`
     GaugeFacts facts;
     std::string contact;
     std::string caption_failure;  // a caption that does not hold
@@ -120,7 +119,7 @@ GaugeSheet draw_gauge(const std::string& module, const std::string& name, std::s
     try {
         sheet.facts = study_gauge(module, name, static_cast<int>(number) + 1, &fonts);
         GaugeFacts& facts = sheet.facts;
-        std::ostringstream listed, notes;
+        std::ostringstream notes;
         std::vector<Shot> shots;
         for (const StateFacts& state : facts.states)
             shots.push_back({state.label, night ? state.night : state.day});
@@ -128,9 +127,7 @@ GaugeSheet draw_gauge(const std::string& module, const std::string& name, std::s
         std::ostringstream title;
         title << number + 1 << ". " << facts.name;
         write_picture(compose(title.str(), shots, fonts), folder / sheet.contact, &notes);
-        listed << (folder / sheet.contact).string() << '\n';
-        listed << (folder / write_gauge_page(facts, folder, &notes)).string() << '\n';
-        sheet.listed = listed.str();
+        write_gauge_page(facts, folder, &notes);
         sheet.notes = notes.str();
         // The pictures are on disk; the index needs only the facts.
         for (StateFacts& state : facts.states) state.day = state.night = {};
@@ -172,7 +169,8 @@ int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& erro
     // its own load of the module. What a task made is printed in catalogue
     // order, once every gauge before it is done. A task that fails stops the
     // others taking more; the first failure in catalogue order is told (every
-    // gauge before it was taken before it, so is done).
+    // gauge before it was taken before it, so is done). Once the index is
+    // written one line says how many pages there are and which to open.
     std::vector<GaugeSheet> sheets(count);
     std::vector<char> done(count, 0);
     std::mutex mutex;
@@ -210,6 +208,13 @@ int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& erro
         fonts.emplace();
     }
 
+    // The files of an earlier reference replaced, counted: told in one line.
+    std::size_t replaced = 0;
+    auto tell_replaced = [&] {
+        if (replaced > 0)
+            errors << "replaced " << replaced << " files written before in " << folder.string()
+                   << '\n';
+    };
     std::vector<GaugeFacts> studied;
     std::vector<std::string> contact;
     for (std::size_t number = 0; number < count; ++number) {
@@ -223,17 +228,25 @@ int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& erro
         }
         if (!sheet.caption_failure.empty()) {
             out.flush();
+            tell_replaced();
             errors << sheet.caption_failure << '\n';
             return 1;
         }
-        if (sheet.error) std::rethrow_exception(sheet.error);
-        errors << sheet.notes;
-        out << sheet.listed;
+        if (sheet.error) {
+            tell_replaced();
+            std::rethrow_exception(sheet.error);
+        }
+        replaced +=
+            static_cast<std::size_t>(std::count(sheet.notes.begin(), sheet.notes.end(), '\n'));
         contact.push_back(sheet.contact);
         studied.push_back(std::move(sheet.facts));
     }
-    write_output_file(folder / "index.html", index_page(studied, contact, request.night), &errors);
-    out << (folder / "index.html").string() << '\n';
+    if (write_output_file(folder / "index.html", index_page(studied, contact, request.night),
+                          nullptr))
+        ++replaced;
+    tell_replaced();
+    out << "wrote " << studied.size() + 1 << " pages: open " << (folder / "index.html").string()
+        << '\n';
     return 0;
 }
 

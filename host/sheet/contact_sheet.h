@@ -4,9 +4,9 @@
 //
 //   kestrel-host sheet [--out DIR] [--night] [--module MODULE] [--jobs N]
 //
-// DIR/index.html lists every gauge with its size and a thumbnail, linked to
-// its page DIR/gauges/NN_NAME.html (NN its number in the catalogue): its
-// states by day and by night, captioned, with their tooltips; its size; its
+// DIR/index.html lists every gauge by family, with a line on what it is, its
+// size and a thumbnail, linked to its page DIR/gauges/NN_NAME.html (NN its number in the
+// catalogue): its states by day and by night, captioned, with their tooltips; its size; its
 // parameter keys; the host variables it reads and the events it sends,
 // learned from the module (gauge_facts.h); its click areas outlined; its
 // failure keys; the scales of its needles and moving elements as SVG plots.
@@ -32,9 +32,12 @@ struct SheetRequest {
     int jobs = 0;  // threads drawing gauges; 0: one a core of the machine
 };
 
-// Writes the reference, printing each file written to `out`; returns 0, or 1
-// after writing to `errors` which gauge and state a caption does not hold
-// for; throws HostError when it cannot go on (no module, a file not written).
+// Writes the reference and prints one line to `out` ("wrote 94 pages: open
+// DIR/index.html": the gauges' pages and the index), and to `errors` one line
+// with how many files of an earlier reference it replaced, if any; returns 0,
+// or 1 after writing to `errors` which gauge and state a caption does not
+// hold for, `out` left empty; throws HostError when it cannot go on (no
+// module, a file not written).
 int run_sheet(const SheetRequest& request, std::ostream& out, std::ostream& errors);
 // The same, a failed caption told on standard error.
 int run_sheet(const SheetRequest& request, std::ostream& out);

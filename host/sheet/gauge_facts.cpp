@@ -1,6 +1,7 @@
 #include "host/sheet/gauge_facts.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "host/core/host.h"
 #include "host/core/needle_angle.h"
 #include "host/core/variables.h"
+#include "host/core/vocabulary_names.h"
 #include "host/panel/parameter_keys.h"
 #include "host/render/area_overlay.h"
 #include "host/render/bitmap_source.h"
@@ -15,6 +17,7 @@
 #include "host/render/picture_drawing.h"
 #include "host/scenario/scenario.h"
 #include "host/sheet/gauge_states.h"
+#include "kestrel/host_vocabulary.h"
 
 namespace kestrel::host::sheet {
 namespace {
@@ -182,6 +185,82 @@ std::vector<PlotPoint> sample(double low, double high, const auto& at) {
     return curve;
 }
 
+// A needle's curve: the same number of samples between each two entries of
+// its table, in the order of their values, so that entries crowded at one
+// end of a long table are drawn as finely as the rest.
+std::vector<PlotPoint> sample_between(const NonlinearityEntry* table, int entries, const auto& at) {
+    std::vector<double> values;
+    for (int i = 0; i < entries; ++i)
+        if (std::isfinite(table[i].value)) values.push_back(table[i].value);
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    if (values.size() < 2) {
+        const double v = values.empty() ? 0 : values[0];
+        return sample(v - 1, v + 1, at);
+    }
+    const int each = std::max(8, plot_samples / static_cast<int>(values.size() - 1));
+    std::vector<PlotPoint> curve;
+    for (std::size_t i = 0; i + 1 < values.size(); ++i)
+        for (int k = 0; k < each; ++k) {
+            const double v = values[i] + (values[i + 1] - values[i]) * k / each;
+            curve.push_back({v, at(v)});
+        }
+    curve.push_back({values.back(), at(values.back())});
+    return curve;
+}
+
+// The values an axis showed over the states, for the range of a plot, and
+// beside each the value of the variable it reads.
+struct Seen {
+    double low = INFINITY, high = -INFINITY;
+    std::vector<double> values;
+    std::vector<std::pair<double, double>> readings;  // the variable's, the shown
+    void add(double v) {
+        if (!std::isfinite(v)) return;
+        low = std::min(low, v);
+        high = std::max(high, v);
+        values.push_back(v);
+    }
+    void read(double variable, double shown) {
+        if (std::isfinite(variable) && std::isfinite(shown)) readings.push_back({variable, shown});
+    }
+};
+
+// Whether what a callback showed over the states is in its variable's unit:
+// the same value where the variable kept one value; else a span of values
+// shown between a quarter and four times the variable's. The radio
+// altimeter's height less its 1.7 m above the ground, the altimeter's setting
+// less 29.92 and the g-meter's memories are; pounds of fuel from a tank's
+// level, a turn rate in 1/256ths shown in units, a trim's radians shown in
+// degrees and the slip ball's travel, its position squared, are not.
+bool in_variables_unit(const Seen& seen) {
+    if (seen.readings.empty()) return false;
+    double low = INFINITY, high = -INFINITY, shown_low = INFINITY, shown_high = -INFINITY;
+    for (const auto& [variable, shown] : seen.readings) {
+        low = std::min(low, variable), high = std::max(high, variable);
+        shown_low = std::min(shown_low, shown), shown_high = std::max(shown_high, shown);
+    }
+    if (!(high > low)) {
+        const double v = seen.readings.front().first, shown = seen.readings.front().second;
+        return shown_high == shown_low && std::abs(shown - v) <= 1e-9 * std::max(1.0, std::abs(v));
+    }
+    const double ratio = (shown_high - shown_low) / (high - low);
+    return ratio >= 0.25 && ratio <= 4;
+}
+
+// The x axis of a plot: the variable the element reads and its unit.
+void name_value(ElementPlot& plot, const HostVariable& source, bool worked_out, const Seen& seen) {
+    plot.token = source.token;
+    plot.worked_out = worked_out;
+    plot.in_its_unit = !worked_out || in_variables_unit(seen);
+    if (source.token == 0) return;
+    const VocabularyEntry* entry =
+        find_entry(token_entries, static_cast<std::uint32_t>(source.token));
+    plot.variable = entry ? std::string(entry->name) : shown_token(source.token);
+    if (const TokenUnit* unit = entry ? find_unit(entry->unit) : nullptr)
+        plot.unit = std::string(unit->words);
+}
+
 void widen(double& low, double& high) {
     if (!(high > low)) {
         low -= 1;
@@ -194,18 +273,6 @@ std::pair<int, int> extents(render::BitmapSource& bitmaps, std::int32_t id) {
     const Bitmap* bitmap = bitmaps.find(id);
     return bitmap ? std::pair{bitmap->info.width, bitmap->info.height} : std::pair{0, 0};
 }
-
-// The values an axis showed over the states, for the range of a plot.
-struct Seen {
-    double low = INFINITY, high = -INFINITY;
-    std::vector<double> values;
-    void add(double v) {
-        if (!std::isfinite(v)) return;
-        low = std::min(low, v);
-        high = std::max(high, v);
-        values.push_back(v);
-    }
-};
 
 void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                 const std::map<std::pair<int, int>, Seen>& seen, GaugeFacts& facts) {
@@ -233,8 +300,9 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
             ElementPlot plot{number,
                              "needle",
                              "angle (degrees clockwise from three o'clock)",
-                             sample(low, high, angle),
+                             sample_between(needle->table, entries, angle),
                              {}};
+            name_value(plot, needle->source, needle->callback != nullptr, seen_of(3));
             for (int i = 0; i < entries; ++i)
                 plot.points.push_back({needle->table[i].value, angle(needle->table[i].value)});
             facts.plots.push_back(std::move(plot));
@@ -264,6 +332,7 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                                  {}};
                 plot.points = {{axis.minimum, offset(axis.minimum)},
                                {axis.maximum, offset(axis.maximum)}};
+                name_value(plot, axis.source, axis.callback != nullptr, seen_of(a));
                 facts.plots.push_back(std::move(plot));
             }
         } else if (element->kind == ElementKind::slider || element->kind == ElementKind::sprite) {
@@ -295,19 +364,50 @@ void read_plots(const GaugeInstance& gauge, render::BitmapSource& bitmaps,
                                  sample(low - margin, high + margin, offset),
                                  {}};
                 for (double v : shown.values) plot.points.push_back({v, offset(v)});
+                name_value(plot, axis->source, axis->callback != nullptr, seen_of(a));
                 facts.plots.push_back(std::move(plot));
             }
         }
     }
 }
 
+// The sources of an element's axes: x, y and rotation, then a needle's.
+std::array<const HostVariable*, 4> axis_sources(Element* element) {
+    switch (element->kind) {
+    case ElementKind::needle:
+        return {nullptr, nullptr, nullptr, &reinterpret_cast<NeedleElement*>(element)->source};
+    case ElementKind::slider: {
+        auto* slider = reinterpret_cast<SliderElement*>(element);
+        return {&slider->x.source, &slider->y.source, nullptr, nullptr};
+    }
+    case ElementKind::sprite: {
+        auto* sprite = reinterpret_cast<SpriteElement*>(element);
+        return {&sprite->x.source, &sprite->y.source, &sprite->rotation.source, nullptr};
+    }
+    case ElementKind::moving_image: {
+        auto* moving = reinterpret_cast<MovingImageElement*>(element);
+        return {&moving->x.source, &moving->y.source, nullptr, nullptr};
+    }
+    default:
+        return {};
+    }
+}
+
+// What each axis shows at a state, and beside it the value of its variable
+// (axes 0 to 2: x, y, rotation; 3: a needle).
 void remember_axes(const GaugeInstance& gauge, std::map<std::pair<int, int>, Seen>& seen) {
     for (std::size_t e = 0; e < gauge.elements.size(); ++e) {
         const ElementDisplay& display = gauge.elements[e];
         const int number = static_cast<int>(e) + 1;
-        if (display.x.driven) seen[{number, 0}].add(display.x.value);
-        if (display.y.driven) seen[{number, 1}].add(display.y.value);
-        if (display.rotation.driven) seen[{number, 2}].add(display.rotation.value);
+        const AxisDisplay* axes[] = {&display.x, &display.y, &display.rotation};
+        const std::array<const HostVariable*, 4> sources = axis_sources(display.element);
+        for (int a = 0; a < 3; ++a)
+            if (axes[a]->driven) {
+                seen[{number, a}].add(axes[a]->value);
+                if (sources[a]) seen[{number, a}].read(sources[a]->current_value, axes[a]->value);
+            }
+        if (sources[3] && display.computed)
+            seen[{number, 3}].read(sources[3]->current_value, display.value);
     }
 }
 

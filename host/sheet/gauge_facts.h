@@ -65,6 +65,15 @@ struct ElementPlot {
     std::string quantity;           // the y axis: "angle (degrees)", "offset (pixels)"
     std::vector<PlotPoint> curve;   // sampled over the range shown
     std::vector<PlotPoint> points;  // the table's entries (moving images: its ends)
+    // The x axis: the host variable the element reads (0 none), its name and
+    // its unit in words; whether the gauge's callback works the value shown
+    // out from it, and if so whether what it showed over the states stayed in
+    // the variable's unit.
+    std::int32_t token = 0;
+    std::string variable{};  // "radio_height_metres"; empty without a token
+    std::string unit{};      // "metres"; empty when the vocabulary gives none
+    bool worked_out = false;
+    bool in_its_unit = true;
 };
 
 struct Tooltip {

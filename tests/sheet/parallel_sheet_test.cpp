@@ -1,5 +1,5 @@
 // The gauge reference drawn on several threads at once writes what one
-// thread writes: the same files, byte for byte, the same lines printed, and
+// thread writes: the same files, byte for byte, the same line printed, and
 // the same first failure.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,8 +99,8 @@ TEST(ParallelSheet, ManyThreadsWriteTheFilesOneThreadWrites) {
 // Two gauges' pages cannot be written (a symbolic link stands in the way of
 // each; the second gauge, a plain dial, is done sooner than the first, a
 // radio clicked through its areas): every run stops at the first in
-// catalogue order, having printed the gauges before it, however many
-// threads drew the gauges after it.
+// catalogue order, however many threads drew the gauges after it, with the
+// same error, the gauges before it written, no index and nothing printed.
 TEST(ParallelSheet, TheFirstGaugeThatFailsIsToldWhateverTheThreads) {
     SheetRun first;
     for (int jobs : {1, threads_to_use()}) {
@@ -112,12 +112,13 @@ TEST(ParallelSheet, TheFirstGaugeThatFailsIsToldWhateverTheThreads) {
             fs::create_symlink(folder / "elsewhere.html", folder / "gauges" / page);
         const SheetRun run = sheet(folder, jobs, false);
         EXPECT_NE(run.error.find("DIR/gauges/28_Radio_NAV2.html"), std::string::npos) << run.error;
-        EXPECT_NE(run.printed.find("DIR/gauges/27_Radio_NAV1.html"), std::string::npos);
-        EXPECT_EQ(run.printed.find("DIR/28_"), std::string::npos);
+        EXPECT_TRUE(fs::exists(folder / "gauges" / "27_Radio_NAV1.html"));
+        EXPECT_FALSE(fs::exists(folder / "index.html"));
+        EXPECT_EQ(run.printed, "");
         if (jobs == 1)
             first = run;
         else
-            EXPECT_EQ(run.printed, first.printed);
+            EXPECT_EQ(run.error, first.error);
         EXPECT_FALSE(fs::exists(folder / "elsewhere.html"));
         fs::remove_all(folder);
     }
