@@ -343,9 +343,9 @@ template <bool observed>
 }
 
 // One cycle, gauge after gauge in the plan's order (that of instances_): the
-// gauge's update service, then its elements in drawing order. A
-// gauge whose list of displays is no longer the one planned is planned again
-// when its turn comes, and the cycle goes on from it.
+// gauge's update service, then its elements in drawing order. A gauge whose
+// list of displays is no longer the one planned is planned again when its
+// turn comes, and the cycle goes on from it.
 void Host::update_gauges() {
     if (plan_.gauges().empty()) return;
     CallScope scope(*this);
@@ -361,8 +361,8 @@ void Host::update_gauges() {
 
 template <bool checked>
 std::size_t Host::update_gauges_from(std::size_t first) {
-    // The plan lays each gauge's elements and texts out after the
-    // previous gauge's, and nothing changes it while the cycle runs.
+    // The plan lays each gauge's elements and texts out after the previous
+    // gauge's, and nothing changes it while the cycle runs.
     const PlannedGauge* const gauges = plan_.gauges().data();
     const PlannedGauge* const end = gauges + plan_.gauges().size();
     const PlannedGauge* planned = gauges + first;

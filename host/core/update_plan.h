@@ -20,7 +20,7 @@
 //   - the callbacks, image flags, failure lists and every other field of an
 //     element are read from its record on every cycle, as are the instance's
 //     parameter text and element list (the part of a gauge whose list of
-//     displays is no longer the one planned is made again before the cycle).
+//     displays is no longer the one planned is made again at its turn in the cycle).
 #pragma once
 
 #include <bit>
