@@ -66,6 +66,16 @@ void panel_update_host(benchmark::State& state) {
     FullPanel panel;
     for (auto _ : state) panel.host.update();
     state.counters["gauges"] = static_cast<double>(panel.host.instances().size());
+    std::size_t elements = 0;
+    for (const auto& gauge : panel.host.instances()) elements += gauge->elements.size();
+    state.counters["elements"] = static_cast<double>(elements);
+    // The variables a cycle as timed reads (the host's refreshes and the
+    // module's own lookups, token 0 aside): what the baselines read.
+    std::size_t reads = 0;
+    panel.host.observe_reads({.variable = [&](std::int32_t) { ++reads; }, .calculator_code = {}});
+    panel.host.update();
+    panel.host.observe_reads({});
+    state.counters["reads"] = static_cast<double>(reads);
 }
 
 // The services the module reaches while its callbacks run alone: lookups

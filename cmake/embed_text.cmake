@@ -2,12 +2,16 @@
 # it needs no file beside it (the demonstration's panel and scenario, the live
 # panel's page).
 #
-#   kestrel_embed_text(SOURCES NAMESPACE kestrel::host::demo
+#   kestrel_embed_text(TARGET NAMESPACE kestrel::host::demo
 #                      FILES cockpit_panel ${PROJECT_SOURCE_DIR}/examples/panels/kestrel_cockpit.cfg ...)
 #
 # writes, for each SYMBOL FILE pair, a source defining
-# `const char* const SYMBOL` in the namespace with the file's text, and appends
-# the sources to the list SOURCES. Run as a script (-P) it writes one source:
+# `const char* const SYMBOL` in the namespace with the file's text, and makes
+# TARGET, an object library of those sources, for the library that carries
+# them to link. The texts are written by a target of their own, which depends
+# on nothing: written as part of the library, they would wait until every
+# library it links was built, and its own sources with them. Run as a script
+# (-P) it writes one source:
 #   cmake -DINPUT=FILE -DNAME=SHOWN -DSYMBOL=... -DNAMESPACE=... -DOUTPUT=... -P embed_text.cmake
 if(CMAKE_SCRIPT_MODE_FILE)
     file(READ ${INPUT} text)
@@ -22,9 +26,9 @@ endif()
 
 set(KESTREL_EMBED_TEXT_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
-function(kestrel_embed_text sources_var)
+function(kestrel_embed_text target)
     cmake_parse_arguments(PARSE_ARGV 1 embed "" "NAMESPACE" "FILES")
-    set(sources ${${sources_var}})
+    set(sources)
     set(pairs ${embed_FILES})
     while(pairs)
         list(POP_FRONT pairs symbol input)
@@ -40,5 +44,5 @@ function(kestrel_embed_text sources_var)
             VERBATIM)
         list(APPEND sources ${source})
     endwhile()
-    set(${sources_var} ${sources} PARENT_SCOPE)
+    add_library(${target} OBJECT ${sources})
 endfunction()

@@ -2,6 +2,9 @@
 # A gauge module: a shared library named FILE_NAME.gau that exports only
 # Linkage and ImportTable. Every other symbol stays inside.
 #
+# Its sources are never compiled as unity sources (CMAKE_UNITY_BUILD): each
+# gauge's source unit names its records and callbacks as the others do.
+#
 # Linux: no unique symbols, so that unloading the library really unloads it and
 # a new load starts from the records' static values.
 # Windows: a 32-bit DLL whose only exports are the two records marked
@@ -19,7 +22,8 @@ function(kestrel_gauge_module target file_name)
         PREFIX ""
         SUFFIX ".gau"
         CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON)
+        VISIBILITY_INLINES_HIDDEN ON
+        UNITY_BUILD OFF)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
     if(WIN32)
         target_link_options(${target} PRIVATE -Wl,--exclude-all-symbols $<$<CONFIG:Release>:-s>)

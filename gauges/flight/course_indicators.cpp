@@ -13,15 +13,18 @@
 // row (gauges/toolkit/family.h). Their pictures are 320 x 320 compositions;
 // positions, pivots and scale points are pixels of that square, (0, 0) at the
 // top left, y downwards. Every element is the only child of the one before it.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include "gauges/flight/knob_360.h"
 #include "gauges/radios/radio_power.h"
 #include "gauges/toolkit/family.h"
+#include "gauges/toolkit/number_text.h"
 #include "kestrel/host_vocabulary.h"
 #include "kestrel/numbers.h"
 #include "module/catalogue.h"
@@ -167,13 +170,24 @@ double marker_light(Element* element) {
     return receiver_on<I>() && own_value(element) == 2 ? 0 : -1;
 }
 
+// The course digits as last written, one an indicator.
+NumberTexts<2> course_texts;
+
 // The selected course in three digits, rounded; never more than the field holds.
 double course_digits(Element* element) {
     auto* digits = reinterpret_cast<StringElement*>(element);
     const double course = digits->sources[0].current_value;
-    if (digits->text && digits->char_count > 0)
-        std::snprintf(digits->text, static_cast<std::size_t>(digits->char_count) + 1, "%03.0f",
-                      course);
+    if (!digits->text || digits->char_count <= 0) return course;
+    const auto room = static_cast<std::size_t>(digits->char_count);
+    const auto& written = course_texts.text(element, "%03.0f", course);
+    if (written.length < 0 || room >= sizeof written.text) {
+        std::snprintf(digits->text, room + 1, "%03.0f", course);
+    } else {
+        // What snprintf writes into the field: as much of the text as it holds.
+        const std::size_t length = std::min(static_cast<std::size_t>(written.length), room);
+        std::memcpy(digits->text, written.text, length);
+        digits->text[length] = '\0';
+    }
     return course;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gauges/toolkit/number_text.h"
 #include "kestrel/host_vocabulary.h"
 #include "module/catalogue.h"
 #include "kestrel/numbers.h"
@@ -52,13 +53,17 @@ void write_dashes(Element* element) {
     write_text(element, dashes);
 }
 
+// The readouts' numbers as last written, one a format (each format is one
+// readout's).
+NumberTexts<4> number_texts;
+
 // Writes `value` with `format` when its text fits the element; false otherwise.
 bool write_if_fits(Element* element, const char* format, double value) {
     std::size_t room = characters(readout(element));
-    char text[32];
-    int length = std::snprintf(text, sizeof text, format, value);
-    if (room == 0 || length < 0 || static_cast<std::size_t>(length) > room) return false;
-    write_text(element, text);
+    const auto& number = number_texts.text(format, format, value);
+    if (room == 0 || number.length < 0 || static_cast<std::size_t>(number.length) > room)
+        return false;
+    write_text(element, number.text);
     return true;
 }
 

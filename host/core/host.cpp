@@ -322,110 +322,126 @@ AudioCapture& Host::capture_audio(double updates_per_second) {
     return *audio_;
 }
 
+template <bool observed>
 [[gnu::always_inline]] inline void Host::refresh(HostVariable& variable,
                                                  PlannedElement::Source& source) {
     if (source->token != variable.token) source = &variables_.slot(variable.token);
-    if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
+    if constexpr (observed)
+        if (read_observer_.variable && variable.token != 0) read_observer_.variable(variable.token);
     variable.previous_value = variable.current_value;
     variable.current_value = source->value;
 }
 
+template <bool observed>
 [[gnu::always_inline]] inline AxisDisplay Host::refresh_axis(HostVariable& source,
                                                              PlannedElement::Source& slot,
                                                              UpdateCallback callback,
                                                              Element* element) {
-    refresh(source, slot);
+    refresh<observed>(source, slot);
     const bool is_driven = driven(source, callback);
     return {.driven = is_driven, .value = callback ? callback(element) : source.current_value};
 }
 
 // One cycle, gauge after gauge in the plan's order (that of instances_): the
-// gauge's update service, then its elements in drawing order, run by run.
+// gauge's update service, then its elements in drawing order. A gauge whose
+// list of displays is no longer the one planned is planned again when its
+// turn comes, and the cycle goes on from it.
 void Host::update_gauges() {
-    plan_.replan_moved(variables_);
     if (plan_.gauges().empty()) return;
     CallScope scope(*this);
-    // The plan lays each gauge's elements, runs and texts out after the
-    // previous gauge's, and nothing changes it while the cycle runs.
-    PlannedElement* element = plan_.elements();
-    const PlannedRun* run = plan_.runs();
-    const PlannedText* text = plan_.texts();
-    const PlannedGauge* const last = &plan_.gauges().back();
-    for (const PlannedGauge& planned : plan_.gauges()) {
-        // The next gauge's header, which its update begins by writing, is
-        // fetched while this one's runs.
-        if (&planned != last) __builtin_prefetch((&planned + 1)->instance->header);
-        GaugeInstance& gauge = *planned.instance;
+    // Nothing the module calls during a cycle sets a failure or an observer.
+    const bool checked = !failures_.empty() || read_observer_.variable;
+    std::size_t from = 0;
+    while (true) {
+        from = checked ? update_gauges_from<true>(from) : update_gauges_from<false>(from);
+        if (from == plan_.gauges().size()) return;
+        plan_.replan_moved(variables_);
+    }
+}
+
+template <bool checked>
+std::size_t Host::update_gauges_from(std::size_t first) {
+    // The plan lays each gauge's elements and texts out after the previous
+    // gauge's, and nothing changes it while the cycle runs.
+    const PlannedGauge* const gauges = plan_.gauges().data();
+    const PlannedGauge* const end = gauges + plan_.gauges().size();
+    const PlannedGauge* planned = gauges + first;
+    PlannedElement* element = plan_.elements() + planned->first_element;
+    const PlannedText* text = plan_.texts() + planned->first_text;
+    for (; planned != end; ++planned) {
+        // The next gauge's instance and header, which its update begins by
+        // reading and writing, are fetched while this one runs.
+        if (planned + 1 != end) {
+            __builtin_prefetch((planned + 1)->instance);
+            __builtin_prefetch((planned + 1)->header);
+        }
+        GaugeInstance& gauge = *planned->instance;
+        ElementDisplay* display = gauge.elements.data();
+        if (display != planned->displays || gauge.elements.size() != planned->display_count)
+            return static_cast<std::size_t>(planned - gauges);
         Calling calling(calling_, gauge);
         GaugeHeader* const header = gauge.header;
         header->parameters = gauge.has_parameters ? gauge.parameters.data() : nullptr;
-        for (const PlannedText* const texts_end = text + planned.texts; text != texts_end; ++text)
+        for (const PlannedText* const texts_end = text + planned->texts; text != texts_end; ++text)
             text->string->text = text->buffer->data();
         if (header->callback) header->callback(header, Service::update, 0);
-        PlannedElement* const end = element + planned.elements;
+        PlannedElement* const elements_end = element + planned->elements;
         bool changed = false;
-        while (element != end) {
-            PlannedElement* const run_end = element + run->count;
-            switch (run->kind) {
+        for (; element != elements_end; ++element, ++display) {
+            switch (element->kind) {
             case ElementKind::static_image:
-                update_run<ElementKind::static_image>(element, run_end, changed);
+                update_element<ElementKind::static_image, checked>(*element, *display, changed);
                 break;
             case ElementKind::needle:
-                update_run<ElementKind::needle>(element, run_end, changed);
+                update_element<ElementKind::needle, checked>(*element, *display, changed);
                 break;
             case ElementKind::string:
-                update_run<ElementKind::string>(element, run_end, changed);
+                update_element<ElementKind::string, checked>(*element, *display, changed);
                 break;
             case ElementKind::slider:
-                update_run<ElementKind::slider>(element, run_end, changed);
+                update_element<ElementKind::slider, checked>(*element, *display, changed);
                 break;
             case ElementKind::icon:
-                update_run<ElementKind::icon>(element, run_end, changed);
+                update_element<ElementKind::icon, checked>(*element, *display, changed);
                 break;
             case ElementKind::moving_image:
-                update_run<ElementKind::moving_image>(element, run_end, changed);
+                update_element<ElementKind::moving_image, checked>(*element, *display, changed);
                 break;
             case ElementKind::sprite:
-                update_run<ElementKind::sprite>(element, run_end, changed);
+                update_element<ElementKind::sprite, checked>(*element, *display, changed);
                 break;
             }
-            element = run_end;
-            ++run;
         }
         if (changed) ++gauge.display_changes;
         ++gauge.updates;
     }
-}
-
-template <ElementKind kind>
-[[gnu::always_inline]] inline void Host::update_run(PlannedElement* element, PlannedElement* end,
-                                                    bool& changed) {
-    do update_element<kind>(*element, changed);
-    while (++element != end);
+    return static_cast<std::size_t>(end - gauges);
 }
 
 // The element's sources are refreshed and its callbacks called, then what it
 // shows is written over what it showed (compared first, field by field, to
 // the bit); a frozen element keeps what it showed and takes only its failure
 // action and flags.
-template <ElementKind kind>
-[[gnu::always_inline]] inline void Host::update_element(PlannedElement& planned, bool& changed) {
-    ElementDisplay& display = *planned.display;
+template <ElementKind kind, bool checked>
+[[gnu::always_inline]] inline void Host::update_element(PlannedElement& planned,
+                                                        ElementDisplay& display, bool& changed) {
     Element* const element = planned.element;
-    const int action = failures_.empty() ? FailureAction::none : failure_action(*element, *this);
+    const int action =
+        checked && !failures_.empty() ? failure_action(*element, *this) : FailureAction::none;
     const bool zero = action == FailureAction::zero;
     const bool keep = action == FailureAction::freeze && display.computed;
     bool hidden = false;
     // Driven axes of a zeroed element stand at 0.
     auto axis = [&](HostVariable& source, PlannedElement::Source& slot, UpdateCallback callback) {
-        AxisDisplay shown = refresh_axis(source, slot, callback, element);
+        AxisDisplay shown = refresh_axis<checked>(source, slot, callback, element);
         if (zero && shown.driven) shown.value = 0;
         return shown;
     };
     if constexpr (kind == ElementKind::needle) {
         auto* needle = reinterpret_cast<NeedleElement*>(element);
         const double value =
-            refresh_axis(needle->source, planned.sources[0], needle->callback, element).value;
+            refresh_axis<checked>(needle->source, planned.sources[0], needle->callback, element)
+                .value;
         PlannedNeedle& scale = plan_.needle(planned);
         if (!scale.scale.made_from(element->position, needle->table, needle->table_entries))
             scale = {.scale = NeedleScale(element->position, needle->table, needle->table_entries)};
@@ -433,7 +449,7 @@ template <ElementKind kind>
         if (!keep) show(changed, Shown{display.value, value}, Shown{display.angle, angle});
     } else if constexpr (kind == ElementKind::string) {
         auto* string = reinterpret_cast<StringElement*>(element);
-        for (int i = 0; i < 3; ++i) refresh(string->sources[i], planned.sources[i]);
+        for (int i = 0; i < 3; ++i) refresh<checked>(string->sources[i], planned.sources[i]);
         std::vector<char>& buffer = plan_.text(planned);
         string->text = buffer.data();
         std::fill(buffer.begin(), buffer.end(), '\0');
@@ -456,7 +472,7 @@ template <ElementKind kind>
     } else if constexpr (kind == ElementKind::icon) {
         auto* icon = reinterpret_cast<IconElement*>(element);
         const double value =
-            refresh_axis(icon->source, planned.sources[0], icon->callback, element).value;
+            refresh_axis<checked>(icon->source, planned.sources[0], icon->callback, element).value;
         int image = zero ? 0 : icon_image(*icon, value);
         if (image >= icon->image_count) image = -1;  // past its images: none shown
         hidden = image < 0;
@@ -616,14 +632,6 @@ std::int32_t Host::on_panel_window_toggle(std::int32_t identifier) {
 std::int32_t Host::on_trigger_key_event(std::uint32_t event_id, std::uint32_t value) {
     events_.push_back({.id = event_id, .value = value});
     event_senders_.emplace_back(calling_ ? calling_->name : std::string());
-    return 1;
-}
-
-std::int32_t Host::on_lookup_var(HostVariable* variable) {
-    if (!variable) return 0;
-    if (read_observer_.variable && variable->token != 0) read_observer_.variable(variable->token);
-    variable->previous_value = variable->current_value;
-    variable->current_value = variables_.get(variable->token);
     return 1;
 }
 

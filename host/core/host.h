@@ -47,18 +47,22 @@ struct AxisDisplay {
 
 // What one element shows after the last update. Element numbers count the
 // tree depth-first from 1, the gauge's top element.
-struct ElementDisplay {
+//
+// A record begins a cache line, and what the update cycle compares of a
+// static image, a needle or an icon (and a moving image's or slider's x axis)
+// lies in that line: a cycle that changes nothing reads one line an element.
+struct alignas(64) ElementDisplay {
     Element* element = nullptr;
     int depth = 0;
     bool computed = false;  // at least one update has run
+    bool hidden = false;    // nothing of the element is drawn
     double value = 0;       // needle, icon, string: the displayed value
-    AxisDisplay x{}, y{}, rotation{};
-    double angle = 0;     // needle: degrees clockwise from three o'clock; sprite: rotation degrees
-    int image = -1;       // icon: the image index shown, -1 for none
-    bool hidden = false;  // nothing of the element is drawn
-    std::string text{};   // string: the text written, Windows-1252
+    double angle = 0;  // needle: degrees clockwise from three o'clock; sprite: rotation degrees
     std::uint32_t flags = 0;  // image flags after the update
     int failure_action = FailureAction::none;
+    int image = -1;  // icon: the image index shown, -1 for none
+    AxisDisplay x{}, y{}, rotation{};
+    std::string text{};  // string: the text written, Windows-1252
 };
 
 // A gauge placed on the panel. Instances of one gauge share its static
@@ -227,15 +231,23 @@ private:
     void call_gauge(GaugeInstance& gauge, std::int32_t service_id, ExtraWord extra);
     // One update cycle of the gauges, through the plan.
     void update_gauges();
-    // A run of elements of one kind; notes whether what any of them shows changed.
-    template <ElementKind kind>
-    [[gnu::always_inline]] void update_run(PlannedElement* element, PlannedElement* end,
-                                           bool& changed);
-    template <ElementKind kind>
-    [[gnu::always_inline]] void update_element(PlannedElement& planned, bool& changed);
+    // The plan's gauges from the one numbered `first` on, until one whose list
+    // of displays is no longer the one planned: returns its number, or the
+    // count of gauges. `checked`: failures are active or an observer is set
+    // (else the cycle looks at neither).
+    template <bool checked>
+    std::size_t update_gauges_from(std::size_t first);
+    // An element of one kind and its display; notes whether what it shows
+    // changed.
+    template <ElementKind kind, bool checked>
+    [[gnu::always_inline]] void update_element(PlannedElement& planned, ElementDisplay& display,
+                                               bool& changed);
     // An element source's refresh through its slot (resolved again first if
-    // the module changed its token), as on_lookup_var refreshes it.
+    // the module changed its token), as on_lookup_var refreshes it; the
+    // observer is told only when `observed`.
+    template <bool observed>
     void refresh(HostVariable& variable, PlannedElement::Source& source);
+    template <bool observed>
     AxisDisplay refresh_axis(HostVariable& source, PlannedElement::Source& slot,
                              UpdateCallback callback, Element* element);
     // Calls the area's routine with the point relative to its box, or sends
@@ -270,5 +282,15 @@ private:
     Simulation* simulation_ = nullptr;
     Held held_{};
 };
+
+// Inline: the module's own lookups, through service_lookup_var, are most of
+// the services it asks for in an update cycle.
+inline std::int32_t Host::on_lookup_var(HostVariable* variable) {
+    if (!variable) return 0;
+    if (read_observer_.variable && variable->token != 0) read_observer_.variable(variable->token);
+    variable->previous_value = variable->current_value;
+    variable->current_value = variables_.get(variable->token);
+    return 1;
+}
 
 }  // namespace kestrel::host

@@ -72,8 +72,8 @@ std::uint32_t count_of(const std::vector<T>& list) {
 
 PlannedGauge UpdatePlan::make(GaugeInstance& gauge, VariableStore& variables) {
     PlannedGauge planned{.instance = &gauge,
+                         .header = gauge.header,
                          .first_element = count_of(elements_),
-                         .first_run = count_of(runs_),
                          .first_text = count_of(texts_),
                          .first_needle = count_of(needles_),
                          .first_buffer = count_of(buffers_),
@@ -83,7 +83,7 @@ PlannedGauge UpdatePlan::make(GaugeInstance& gauge, VariableStore& variables) {
         Element* element = display.element;
         const ElementKind kind = planned_kind(*element);
         PlannedElement& entry =
-            elements_.emplace_back(PlannedElement{.element = element, .display = &display});
+            elements_.emplace_back(PlannedElement{.element = element, .kind = kind});
         HostVariable* sources[3]{};
         const int count = element_sources(element, kind, sources);
         for (int k = 0; k < count; ++k) entry.sources[k] = &variables.slot(sources[k]->token);
@@ -101,14 +101,10 @@ PlannedGauge UpdatePlan::make(GaugeInstance& gauge, VariableStore& variables) {
             entry.part = count_of(buffers_);
             buffers_.push_back(&buffer);
         }
-        if (runs_.size() == planned.first_run || runs_.back().kind != kind)
-            runs_.push_back({.kind = kind});
-        ++runs_.back().count;
     }
     for (const auto& [string, buffer] : gauge.bound_texts)
         texts_.push_back({.string = string, .buffer = buffer});
     planned.elements = count_of(elements_) - planned.first_element;
-    planned.runs = count_of(runs_) - planned.first_run;
     planned.texts = count_of(texts_) - planned.first_text;
     return planned;
 }
@@ -120,25 +116,20 @@ void UpdatePlan::append(GaugeInstance& gauge, VariableStore& variables) {
 void UpdatePlan::take(UpdatePlan& from, const PlannedGauge& gauge) {
     PlannedGauge& taken = gauges_.emplace_back(gauge);
     taken.first_element = count_of(elements_);
-    taken.first_run = count_of(runs_);
     taken.first_text = count_of(texts_);
     taken.first_needle = count_of(needles_);
     taken.first_buffer = count_of(buffers_);
-    const PlannedElement* element = from.elements_.data() + gauge.first_element;
-    const PlannedRun* const runs = from.runs_.data() + gauge.first_run;
-    for (const PlannedRun& run : std::span(runs, gauge.runs)) {
-        for (std::uint32_t n = 0; n < run.count; ++n, ++element) {
-            PlannedElement& copy = elements_.emplace_back(*element);
-            if (run.kind == ElementKind::needle) {
-                copy.part = count_of(needles_);
-                needles_.push_back(std::move(from.needles_[element->part]));
-            } else if (run.kind == ElementKind::string) {
-                copy.part = count_of(buffers_);
-                buffers_.push_back(from.buffers_[element->part]);
-            }
+    const PlannedElement* const elements = from.elements_.data() + gauge.first_element;
+    for (const PlannedElement& element : std::span(elements, gauge.elements)) {
+        PlannedElement& copy = elements_.emplace_back(element);
+        if (element.kind == ElementKind::needle) {
+            copy.part = count_of(needles_);
+            needles_.push_back(std::move(from.needles_[element.part]));
+        } else if (element.kind == ElementKind::string) {
+            copy.part = count_of(buffers_);
+            buffers_.push_back(from.buffers_[element.part]);
         }
     }
-    runs_.insert(runs_.end(), runs, runs + gauge.runs);
     const PlannedText* const texts = from.texts_.data() + gauge.first_text;
     texts_.insert(texts_.end(), texts, texts + gauge.texts);
 }
@@ -154,7 +145,6 @@ void UpdatePlan::arrange(const std::vector<std::unique_ptr<GaugeInstance>>& inst
         if (kept == gauges_.size()) return;
         const PlannedGauge& next = gauges_[kept];
         elements_.resize(next.first_element);
-        runs_.resize(next.first_run);
         texts_.resize(next.first_text);
         needles_.resize(next.first_needle);
         buffers_.resize(next.first_buffer);

@@ -1,9 +1,10 @@
 // The update cycle's plan: what the host needs of every placed gauge's
 // elements, laid out flat in update order (gauge after gauge, each gauge's
-// elements in drawing order), so that a cycle walks contiguous records and
-// chooses what to do once for each run of elements of one kind. The module's
-// callbacks are called and its values read in the order they always were:
-// the runs follow the drawing order.
+// elements in drawing order), so that a cycle walks contiguous records, each
+// with the kind it is handled as. The module's callbacks are called and its
+// values read in the order they always were: the drawing order. (Elements of
+// one kind seldom follow each other: the cockpit's gauges have about as many
+// runs of one kind as elements, so the kind is chosen element by element.)
 //
 // The plan is the host's own (Host keeps it beside its instances): a gauge's
 // part is made when the gauge is placed, before its installation call, and
@@ -19,7 +20,7 @@
 //   - the callbacks, image flags, failure lists and every other field of an
 //     element are read from its record on every cycle, as are the instance's
 //     parameter text and element list (the part of a gauge whose list of
-//     displays is no longer the one planned is made again before the cycle).
+//     displays is no longer the one planned is made again at its turn in the cycle).
 #pragma once
 
 #include <bit>
@@ -37,10 +38,10 @@ namespace kestrel::host {
 struct ElementDisplay;
 struct GaugeInstance;
 
-// One element of the plan.
+// One element of the plan; what it shows is the record of its gauge's list of
+// displays at the same place.
 struct PlannedElement {
     Element* element = nullptr;
-    ElementDisplay* display = nullptr;  // the instance's record of what it shows
     // The slot of each source of the record, in the order of its record (a
     // needle's or icon's one source, a string's three, the x, y and rotation
     // axes): the slot of the token the source named when it was last read (a
@@ -50,26 +51,22 @@ struct PlannedElement {
     // A needle's scale (UpdatePlan::needle), a string's text buffer
     // (UpdatePlan::text); 0 for the other kinds.
     std::uint32_t part = 0;
-};
-
-// Consecutive elements of one gauge and one kind (an element of a kind the
-// host does not know is handled as a static image).
-struct PlannedRun {
+    // The kind the element is handled as: its record's, or a static image's
+    // for a kind the host does not know.
     ElementKind kind = ElementKind::static_image;
-    std::uint32_t count = 0;
 };
 
-// One placed gauge of the plan: its elements, runs and bound texts are the
-// ranges of the plan's lists from the firsts given, and its needles' scales
-// and strings' buffers follow the previous gauge's.
+// One placed gauge of the plan: its elements and bound texts are the ranges
+// of the plan's lists from the firsts given, and its needles' scales and
+// strings' buffers follow the previous gauge's.
 struct PlannedGauge {
     GaugeInstance* instance = nullptr;
+    GaugeHeader* header = nullptr;  // the instance's when planned, fetched ahead of its turn
     std::uint32_t first_element = 0, elements = 0;
-    std::uint32_t first_run = 0, runs = 0;
     std::uint32_t first_text = 0, texts = 0;
     std::uint32_t first_needle = 0, first_buffer = 0;
-    // The instance's list of displays the elements' point into.
-    const ElementDisplay* displays = nullptr;
+    // The instance's list of displays, one for each of the elements.
+    ElementDisplay* displays = nullptr;
     std::size_t display_count = 0;
 };
 
@@ -110,10 +107,9 @@ public:
     // one planned again, from its instance as it is now, in its place.
     void replan_moved(VariableStore& variables);
 
-    // Each gauge's elements, runs and texts follow the previous gauge's.
+    // Each gauge's elements and texts follow the previous gauge's.
     const std::vector<PlannedGauge>& gauges() const { return gauges_; }
     PlannedElement* elements() { return elements_.data(); }
-    const PlannedRun* runs() const { return runs_.data(); }
     const PlannedText* texts() const { return texts_.data(); }
     PlannedNeedle& needle(const PlannedElement& needle) { return needles_[needle.part]; }
     std::vector<char>& text(const PlannedElement& string) { return *buffers_[string.part]; }
@@ -126,7 +122,6 @@ private:
 
     std::vector<PlannedGauge> gauges_;
     std::vector<PlannedElement> elements_;
-    std::vector<PlannedRun> runs_;
     std::vector<PlannedText> texts_;
     std::vector<PlannedNeedle> needles_;
     std::vector<std::vector<char>*> buffers_;

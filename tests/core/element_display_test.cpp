@@ -3,6 +3,7 @@
 // what failures do to it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -532,6 +533,40 @@ TEST_F(EveryKindDisplay, AListOfDisplaysPutInPlaceOfTheInstancesIsTheOneWritten)
     host.variables().set(10, 0);
     host.update();
     EXPECT_NEAR(angle_gap(shown(2).angle, 270), 0, 1e-9) << shown(2).angle;
+}
+
+// Among other gauges, a list put in place of one gauge's is taken up at that
+// gauge's turn in the cycle: every gauge is updated once, the gauges before
+// it through the plan as it stood, and each list written is the instance's.
+// The cycle takes one path with an observer set and another without.
+TEST(ListOfDisplaysPutInPlace, AmongOtherGaugesEachIsUpdatedOnceAndWritten) {
+    for (const bool observed : {false, true}) {
+        SCOPED_TRACE(observed ? "observed" : "not observed");
+        Host host{KESTREL_FIXTURE_MODULE};
+        std::vector<GaugeInstance*> gauges;
+        for (int i = 0; i < 3; ++i) gauges.push_back(&host.place("Every_Kind"));
+        host.update();
+        GaugeInstance& middle = *gauges[1];
+        middle.elements =
+            std::vector<ElementDisplay>(middle.elements.begin(), middle.elements.end());
+        std::vector<std::string> reading;
+        if (observed)
+            host.observe_reads(
+                {.variable = [&](std::int32_t) { reading.push_back(host.calling()->name); },
+                 .calculator_code = {}});
+        host.variables().set(10, 100);
+        host.update();
+        for (const GaugeInstance* gauge : gauges) {
+            EXPECT_EQ(gauge->updates, 2u) << gauge->name;
+            EXPECT_EQ(gauge->elements.at(1).value, 100) << gauge->name;
+        }
+        if (observed) {
+            // Each gauge's reads come in one stretch, in the placing order.
+            reading.erase(std::unique(reading.begin(), reading.end()), reading.end());
+            EXPECT_EQ(reading,
+                      (std::vector<std::string>{"Every_Kind", "Every_Kind#2", "Every_Kind#3"}));
+        }
+    }
 }
 
 // An element whose kind the host does not know shows its image flags and its

@@ -2,7 +2,7 @@
 # configured as its configure preset says into a folder of this build tree,
 # then asked of ninja. Its tree holds no test, benchmark or fuzz target at
 # all; the commands of the preset's targets compile no test or benchmark
-# source, and are at most a third of the commands of the whole build tree
+# source, and are at most a quarter of the commands of the whole build tree
 # (BUILD_DIR, every test and benchmark on).
 #   cmake -DSOURCE=<project folder> -DBUILD_DIR=<a full build tree>
 #         -DSCRATCH=<folder> -DNINJA=<ninja> -P light_build.cmake
@@ -85,10 +85,10 @@ foreach(line ${light_lines})
                             "${CMAKE_MATCH_0}")
     endif()
 endforeach()
-math(EXPR bound "${full_count} / 3")
+math(EXPR bound "${full_count} / 4")
 if(light_count GREATER bound)
     message(FATAL_ERROR "the ${configure_preset} build (${targets}) runs ${light_count} commands, "
-                        "more than a third of the whole build's ${full_count}")
+                        "more than a quarter of the whole build's ${full_count}")
 endif()
 message(STATUS "the ${configure_preset} build (${targets}): ${light_count} commands of the whole "
                "build's ${full_count}")

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -29,47 +30,68 @@ const std::string& text(Host& host, int element) {
     return host.instance("Bendix_DME").elements[element - 1].text;
 }
 
+struct ReadoutCase {
+    double distance_nm, speed_kt, minutes;
+    const char* distance;
+    const char* speed;
+    const char* time;
+};
+const ReadoutCase readout_cases[] = {
+    {5.03, 85, 7, "5.0 ", "085", "07"},
+    {42.36, 120.4, 21.2, "42.4", "120", "21"},
+    {99.9, 0, 0, "99.9", "000", "00"},
+    // From 99.95 the one-decimal text would be five characters: the
+    // whole form takes over there, as it does at 100.
+    {99.96, 140, 59.4, "0100", "140", "59"},
+    {100, 1234, 99.4, "0100", "1234", "99"},
+    {123.4, 85, 7, "0123", "085", "07"},
+    // No signal: the distance and speed show dashes, the time keeps its
+    // formatted value.
+    {-1, 85, -1, "----", "----", "-1"},
+    {-0.01, 85, 3, "----", "----", "03"},
+    // Values too long for a field show the nearest value that fits.
+    {9999.4, 9999.6, 99.6, "9999", "9999", "99"},
+    {1e300, 1e300, 1e300, "9999", "9999", "99"},
+    {infinity, -infinity, -infinity, "9999", "-999", "-9"},
+    {12, -1500, -12, "12.0", "-999", "-9"},
+    // A value that is not a number is shown as dashes.
+    {nan, 85, nan, "----", "----", "--"},
+    {12, nan, 5, "12.0", "----", "05"},
+};
+
+void expect_readouts(Host& host, const ReadoutCase& c) {
+    SCOPED_TRACE(testing::Message()
+                 << c.distance_nm << " NM, " << c.speed_kt << " kt, " << c.minutes << " min");
+    host.variables().set(token::dme_distance_nm, c.distance_nm);
+    host.variables().set(token::dme_speed_knots, c.speed_kt);
+    host.variables().set(token::dme_time_minutes, c.minutes);
+    host.update();
+    EXPECT_EQ(text(host, distance), c.distance);
+    EXPECT_EQ(text(host, speed), c.speed);
+    EXPECT_EQ(text(host, time_to_station), c.time);
+}
+
 TEST(BendixDme, ReadoutsFormatTheHostValuesWithinTheirFields) {
-    struct Case {
-        double distance_nm, speed_kt, minutes;
-        const char* distance;
-        const char* speed;
-        const char* time;
-    };
-    const Case cases[] = {
-        {5.03, 85, 7, "5.0 ", "085", "07"},
-        {42.36, 120.4, 21.2, "42.4", "120", "21"},
-        {99.9, 0, 0, "99.9", "000", "00"},
-        // From 99.95 the one-decimal text would be five characters: the
-        // whole form takes over there, as it does at 100.
-        {99.96, 140, 59.4, "0100", "140", "59"},
-        {100, 1234, 99.4, "0100", "1234", "99"},
-        {123.4, 85, 7, "0123", "085", "07"},
-        // No signal: the distance and speed show dashes, the time keeps its
-        // formatted value.
-        {-1, 85, -1, "----", "----", "-1"},
-        {-0.01, 85, 3, "----", "----", "03"},
-        // Values too long for a field show the nearest value that fits.
-        {9999.4, 9999.6, 99.6, "9999", "9999", "99"},
-        {1e300, 1e300, 1e300, "9999", "9999", "99"},
-        {infinity, -infinity, -infinity, "9999", "-999", "-9"},
-        {12, -1500, -12, "12.0", "-999", "-9"},
-        // A value that is not a number is shown as dashes.
-        {nan, 85, nan, "----", "----", "--"},
-        {12, nan, 5, "12.0", "----", "05"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.distance_nm << " NM, " << c.speed_kt << " kt, " << c.minutes << " min");
+    for (const ReadoutCase& c : readout_cases) {
         Host host(KESTREL_MODULE);
         host.place("Bendix_DME");
-        host.variables().set(token::dme_distance_nm, c.distance_nm);
-        host.variables().set(token::dme_speed_knots, c.speed_kt);
-        host.variables().set(token::dme_time_minutes, c.minutes);
-        host.update();
-        EXPECT_EQ(text(host, distance), c.distance);
-        EXPECT_EQ(text(host, speed), c.speed);
-        EXPECT_EQ(text(host, time_to_station), c.time);
+        expect_readouts(host, c);
+    }
+}
+
+// The same values one after the other in one host, there and back, each
+// twice: every update writes what its own values make, whatever the one
+// before wrote.
+TEST(BendixDme, ReadoutsWriteEachUpdatesValuesAfterAnyOthers) {
+    Host host(KESTREL_MODULE);
+    host.place("Bendix_DME");
+    std::vector<const ReadoutCase*> order;
+    for (const ReadoutCase& c : readout_cases) order.push_back(&c);
+    for (auto c = std::rbegin(readout_cases); c != std::rend(readout_cases); ++c)
+        order.push_back(&*c);
+    for (const ReadoutCase* c : order) {
+        expect_readouts(host, *c);
+        expect_readouts(host, *c);
     }
 }
 
