@@ -1,4 +1,4 @@
-// Pictures brought to another size by pixman (scale()): averaged where they
+// Pictures brought to another size (scale()): averaged where they
 // shrink, interpolated where they grow, placed at a fraction of a pixel, and
 // going on outward past the gauge's edge instead of fading there.
 #include <gtest/gtest.h>
@@ -65,6 +65,10 @@ TEST(PictureScaling, AveragesWhereItShrinksAndInterpolatesWhereItGrows) {
          [](int x, int) {
              return x == 0 ? 0 : x == 1 ? 64 : x == 2 ? 191 : 255;
          },
+         [](int, int) { return 255; }, 1},
+        {"halved across and kept down, each row's pairs of columns are averaged", 4, 2,
+         [](int x, int y) { return std::uint8_t((x == 1 ? 200 : 0) + 40 * y); }, 0.5, 1, 0, 0,
+         Edges{0, 0, 4, 2}, 2, 2, [](int x, int y) { return (x == 0 ? 100 : 0) + 40 * y; },
          [](int, int) { return 255; }, 1},
         {"a line moved by half a pixel is shared between two", 8, 4,
          [](int x, int) { return std::uint8_t(x == 4 ? 200 : 0); }, 1, 1, 0.5, 0,
