@@ -211,39 +211,45 @@ struct PanelRenderer::State {
              {channel(colour >> 16), channel(colour >> 8), channel(colour), 255});
     }
 
+    // What a frame draws, in drawing order (each window, then its gauges and
+    // placeholders in file order), with the part of the canvas each covers:
+    // laid out once a frame, for every rectangle drawn again.
+    enum class Kind { window, gauge, placeholder };
+    struct Item {
+        Kind kind;
+        std::size_t index;
+        Clip area;
+    };
+    std::vector<Item> order;
+
+    void lay_out_order() {
+        order.clear();
+        std::vector<std::vector<std::size_t>> gauges_of(panel->windows.size()),
+            placeholders_of(panel->windows.size());
+        for (std::size_t g = 0; g < panel->gauges.size(); ++g)
+            if (panel->gauges[g].window < gauges_of.size())
+                gauges_of[panel->gauges[g].window].push_back(g);
+        for (std::size_t p = 0; p < panel->placeholders.size(); ++p)
+            if (panel->placeholders[p].window < placeholders_of.size())
+                placeholders_of[panel->placeholders[p].window].push_back(p);
+        for (std::size_t w : geometry.order) {
+            const Clip window = window_clip(w);
+            order.push_back({Kind::window, w, window});
+            for (std::size_t g : gauges_of[w])
+                order.push_back({Kind::gauge, g, clip_of(gauges[g].rect).intersect(window)});
+            for (std::size_t p : placeholders_of[w])
+                order.push_back(
+                    {Kind::placeholder, p, clip_of(geometry.placeholders[p]).intersect(window)});
+        }
+    }
+
     // Everything in `clip` drawn again, in drawing order, from the last thing
     // that covers it opaquely. Returns the gauges drawn.
     std::size_t redraw(const Clip& clip) {
-        enum class Kind { window, gauge, placeholder };
-        struct Item {
-            Kind kind;
-            std::size_t index;
-        };
-        std::vector<Item> order;
-        for (std::size_t w : geometry.order) {
-            order.push_back({Kind::window, w});
-            for (std::size_t g = 0; g < panel->gauges.size(); ++g)
-                if (panel->gauges[g].window == w) order.push_back({Kind::gauge, g});
-            for (std::size_t p = 0; p < panel->placeholders.size(); ++p)
-                if (panel->placeholders[p].window == w) order.push_back({Kind::placeholder, p});
-        }
-        auto area = [&](const Item& item) {
-            switch (item.kind) {
-            case Kind::window:
-                return window_clip(item.index);
-            case Kind::gauge:
-                return clip_of(gauges[item.index].rect)
-                    .intersect(window_clip(panel->gauges[item.index].window));
-            case Kind::placeholder:
-                return clip_of(geometry.placeholders[item.index])
-                    .intersect(window_clip(panel->placeholders[item.index].window));
-            }
-            return Clip{};
-        };
         std::size_t start = order.size();
         while (start > 0) {
             const Item& item = order[start - 1];
-            if (contains(area(item), clip)) {
+            if (contains(item.area, clip)) {
                 if (item.kind == Kind::window && !geometry.backgrounds[item.index]) break;
                 if (item.kind != Kind::gauge) {
                     --start;
@@ -261,7 +267,7 @@ struct PanelRenderer::State {
             --start;
         std::size_t drawn = 0;
         for (std::size_t i = start; i < order.size(); ++i) {
-            if (area(order[i]).intersect(clip).empty()) continue;
+            if (order[i].area.intersect(clip).empty()) continue;
             if (order[i].kind == Kind::window) {
                 fill_window(order[i].index, clip);
             } else if (order[i].kind == Kind::placeholder) {
@@ -361,6 +367,7 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
         if (!whole) dirty.push_back(clip_of(rect));
     }
     if (whole) dirty = {{0, 0, s.geometry.width, s.geometry.height}};
+    if (!dirty.empty()) s.lay_out_order();
     for (const Clip& clip : dirty) report_.gauges_drawn += s.redraw(clip);
     if (whole)
         for (const WindowCaption& caption : s.geometry.captions)
