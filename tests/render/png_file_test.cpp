@@ -183,11 +183,12 @@ TEST(PngFile, EveryPictureIsReadBackAsWrittenNoLargerThanLibpngWritesIt) {
     for (const PictureCase& picture : pictures()) {
         SCOPED_TRACE(picture.name);
         const Image& image = picture.image;
-        // A file: RGBA, packed quickly; libpng at zlib level 1, Sub on every row.
+        // A file: RGB when opaque, packed quickly; libpng at zlib level 1, Sub
+        // on every row.
         const fs::path file = scratch.path / "written.png";
         write_png(image, file.string());
         const std::string written = read_bytes(file);
-        EXPECT_EQ(colour_type(written), 6);
+        EXPECT_EQ(colour_type(written), opaque(image) ? 2 : 6);
         expect_same_pixels(read_png(file.string()), image);
         EXPECT_LE(written.size(), libpng_size(written, 1, PNG_FILTER_SUB) + stored_extra(image));
 
