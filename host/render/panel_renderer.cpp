@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/render/picture_drawing.h"
@@ -86,6 +87,7 @@ struct PanelRenderer::State {
     PanelDrawOptions options;
     std::vector<GaugeCache> gauges;
     std::size_t layer_bytes = 0;
+    std::size_t banded_canvas_bytes = std::size_t(32) << 20, band_bytes = std::size_t(2) << 20;
     // Each window's background converted and scaled to its rectangle.
     struct Background {
         const Bitmap* picture = nullptr;
@@ -244,8 +246,9 @@ struct PanelRenderer::State {
     }
 
     // Everything in `clip` drawn again, in drawing order, from the last thing
-    // that covers it opaquely. Returns the gauges drawn.
-    std::size_t redraw(const Clip& clip) {
+    // that covers it opaquely. Returns the gauges drawn; with `counted`, only
+    // those not counted yet (marked there).
+    std::size_t redraw(const Clip& clip, std::vector<char>* counted = nullptr) {
         std::size_t start = order.size();
         while (start > 0) {
             const Item& item = order[start - 1];
@@ -273,9 +276,9 @@ struct PanelRenderer::State {
             } else if (order[i].kind == Kind::placeholder) {
                 draw_placeholder(order[i].index, clip);
             } else {
-                draw_gauge(gauges[order[i].index],
-                           clip.intersect(window_clip(panel->gauges[order[i].index].window)));
-                ++drawn;
+                const std::size_t g = order[i].index;
+                draw_gauge(gauges[g], clip.intersect(window_clip(panel->gauges[g].window)));
+                if (!counted || !std::exchange((*counted)[g], 1)) ++drawn;
             }
         }
         return drawn;
@@ -289,6 +292,11 @@ PanelRenderer::PanelRenderer(BitmapSource& bitmaps, FontLibrary& fonts, std::siz
 PanelRenderer::~PanelRenderer() = default;
 
 void PanelRenderer::redraw_everything() { state_->valid = false; }
+
+void PanelRenderer::draw_in_bands(std::size_t canvas_bytes, std::size_t band_bytes) {
+    state_->banded_canvas_bytes = canvas_bytes;
+    state_->band_bytes = band_bytes;
+}
 
 void PanelRenderer::forget() {
     state_->valid = false;
@@ -366,9 +374,22 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
         ++report_.gauges_changed;
         if (!whole) dirty.push_back(clip_of(rect));
     }
-    if (whole) dirty = {{0, 0, s.geometry.width, s.geometry.height}};
+    if (whole) {
+        // A large canvas is drawn again in bands of rows, each while it
+        // lies in the processor's cache.
+        const std::size_t row_bytes = static_cast<std::size_t>(s.geometry.width) * sizeof(Rgba);
+        const int band = row_bytes * s.geometry.height > s.banded_canvas_bytes
+                             ? static_cast<int>(std::clamp<std::size_t>(s.band_bytes / row_bytes, 1,
+                                                                        s.geometry.height))
+                             : s.geometry.height;
+        dirty.clear();
+        for (int y = 0; y < s.geometry.height; y += band)
+            dirty.push_back({0, y, s.geometry.width, std::min(s.geometry.height, y + band)});
+    }
     if (!dirty.empty()) s.lay_out_order();
-    for (const Clip& clip : dirty) report_.gauges_drawn += s.redraw(clip);
+    std::vector<char> counted(whole ? panel.gauges.size() : 0);
+    for (const Clip& clip : dirty)
+        report_.gauges_drawn += s.redraw(clip, whole ? &counted : nullptr);
     if (whole)
         for (const WindowCaption& caption : s.geometry.captions)
             s.fonts.draw_text(s.canvas.image(), {.x = caption.rect.x,
