@@ -363,11 +363,22 @@ std::string png_bytes(const Rows& rows, Packing packing) {
 }
 
 // Whether any pixel of the rectangle is not opaque (a rectangle with none is
-// written without its alpha).
+// written without its alpha): two pixels at a time, their alphas and'ed.
 bool see_through(const Image& image, int left, int top, int columns, int rows) {
+    constexpr Rgba opaque_two[2] = {{0, 0, 0, 255}, {0, 0, 0, 255}};
+    std::uint64_t alphas;
+    std::memcpy(&alphas, opaque_two, 8);
     for (int line = top; line < top + rows; ++line) {
         const Rgba* pixel = image.data() + static_cast<std::size_t>(line) * image.width() + left;
-        for (int column = 0; column < columns; ++column)
+        std::uint64_t all = alphas;
+        int column = 0;
+        for (; column + 2 <= columns; column += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, pixel + column, 8);
+            all &= two;
+        }
+        if ((all & alphas) != alphas) return true;
+        for (; column < columns; ++column)
             if (pixel[column].a != 255) return true;
     }
     return false;

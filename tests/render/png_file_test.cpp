@@ -137,6 +137,11 @@ std::vector<PictureCase> pictures() {
     cases.push_back({"a column", make(1, 37, patterned)});
     cases.push_back({"a row", make(61, 1, patterned)});
     cases.push_back({"odd sizes, opaque", make(33, 17, patterned)});
+    // Pixels are looked at two at a time: a width's odd last one too.
+    cases.push_back({"opaque but for its last pixel", make(33, 17, [](int x, int y) {
+                         const Rgba p = patterned(x, y);
+                         return x == 32 && y == 16 ? covered(p.r, p.g, p.b, 128) : p;
+                     })});
     cases.push_back({"premultiplied edge values", make(29, 45, edge_values)});
     cases.push_back({"see-through with holes", make(131, 97, [](int x, int y) {
                          const Rgba p = patterned(x, y);
