@@ -55,16 +55,15 @@ pixman_image_t* wrap(Image& image) {
 // Sets the transform of `image` to `back` (target coordinates, from the
 // corner of the region drawn, to source coordinates); false when pixman
 // cannot hold it.
-bool set_transform(pixman_image_t* image, const Affine& back) {
+// `back` as pixman holds a transform; false when it cannot.
+bool fixed_transform(const Affine& back, pixman_transform_t& t) {
     for (double entry : {back.xx, back.xy, back.tx, back.yx, back.yy, back.ty})
         if (!std::isfinite(entry) || std::abs(entry) > fixed_limit) return false;
     pixman_f_transform f{};
     f.m[0][0] = back.xx, f.m[0][1] = back.xy, f.m[0][2] = back.tx;
     f.m[1][0] = back.yx, f.m[1][1] = back.yy, f.m[1][2] = back.ty;
     f.m[2][2] = 1;
-    pixman_transform_t t;
-    if (!pixman_transform_from_pixman_f_transform(&t, &f)) return false;
-    return pixman_image_set_transform(image, &t) != 0;
+    return pixman_transform_from_pixman_f_transform(&t, &f) != 0;
 }
 
 // A picture drawn by pixman: released when it goes.
@@ -110,15 +109,31 @@ constexpr double widest_footprint = 1024;
 // sampling: 4 x 4 source pixels at two thirds). Box reconstruction would
 // leave a slim needle's edge as the squares it was drawn in. Positions are
 // resolved to 1 / 16 of a pixel, which keeps the filters it needs few
-// (pixman takes the middle of each step of a position).
+// (each position is taken to the middle of its step). pixman makes the
+// filter's weights; laid over a target (TurnedPicture) where SSE2 is at hand,
+// the host applies them.
 constexpr int turned_subsample_bits = 4;
 
 // The parameters of a separable convolution, made once a thread for each
-// footprint (pixman integrates the kernels to make them).
+// footprint (pixman integrates the kernels to make them), and beside them
+// each pair of phases' weights as TurnedPicture takes them: the product of
+// the column's and the row's, to 1 / 16384, two columns to an entry (the
+// first in the low half), the rows of a phase pair one after another, each
+// rounded up to whole pairs.
+struct TurnedFilter {
+    std::vector<pixman_fixed_t> parameters;
+    int width = 0, height = 0, x_bits = 0, y_bits = 0, pairs = 0;
+    std::vector<std::uint32_t> weights;
+    std::size_t entry(int px, int py, int row) const {
+        return ((static_cast<std::size_t>(py) << x_bits) + static_cast<std::size_t>(px)) *
+                   static_cast<std::size_t>(height * pairs) +
+               static_cast<std::size_t>(row * pairs);
+    }
+};
+
 using FilterKey = std::pair<pixman_fixed_t, pixman_fixed_t>;
-const std::vector<pixman_fixed_t>& filter_parameters(pixman_fixed_t footprint_x,
-                                                     pixman_fixed_t footprint_y) {
-    thread_local std::map<FilterKey, std::vector<pixman_fixed_t>> made;
+const TurnedFilter& filter_parameters(pixman_fixed_t footprint_x, pixman_fixed_t footprint_y) {
+    thread_local std::map<FilterKey, TurnedFilter> made;
     const FilterKey key{footprint_x, footprint_y};
     if (auto found = made.find(key); found != made.end()) return found->second;
     if (made.size() >= 256) made.clear();
@@ -130,27 +145,53 @@ const std::vector<pixman_fixed_t>& filter_parameters(pixman_fixed_t footprint_x,
         &count, footprint_x, footprint_y, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR,
         sample(footprint_x), sample(footprint_y), turned_subsample_bits, turned_subsample_bits);
     if (!parameters) throw HostError("cannot make the filter to scale a picture");
-    std::vector<pixman_fixed_t> kept(parameters, parameters + count);
+    TurnedFilter filter;
+    filter.parameters.assign(parameters, parameters + count);
     std::free(parameters);
-    return made.emplace(key, std::move(kept)).first->second;
+    filter.width = pixman_fixed_to_int(filter.parameters[0]);
+    filter.height = pixman_fixed_to_int(filter.parameters[1]);
+    filter.x_bits = pixman_fixed_to_int(filter.parameters[2]);
+    filter.y_bits = pixman_fixed_to_int(filter.parameters[3]);
+    filter.pairs = (filter.width + 1) / 2;
+    const pixman_fixed_t* x_weights = filter.parameters.data() + 4;
+    const pixman_fixed_t* y_weights =
+        x_weights + (std::size_t(1) << filter.x_bits) * static_cast<std::size_t>(filter.width);
+    filter.weights.assign((std::size_t(1) << (filter.x_bits + filter.y_bits)) *
+                              static_cast<std::size_t>(filter.height * filter.pairs),
+                          0);
+    for (int py = 0; py < (1 << filter.y_bits); ++py)
+        for (int px = 0; px < (1 << filter.x_bits); ++px)
+            for (int i = 0; i < filter.height; ++i)
+                for (int j = 0; j < filter.width; ++j) {
+                    const std::int64_t fy = y_weights[py * filter.height + i];
+                    const std::int64_t fx = x_weights[px * filter.width + j];
+                    const std::int64_t f = (fx * fy + 0x8000) >> 16;
+                    const auto w = static_cast<std::uint32_t>(
+                        std::clamp<std::int64_t>((f + 2) >> 2, 0, 32767));
+                    filter.weights[filter.entry(px, py, i) + j / 2] |= j % 2 ? w << 16 : w;
+                }
+    return made.emplace(key, std::move(filter)).first->second;
 }
 
-// Sets the filter `source` is sampled with when it covers (footprint_x,
-// footprint_y) of its pixels a target pixel.
-void set_filter(pixman_image_t* source, double footprint_x, double footprint_y) {
-    if (!shrinks(footprint_x) && !shrinks(footprint_y)) {
-        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        return;
-    }
-    // To 1 / 256 of a pixel, so that a turned picture's footprint, which
-    // wavers in its last bits from angle to angle, needs one filter.
+// The filter of a picture turned that shrinks along either axis (footprints
+// to 1 / 256 of a pixel, so that a turned picture's footprint, which wavers
+// in its last bits from angle to angle, needs one filter).
+const TurnedFilter& turned_filter(double footprint_x, double footprint_y) {
     auto fixed = [](double footprint) {
         if (!shrinks(footprint)) return pixman_fixed_1;
         return pixman_double_to_fixed(std::round(std::min(footprint, widest_footprint) * 256) /
                                       256);
     };
+    return filter_parameters(fixed(footprint_x), fixed(footprint_y));
+}
+
+void set_filter(pixman_image_t* source, double footprint_x, double footprint_y) {
+    if (!shrinks(footprint_x) && !shrinks(footprint_y)) {
+        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        return;
+    }
     const std::vector<pixman_fixed_t>& parameters =
-        filter_parameters(fixed(footprint_x), fixed(footprint_y));
+        turned_filter(footprint_x, footprint_y).parameters;
     if (!pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters.data(),
                                  static_cast<int>(parameters.size())))
         throw HostError("cannot make the filter to scale a picture");
@@ -303,6 +344,116 @@ Rgba weighed_pixel(const std::uint16_t* row, const int* index, const Weight (*we
     return {level[0], level[1], level[2], level[3]};
 #endif
 }
+
+#if defined(__SSE2__)
+// A picture laid over `target` turned and shrunk, through pixman's separable
+// convolution (turned_filter) worked out here: each target pixel's centre
+// taken to the picture by `t` (16.16 fixed point, as pixman steps it along a
+// row), put in the middle of its phase, and the picture's pixels about it
+// weighed by the filter's weights of that phase (their products kept to
+// 1 / 16384, two pixels a step), then laid over the target through the mask
+// as pixman lays a pixel over (each channel times the mask's coverage, then
+// the target's times what the pixel leaves uncovered, rounded alike). Rows
+// `rows` of the region, [first, last) of each.
+class TurnedPicture {
+public:
+    TurnedPicture(const Surface& source, const TurnedFilter& filter)
+        : filter_(filter),
+          width_(filter.width),
+          height_(filter.height),
+          x_bits_(filter.x_bits),
+          y_bits_(filter.y_bits),
+          pairs_(filter.pairs) {
+        // The picture in a border of transparent pixels as wide as the
+        // filter: a sample that takes anything from it lies within.
+        border_ = std::max(width_, height_) + 1;
+        stride_ = source.width() + 2 * border_;
+        padded_.assign(static_cast<std::size_t>(stride_) * (source.height() + 2 * border_), Rgba{});
+        for (int y = 0; y < source.height(); ++y)
+            std::memcpy(padded_.data() + static_cast<std::size_t>(y + border_) * stride_ + border_,
+                        source.image().data() + static_cast<std::size_t>(y) * source.width(),
+                        static_cast<std::size_t>(source.width()) * sizeof(Rgba));
+        picture_w_ = source.width(), picture_h_ = source.height();
+    }
+
+    void draw(pixman_image* target, const pixman_transform_t& t, const Surface* mask, int mask_x,
+              int mask_y, const Clip& region, const std::vector<std::pair<int, int>>& spans) {
+        auto* canvas = reinterpret_cast<Rgba*>(pixman_image_get_data(target));
+        const int canvas_stride = pixman_image_get_stride(target) / static_cast<int>(sizeof(Rgba));
+        const int x_shift = 16 - x_bits_, y_shift = 16 - y_bits_;
+        const int x_off = ((width_ << 16) - pixman_fixed_1) >> 1;
+        const int y_off = ((height_ << 16) - pixman_fixed_1) >> 1;
+        const __m128i zero = _mm_setzero_si128();
+        for (int y = region.y0; y < region.y1; ++y) {
+            int first = region.x0, last = region.x1;
+            if (!spans.empty())
+                std::tie(first, last) = spans[static_cast<std::size_t>(y - region.y0)];
+            if (first >= last) continue;
+            pixman_vector_t v{{pixman_int_to_fixed(first - region.x0) + pixman_fixed_1 / 2,
+                               pixman_int_to_fixed(y - region.y0) + pixman_fixed_1 / 2,
+                               pixman_fixed_1}};
+            if (!pixman_transform_point_3d(&t, &v)) return;
+            pixman_fixed_t vx = v.vector[0], vy = v.vector[1];
+            const pixman_fixed_t ux = t.matrix[0][0], uy = t.matrix[1][0];
+            Rgba* out = canvas + static_cast<std::size_t>(y) * canvas_stride;
+            const Rgba* cover = mask ? mask->image().data() +
+                                           static_cast<std::size_t>(y - mask_y) * mask->width() -
+                                           mask_x
+                                     : nullptr;
+            for (int x = first; x < last; ++x, vx += ux, vy += uy) {
+                const pixman_fixed_t cx = ((vx >> x_shift) << x_shift) + ((1 << x_shift) >> 1);
+                const pixman_fixed_t cy = ((vy >> y_shift) << y_shift) + ((1 << y_shift) >> 1);
+                const int px = (cx & 0xffff) >> x_shift, py = (cy & 0xffff) >> y_shift;
+                const int x1 = pixman_fixed_to_int(cx - pixman_fixed_e - x_off);
+                const int y1 = pixman_fixed_to_int(cy - pixman_fixed_e - y_off);
+                if (x1 + width_ <= 0 || y1 + height_ <= 0 || x1 >= picture_w_ || y1 >= picture_h_)
+                    continue;  // nothing of the picture: transparent
+                __m128i sum = zero;
+                for (int i = 0; i < height_; ++i) {
+                    const Rgba* row = padded_.data() +
+                                      static_cast<std::size_t>(y1 + i + border_) * stride_ +
+                                      (x1 + border_);
+                    const std::uint32_t* pair = filter_.weights.data() + filter_.entry(px, py, i);
+                    for (int k = 0; k < pairs_; ++k) {
+                        // Pixels 2k and 2k + 1, their channels side by side.
+                        const __m128i two =
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 2 * k));
+                        const __m128i wide = _mm_unpacklo_epi8(two, zero);
+                        const __m128i side = _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
+                        sum = _mm_add_epi32(
+                            sum, _mm_madd_epi16(side, _mm_set1_epi32(static_cast<int>(pair[k]))));
+                    }
+                }
+                sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(8192)), 14);
+                // The four channels as 16-bit numbers, 0 to 255.
+                __m128i pixel = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(sum, sum), zero),
+                                              _mm_set1_epi16(255));
+                if (cover) pixel = times(pixel, _mm_set1_epi16(static_cast<short>(cover[x].a)));
+                if ((_mm_movemask_epi8(_mm_cmpeq_epi16(pixel, zero)) & 0xFF) == 0xFF) continue;
+                const __m128i left =
+                    _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflelo_epi16(pixel, 0xFF));
+                const __m128i under =
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(std::bit_cast<int>(out[x])), zero);
+                const __m128i over = _mm_adds_epu8(_mm_packus_epi16(pixel, pixel),
+                                                   _mm_packus_epi16(times(under, left), zero));
+                out[x] = std::bit_cast<Rgba>(_mm_cvtsi128_si32(over));
+            }
+        }
+    }
+
+private:
+    // a * b / 255 channel by channel, 16-bit numbers of 0 to 255, rounded as
+    // pixman rounds it.
+    static __m128i times(__m128i a, __m128i b) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    }
+    const TurnedFilter& filter_;
+    int width_, height_, x_bits_, y_bits_, pairs_;
+    int border_ = 0, stride_ = 0, picture_w_ = 0, picture_h_ = 0;
+    std::vector<Rgba> padded_;
+};
+#endif
 
 }  // namespace
 
@@ -503,7 +654,10 @@ void composite(pixman_image* target, const Composite& draw) {
         pixman_image_get_data(target), pixman_image_get_stride(target)));
     if (!onto.image) throw HostError("cannot make a picture to draw into");
     if (draw.pad) pixman_image_set_repeat(turned.image, PIXMAN_REPEAT_PAD);
-    if (!set_transform(turned.image, back)) return;
+    pixman_transform_t fixed_back;
+    if (!fixed_transform(back, fixed_back) ||
+        !pixman_image_set_transform(turned.image, &fixed_back))
+        return;
     if (draw.nearest)
         pixman_image_set_filter(turned.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     else if (draw.smooth)
@@ -528,6 +682,18 @@ void composite(pixman_image* target, const Composite& draw) {
         if (covered * 4 > static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
             spans.clear();
     }
+#if defined(__SSE2__)
+    // A picture laid over turned and shrunk is filtered here, as pixman
+    // would filter it, without its general path's passes over each row.
+    const double footprint_x = std::hypot(back.xx, back.xy),
+                 footprint_y = std::hypot(back.yx, back.yy);
+    if (draw.smooth && !draw.pad && !draw.replace && !draw.nearest &&
+        (shrinks(footprint_x) || shrinks(footprint_y))) {
+        TurnedPicture(*draw.source, turned_filter(footprint_x, footprint_y))
+            .draw(target, fixed_back, draw.mask, draw.mask_x, draw.mask_y, region, spans);
+        return;
+    }
+#endif
     if (spans.empty()) {
         pixman_image_composite32(op, turned.image, mask, onto.image, 0, 0, mx, my, region.x0,
                                  region.y0, width, height);
