@@ -81,7 +81,8 @@ struct PanelRenderer::State {
     std::size_t layer_budget;
     PictureCache pictures;
     Surface canvas;
-    bool valid = false;  // the canvas holds the last frame
+    bool valid = false;    // the canvas holds the last frame
+    bool cleared = false;  // the canvas was made for this frame: all of it transparent
     const PanelLayout* panel = nullptr;
     PanelGeometry geometry;
     PanelDrawOptions options;
@@ -264,10 +265,11 @@ struct PanelRenderer::State {
             }
             --start;
         }
-        if (start == 0)
-            fill(canvas.pixman(), clip, {});
-        else
+        if (start == 0) {
+            if (!cleared) fill(canvas.pixman(), clip, {});
+        } else {
             --start;
+        }
         std::size_t drawn = 0;
         for (std::size_t i = start; i < order.size(); ++i) {
             if (order[i].area.intersect(clip).empty()) continue;
@@ -313,6 +315,7 @@ Image PanelRenderer::take_canvas() {
 const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
                                  const PanelDrawOptions& options) {
     State& s = *state_;
+    s.cleared = false;  // (a frame that threw may have drawn into a canvas made for it)
     PanelGeometry geometry = panel_geometry(host, panel, s.bitmaps);
     if (s.panel != &panel || s.gauges.size() != panel.gauges.size()) {
         s.gauges.clear();
@@ -336,8 +339,10 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
     if (whole) {
         for (const PlacedGauge& gauge : panel.gauges)
             check_gauge_bitmaps(host.instance(gauge.instance), s.bitmaps);
-        if (s.canvas.width() != s.geometry.width || s.canvas.height() != s.geometry.height)
+        if (s.canvas.width() != s.geometry.width || s.canvas.height() != s.geometry.height) {
             s.canvas = Surface(s.geometry.width, s.geometry.height);
+            s.cleared = true;
+        }
     }
 
     report_ = {.whole = whole};
@@ -411,6 +416,7 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
         draw_area_legend(s.canvas.image(), area_cursors(shown), s.fonts);
     }
     s.valid = true;
+    s.cleared = false;
     report_.cache_bytes = s.layer_bytes + s.pictures.bytes();
     report_.pictures_scaled = s.pictures.scalings() - scalings;
     report_.pictures_read = s.pictures.stored_read() - stored;
