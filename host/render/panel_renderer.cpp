@@ -224,6 +224,33 @@ struct PanelRenderer::State {
         Clip area;
     };
     std::vector<Item> order;
+    // Which items of the order cover any of each cell of the canvas (cells of
+    // cell_side pixels a side, row after row), in drawing order: a rectangle
+    // drawn again looks only at those of its cells.
+    static constexpr int cell_side = 256;
+    int cells_x = 0, cells_y = 0;
+    std::vector<std::vector<std::uint32_t>> cells;
+
+    // The cells [x0, x1) x [y0, y1) under `area`, none for an empty one.
+    Clip cells_under(const Clip& area) const {
+        const Clip canvas_area = area.intersect({0, 0, geometry.width, geometry.height});
+        if (canvas_area.empty()) return {};
+        return {canvas_area.x0 / cell_side, canvas_area.y0 / cell_side,
+                (canvas_area.x1 - 1) / cell_side + 1, (canvas_area.y1 - 1) / cell_side + 1};
+    }
+
+    // The items whose part of the canvas meets `clip`, in drawing order.
+    std::vector<std::uint32_t> items_meeting(const Clip& clip) const {
+        std::vector<std::uint32_t> found;
+        const Clip under = cells_under(clip);
+        for (int y = under.y0; y < under.y1; ++y)
+            for (int x = under.x0; x < under.x1; ++x)
+                for (std::uint32_t i : cells[static_cast<std::size_t>(y) * cells_x + x])
+                    if (!order[i].area.intersect(clip).empty()) found.push_back(i);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
 
     void lay_out_order() {
         order.clear();
@@ -244,15 +271,27 @@ struct PanelRenderer::State {
                 order.push_back(
                     {Kind::placeholder, p, clip_of(geometry.placeholders[p]).intersect(window)});
         }
+        cells_x = (geometry.width + cell_side - 1) / cell_side;
+        cells_y = (geometry.height + cell_side - 1) / cell_side;
+        cells.assign(static_cast<std::size_t>(cells_x) * cells_y, {});
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Clip under = cells_under(order[i].area);
+            for (int y = under.y0; y < under.y1; ++y)
+                for (int x = under.x0; x < under.x1; ++x)
+                    cells[static_cast<std::size_t>(y) * cells_x + x].push_back(
+                        static_cast<std::uint32_t>(i));
+        }
     }
 
     // Everything in `clip` drawn again, in drawing order, from the last thing
     // that covers it opaquely. Returns the gauges drawn; with `counted`, only
     // those not counted yet (marked there).
     std::size_t redraw(const Clip& clip, std::vector<char>* counted = nullptr) {
-        std::size_t start = order.size();
+        // Only what meets the rectangle can cover it or be drawn in it.
+        const std::vector<std::uint32_t> meeting = items_meeting(clip);
+        std::size_t start = meeting.size();
         while (start > 0) {
-            const Item& item = order[start - 1];
+            const Item& item = order[meeting[start - 1]];
             if (contains(item.area, clip)) {
                 if (item.kind == Kind::window && !geometry.backgrounds[item.index]) break;
                 if (item.kind != Kind::gauge) {
@@ -271,14 +310,14 @@ struct PanelRenderer::State {
             --start;
         }
         std::size_t drawn = 0;
-        for (std::size_t i = start; i < order.size(); ++i) {
-            if (order[i].area.intersect(clip).empty()) continue;
-            if (order[i].kind == Kind::window) {
-                fill_window(order[i].index, clip);
-            } else if (order[i].kind == Kind::placeholder) {
-                draw_placeholder(order[i].index, clip);
+        for (std::size_t k = start; k < meeting.size(); ++k) {
+            const Item& item = order[meeting[k]];
+            if (item.kind == Kind::window) {
+                fill_window(item.index, clip);
+            } else if (item.kind == Kind::placeholder) {
+                draw_placeholder(item.index, clip);
             } else {
-                const std::size_t g = order[i].index;
+                const std::size_t g = item.index;
                 draw_gauge(gauges[g], clip.intersect(window_clip(panel->gauges[g].window)));
                 if (!counted || !std::exchange((*counted)[g], 1)) ++drawn;
             }
