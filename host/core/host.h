@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -262,7 +263,13 @@ private:
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     // Each instance by its name, the first in instances_ for a name given
     // twice.
-    std::map<std::string, GaugeInstance*, std::less<>> by_name_;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, GaugeInstance*, NameHash, std::equal_to<>> by_name_;
     void index_names();
     UpdatePlan plan_;  // the instances' elements, in the order of instances_
     std::set<std::int32_t> failures_;
