@@ -339,7 +339,8 @@ Rgba weighed_pixel(const std::uint16_t* row, const int* index, const Weight (*we
         std::uint32_t sum = 0;
         for (int k = first; k < last; ++k)
             sum = saturated(sum + weighed(row[std::size_t(index[k]) * 4 + c], weight[k][c]));
-        level[c] = static_cast<std::uint8_t>(std::min(255u, (saturated(sum + 128) >> 8)));
+        level[c] = static_cast<std::uint8_t>(
+            std::min(255u, static_cast<unsigned>(saturated(sum + 128) >> 8)));
     }
     return {level[0], level[1], level[2], level[3]};
 #endif
