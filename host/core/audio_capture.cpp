@@ -83,8 +83,7 @@ void wave_header(unsigned char (&header)[44], std::uint64_t frames) {
 
 // Writes frames [from, to) of the ring to `file`, little-endian; false when a
 // write failed.
-bool write_frames(std::FILE* file, const std::vector<std::int16_t>& ring, std::size_t from,
-                  std::size_t to) {
+bool write_frames(std::FILE* file, const std::int16_t* ring, std::size_t from, std::size_t to) {
     unsigned char block[4096];
     std::size_t filled = 0;
     for (std::size_t frame = from; frame < to; ++frame) {
@@ -149,7 +148,10 @@ struct AudioLoopback {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool thread_context = false;  // made current for its thread alone
-    std::vector<std::int16_t> ring;
+    // Left as the memory holds it: a frame is read only once it was mixed
+    // (AudioCapture::sample), and the pages of a ring mixed into for a few
+    // seconds are never all touched.
+    std::unique_ptr<std::int16_t[]> ring;
 };
 
 namespace {
@@ -203,7 +205,7 @@ std::unique_ptr<AudioLoopback> open_loopback(bool thread_context) {
         alcCloseDevice(device);
         throw HostError("audio capture: no OpenAL context on the loopback device");
     }
-    loopback->ring.assign(AudioCapture::kept_frames * AudioCapture::channels, 0);
+    loopback->ring.reset(new std::int16_t[AudioCapture::kept_frames * AudioCapture::channels]);
     return loopback;
 }
 
@@ -231,7 +233,7 @@ AudioCapture::AudioCapture() {
         loopback_ = own_.get();
     }
     device_ = loopback_->device;
-    ring_ = &loopback_->ring;
+    ring_ = loopback_->ring.get();
 }
 
 AudioCapture::~AudioCapture() {
@@ -250,7 +252,7 @@ void AudioCapture::render(std::size_t frames) {
         // Straight into the ring, up to its end, then on from its start.
         const std::size_t at = mixed_ % kept_frames;
         const std::size_t now = std::min(frames, kept_frames - at);
-        extensions().render_samples(static_cast<ALCdevice*>(device_), ring_->data() + at * channels,
+        extensions().render_samples(static_cast<ALCdevice*>(device_), ring_ + at * channels,
                                     static_cast<ALCsizei>(now));
         mixed_ += now;
         frames -= now;
@@ -262,7 +264,7 @@ void AudioCapture::render(std::size_t frames) {
 std::int16_t AudioCapture::sample(std::size_t frame, int channel) const {
     if (frame < first_kept_frame() || frame >= mixed_ || channel < 0 || channel >= channels)
         return 0;
-    return (*ring_)[(frame % kept_frames) * channels + static_cast<std::size_t>(channel)];
+    return ring_[(frame % kept_frames) * channels + static_cast<std::size_t>(channel)];
 }
 
 double AudioCapture::peak(std::size_t from_frame, std::size_t to_frame) const {
@@ -293,7 +295,7 @@ void AudioCapture::drain() {
     if (mixed_ - streamed_ > kept_frames)
         throw HostError(stream_path_ + ": " + std::to_string(mixed_ - streamed_ - kept_frames) +
                         " frames of audio were mixed over before they were written");
-    if (!write_frames(stream_, *ring_, streamed_, mixed_))
+    if (!write_frames(stream_, ring_, streamed_, mixed_))
         throw HostError(stream_path_ + ": cannot be written (" + std::strerror(errno) + ")");
     streamed_ = mixed_;
 }

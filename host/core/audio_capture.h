@@ -118,7 +118,7 @@ private:
     void* device_ = nullptr;
     // kept_frames x channels, allocated once (kept by the keeper between
     // captures: no frame of a capture before is ever read, see sample)
-    std::vector<std::int16_t>* ring_ = nullptr;
+    std::int16_t* ring_ = nullptr;
     std::size_t mixed_ = 0;
     std::FILE* stream_ = nullptr;
     std::string stream_path_;

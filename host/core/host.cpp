@@ -193,6 +193,7 @@ Host::~Host() {
             remove(instances_.back()->name);
         } catch (...) {
             instances_.pop_back();
+            index_names();
             plan_.arrange(instances_);
         }
     }
@@ -244,13 +245,24 @@ GaugeInstance& Host::place(std::string_view gauge_name, std::optional<std::strin
     plan_.append(*gauge, variables_);
     instances_.push_back(std::move(gauge));
     GaugeInstance& placed = *instances_.back();
+    by_name_.emplace(placed.name, &placed);
     call_gauge(placed, Service::install, module_->resource_handle());
     return placed;
 }
 
+void Host::index_names() {
+    by_name_.clear();
+    for (auto& gauge : instances_) by_name_.emplace(gauge->name, gauge.get());
+}
+
 GaugeInstance& Host::instance(std::string_view instance_name) {
-    for (auto& gauge : instances_)
-        if (gauge->name == instance_name) return *gauge;
+    auto found = by_name_.find(instance_name);
+    if (found == by_name_.end() || found->second->name != instance_name) {
+        // A gauge's name was changed since it was placed.
+        index_names();
+        found = by_name_.find(instance_name);
+    }
+    if (found != by_name_.end()) return *found->second;
     throw HostError("no placed gauge named \"" + std::string(instance_name) + "\"");
 }
 
@@ -261,12 +273,17 @@ void Host::remove(std::string_view instance_name) {
     if (gauge.header->parameters == gauge.parameters.data()) gauge.header->parameters = nullptr;
     for (auto& [string, buffer] : gauge.text_buffers)
         if (string->text == buffer.data()) const_cast<StringElement*>(string)->text = nullptr;
+    // (Another instance given the same name since is found again by instance().)
+    const auto named = by_name_.find(gauge.name);
+    const bool indexed = named != by_name_.end() && named->second == &gauge;
+    if (indexed) by_name_.erase(named);
     for (auto it = instances_.begin(); it != instances_.end(); ++it) {
         if (it->get() == &gauge) {
             instances_.erase(it);
             break;
         }
     }
+    if (!indexed) index_names();
     plan_.arrange(instances_);
 }
 

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -119,6 +120,9 @@ public:
     // after them in the order they had: the order of the update cycle and of
     // the removals when the host goes. A name not placed is passed over.
     void arrange(std::span<const std::string> order);
+    // The placed instance of that name (found through an index of the
+    // names, made again when a name was changed since). Throws HostError
+    // when none is.
     GaugeInstance& instance(std::string_view instance_name);
     const std::vector<std::unique_ptr<GaugeInstance>>& instances() const { return instances_; }
 
@@ -269,6 +273,16 @@ private:
     std::unique_ptr<ModuleFile> module_;
     VariableStore variables_;
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
+    // Each instance by its name, the first in instances_ for a name given
+    // twice.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, GaugeInstance*, NameHash, std::equal_to<>> by_name_;
+    void index_names();
     UpdatePlan plan_;  // the instances' elements, in the order of instances_
     std::set<std::int32_t> failures_;
     std::vector<SentEvent> events_;

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/render/picture_drawing.h"
@@ -80,12 +81,14 @@ struct PanelRenderer::State {
     std::size_t layer_budget;
     PictureCache pictures;
     Surface canvas;
-    bool valid = false;  // the canvas holds the last frame
+    bool valid = false;    // the canvas holds the last frame
+    bool cleared = false;  // the canvas was made for this frame: all of it transparent
     const PanelLayout* panel = nullptr;
     PanelGeometry geometry;
     PanelDrawOptions options;
     std::vector<GaugeCache> gauges;
     std::size_t layer_bytes = 0;
+    std::size_t banded_canvas_bytes = std::size_t(32) << 20, band_bytes = std::size_t(2) << 20;
     // Each window's background converted and scaled to its rectangle.
     struct Background {
         const Bitmap* picture = nullptr;
@@ -211,39 +214,85 @@ struct PanelRenderer::State {
              {channel(colour >> 16), channel(colour >> 8), channel(colour), 255});
     }
 
-    // Everything in `clip` drawn again, in drawing order, from the last thing
-    // that covers it opaquely. Returns the gauges drawn.
-    std::size_t redraw(const Clip& clip) {
-        enum class Kind { window, gauge, placeholder };
-        struct Item {
-            Kind kind;
-            std::size_t index;
-        };
-        std::vector<Item> order;
+    // What a frame draws, in drawing order (each window, then its gauges and
+    // placeholders in file order), with the part of the canvas each covers:
+    // laid out once a frame, for every rectangle drawn again.
+    enum class Kind { window, gauge, placeholder };
+    struct Item {
+        Kind kind;
+        std::size_t index;
+        Clip area;
+    };
+    std::vector<Item> order;
+    // Which items of the order cover any of each cell of the canvas (cells of
+    // cell_side pixels a side, row after row), in drawing order: a rectangle
+    // drawn again looks only at those of its cells.
+    static constexpr int cell_side = 256;
+    int cells_x = 0, cells_y = 0;
+    std::vector<std::vector<std::uint32_t>> cells;
+
+    // The cells [x0, x1) x [y0, y1) under `area`, none for an empty one.
+    Clip cells_under(const Clip& area) const {
+        const Clip canvas_area = area.intersect({0, 0, geometry.width, geometry.height});
+        if (canvas_area.empty()) return {};
+        return {canvas_area.x0 / cell_side, canvas_area.y0 / cell_side,
+                (canvas_area.x1 - 1) / cell_side + 1, (canvas_area.y1 - 1) / cell_side + 1};
+    }
+
+    // The items whose part of the canvas meets `clip`, in drawing order.
+    std::vector<std::uint32_t> items_meeting(const Clip& clip) const {
+        std::vector<std::uint32_t> found;
+        const Clip under = cells_under(clip);
+        for (int y = under.y0; y < under.y1; ++y)
+            for (int x = under.x0; x < under.x1; ++x)
+                for (std::uint32_t i : cells[static_cast<std::size_t>(y) * cells_x + x])
+                    if (!order[i].area.intersect(clip).empty()) found.push_back(i);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        return found;
+    }
+
+    void lay_out_order() {
+        order.clear();
+        std::vector<std::vector<std::size_t>> gauges_of(panel->windows.size()),
+            placeholders_of(panel->windows.size());
+        for (std::size_t g = 0; g < panel->gauges.size(); ++g)
+            if (panel->gauges[g].window < gauges_of.size())
+                gauges_of[panel->gauges[g].window].push_back(g);
+        for (std::size_t p = 0; p < panel->placeholders.size(); ++p)
+            if (panel->placeholders[p].window < placeholders_of.size())
+                placeholders_of[panel->placeholders[p].window].push_back(p);
         for (std::size_t w : geometry.order) {
-            order.push_back({Kind::window, w});
-            for (std::size_t g = 0; g < panel->gauges.size(); ++g)
-                if (panel->gauges[g].window == w) order.push_back({Kind::gauge, g});
-            for (std::size_t p = 0; p < panel->placeholders.size(); ++p)
-                if (panel->placeholders[p].window == w) order.push_back({Kind::placeholder, p});
+            const Clip window = window_clip(w);
+            order.push_back({Kind::window, w, window});
+            for (std::size_t g : gauges_of[w])
+                order.push_back({Kind::gauge, g, clip_of(gauges[g].rect).intersect(window)});
+            for (std::size_t p : placeholders_of[w])
+                order.push_back(
+                    {Kind::placeholder, p, clip_of(geometry.placeholders[p]).intersect(window)});
         }
-        auto area = [&](const Item& item) {
-            switch (item.kind) {
-            case Kind::window:
-                return window_clip(item.index);
-            case Kind::gauge:
-                return clip_of(gauges[item.index].rect)
-                    .intersect(window_clip(panel->gauges[item.index].window));
-            case Kind::placeholder:
-                return clip_of(geometry.placeholders[item.index])
-                    .intersect(window_clip(panel->placeholders[item.index].window));
-            }
-            return Clip{};
-        };
-        std::size_t start = order.size();
+        cells_x = (geometry.width + cell_side - 1) / cell_side;
+        cells_y = (geometry.height + cell_side - 1) / cell_side;
+        cells.assign(static_cast<std::size_t>(cells_x) * cells_y, {});
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const Clip under = cells_under(order[i].area);
+            for (int y = under.y0; y < under.y1; ++y)
+                for (int x = under.x0; x < under.x1; ++x)
+                    cells[static_cast<std::size_t>(y) * cells_x + x].push_back(
+                        static_cast<std::uint32_t>(i));
+        }
+    }
+
+    // Everything in `clip` drawn again, in drawing order, from the last thing
+    // that covers it opaquely. Returns the gauges drawn; with `counted`, only
+    // those not counted yet (marked there).
+    std::size_t redraw(const Clip& clip, std::vector<char>* counted = nullptr) {
+        // Only what meets the rectangle can cover it or be drawn in it.
+        const std::vector<std::uint32_t> meeting = items_meeting(clip);
+        std::size_t start = meeting.size();
         while (start > 0) {
-            const Item& item = order[start - 1];
-            if (contains(area(item), clip)) {
+            const Item& item = order[meeting[start - 1]];
+            if (contains(item.area, clip)) {
                 if (item.kind == Kind::window && !geometry.backgrounds[item.index]) break;
                 if (item.kind != Kind::gauge) {
                     --start;
@@ -255,21 +304,22 @@ struct PanelRenderer::State {
             }
             --start;
         }
-        if (start == 0)
-            fill(canvas.pixman(), clip, {});
-        else
+        if (start == 0) {
+            if (!cleared) fill(canvas.pixman(), clip, {});
+        } else {
             --start;
+        }
         std::size_t drawn = 0;
-        for (std::size_t i = start; i < order.size(); ++i) {
-            if (area(order[i]).intersect(clip).empty()) continue;
-            if (order[i].kind == Kind::window) {
-                fill_window(order[i].index, clip);
-            } else if (order[i].kind == Kind::placeholder) {
-                draw_placeholder(order[i].index, clip);
+        for (std::size_t k = start; k < meeting.size(); ++k) {
+            const Item& item = order[meeting[k]];
+            if (item.kind == Kind::window) {
+                fill_window(item.index, clip);
+            } else if (item.kind == Kind::placeholder) {
+                draw_placeholder(item.index, clip);
             } else {
-                draw_gauge(gauges[order[i].index],
-                           clip.intersect(window_clip(panel->gauges[order[i].index].window)));
-                ++drawn;
+                const std::size_t g = item.index;
+                draw_gauge(gauges[g], clip.intersect(window_clip(panel->gauges[g].window)));
+                if (!counted || !std::exchange((*counted)[g], 1)) ++drawn;
             }
         }
         return drawn;
@@ -283,6 +333,11 @@ PanelRenderer::PanelRenderer(BitmapSource& bitmaps, FontLibrary& fonts, std::siz
 PanelRenderer::~PanelRenderer() = default;
 
 void PanelRenderer::redraw_everything() { state_->valid = false; }
+
+void PanelRenderer::draw_in_bands(std::size_t canvas_bytes, std::size_t band_bytes) {
+    state_->banded_canvas_bytes = canvas_bytes;
+    state_->band_bytes = band_bytes;
+}
 
 void PanelRenderer::forget() {
     state_->valid = false;
@@ -299,6 +354,7 @@ Image PanelRenderer::take_canvas() {
 const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
                                  const PanelDrawOptions& options) {
     State& s = *state_;
+    s.cleared = false;  // (a frame that threw may have drawn into a canvas made for it)
     PanelGeometry geometry = panel_geometry(host, panel, s.bitmaps);
     if (s.panel != &panel || s.gauges.size() != panel.gauges.size()) {
         s.gauges.clear();
@@ -322,8 +378,10 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
     if (whole) {
         for (const PlacedGauge& gauge : panel.gauges)
             check_gauge_bitmaps(host.instance(gauge.instance), s.bitmaps);
-        if (s.canvas.width() != s.geometry.width || s.canvas.height() != s.geometry.height)
+        if (s.canvas.width() != s.geometry.width || s.canvas.height() != s.geometry.height) {
             s.canvas = Surface(s.geometry.width, s.geometry.height);
+            s.cleared = true;
+        }
     }
 
     report_ = {.whole = whole};
@@ -360,8 +418,22 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
         ++report_.gauges_changed;
         if (!whole) dirty.push_back(clip_of(rect));
     }
-    if (whole) dirty = {{0, 0, s.geometry.width, s.geometry.height}};
-    for (const Clip& clip : dirty) report_.gauges_drawn += s.redraw(clip);
+    if (whole) {
+        // A large canvas is drawn again in bands of rows, each while it
+        // lies in the processor's cache.
+        const std::size_t row_bytes = static_cast<std::size_t>(s.geometry.width) * sizeof(Rgba);
+        const int band = row_bytes * s.geometry.height > s.banded_canvas_bytes
+                             ? static_cast<int>(std::clamp<std::size_t>(s.band_bytes / row_bytes, 1,
+                                                                        s.geometry.height))
+                             : s.geometry.height;
+        dirty.clear();
+        for (int y = 0; y < s.geometry.height; y += band)
+            dirty.push_back({0, y, s.geometry.width, std::min(s.geometry.height, y + band)});
+    }
+    if (!dirty.empty()) s.lay_out_order();
+    std::vector<char> counted(whole ? panel.gauges.size() : 0);
+    for (const Clip& clip : dirty)
+        report_.gauges_drawn += s.redraw(clip, whole ? &counted : nullptr);
     if (whole)
         for (const WindowCaption& caption : s.geometry.captions)
             s.fonts.draw_text(s.canvas.image(), {.x = caption.rect.x,
@@ -383,6 +455,7 @@ const Image& PanelRenderer::draw(Host& host, const PanelLayout& panel,
         draw_area_legend(s.canvas.image(), area_cursors(shown), s.fonts);
     }
     s.valid = true;
+    s.cleared = false;
     report_.cache_bytes = s.layer_bytes + s.pictures.bytes();
     report_.pictures_scaled = s.pictures.scalings() - scalings;
     report_.pictures_read = s.pictures.stored_read() - stored;

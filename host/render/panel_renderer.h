@@ -25,9 +25,10 @@
 // it, in drawing order, whatever else lies in that rectangle: the window's
 // background (unless the gauge itself, or a gauge under it, covers the
 // rectangle opaquely) and every gauge overlapping it, under or over. The
-// whole canvas is drawn again when its size or the place of a window changes,
-// a window shows or hides, night comes or goes, or the area overlay is turned
-// on or off. With the overlay on, it is drawn over every frame.
+// whole canvas is drawn again (a large one in bands of rows, see
+// draw_in_bands) when its size or the place of a window changes, a window
+// shows or hides, night comes or goes, or the area overlay is turned on or
+// off. With the overlay on, it is drawn over every frame.
 //
 // The bitmaps and fonts must outlive the renderer, and the source's pictures
 // stay as they are while it draws from them.
@@ -61,6 +62,11 @@ public:
     const Image& draw(Host& host, const PanelLayout& panel, const PanelDrawOptions& options = {});
     // The next frame draws the whole canvas again; the caches stay.
     void redraw_everything();
+    // A canvas of more than `canvas_bytes` drawn again whole is drawn in
+    // bands of rows of at most `band_bytes` (at least a row) each, one after
+    // the other, so that each lies in the processor's cache while it is drawn
+    // (by default past 32 MB, in bands of 2 MB). The frame is the same.
+    void draw_in_bands(std::size_t canvas_bytes, std::size_t band_bytes);
     // The next frame starts from nothing: caches dropped too.
     void forget();
     // Hands over the canvas of the last frame; the next frame starts anew.

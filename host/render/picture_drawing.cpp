@@ -3,8 +3,13 @@
 #include "host/render/picture_drawing.h"
 
 #include <pixman.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -50,16 +55,15 @@ pixman_image_t* wrap(Image& image) {
 // Sets the transform of `image` to `back` (target coordinates, from the
 // corner of the region drawn, to source coordinates); false when pixman
 // cannot hold it.
-bool set_transform(pixman_image_t* image, const Affine& back) {
+// `back` as pixman holds a transform; false when it cannot.
+bool fixed_transform(const Affine& back, pixman_transform_t& t) {
     for (double entry : {back.xx, back.xy, back.tx, back.yx, back.yy, back.ty})
         if (!std::isfinite(entry) || std::abs(entry) > fixed_limit) return false;
     pixman_f_transform f{};
     f.m[0][0] = back.xx, f.m[0][1] = back.xy, f.m[0][2] = back.tx;
     f.m[1][0] = back.yx, f.m[1][1] = back.yy, f.m[1][2] = back.ty;
     f.m[2][2] = 1;
-    pixman_transform_t t;
-    if (!pixman_transform_from_pixman_f_transform(&t, &f)) return false;
-    return pixman_image_set_transform(image, &t) != 0;
+    return pixman_transform_from_pixman_f_transform(&t, &f) != 0;
 }
 
 // A picture drawn by pixman: released when it goes.
@@ -98,73 +102,96 @@ bool shrinks(double footprint) { return footprint > 1 + 1e-9; }
 // shrunk further is averaged over this many (it is then a few pixels at most).
 constexpr double widest_footprint = 1024;
 
-// The two filters of a picture that shrinks, along an axis where it does
-// (along one where it does not, both are the bilinear interpolation of the
-// nearest pixels):
-//   - kept: a picture pre-scaled once and kept. Each target pixel is the
-//     average of the source under its footprint, each source pixel a square
-//     (box reconstruction, box sampling: 3 x 3 source pixels at two thirds
-//     of the size). Positions are resolved to 1 / 256 of a pixel.
-//   - turned: a picture drawn turned, every time it moves. Each target
-//     pixel averages the source, interpolated bilinearly, over its footprint
-//     (linear reconstruction, box sampling: 4 x 4 source pixels at two
-//     thirds). Box reconstruction would leave a slim needle's edge as the
-//     squares it was drawn in. Positions are resolved to 1 / 16 of a pixel,
-//     which keeps the filters it needs few.
-// (pixman takes the middle of each step of a position.)
-enum class Filter { kept, turned };
-
-struct FilterKind {
-    pixman_kernel_t reconstruct;
-    int subsample_bits;
-};
-constexpr FilterKind filter_kind(Filter filter) {
-    return filter == Filter::kept ? FilterKind{PIXMAN_KERNEL_BOX, 8}
-                                  : FilterKind{PIXMAN_KERNEL_LINEAR, 4};
-}
+// The filter of a picture drawn turned, every time it moves, along an axis
+// where it shrinks (along one where it does not, the bilinear interpolation
+// of the nearest pixels): each target pixel averages the source,
+// interpolated bilinearly, over its footprint (linear reconstruction, box
+// sampling: 4 x 4 source pixels at two thirds). Box reconstruction would
+// leave a slim needle's edge as the squares it was drawn in. Positions are
+// resolved to 1 / 16 of a pixel, which keeps the filters it needs few
+// (each position is taken to the middle of its step). pixman makes the
+// filter's weights; laid over a target (TurnedPicture) where SSE2 is at hand,
+// the host applies them.
+constexpr int turned_subsample_bits = 4;
 
 // The parameters of a separable convolution, made once a thread for each
-// footprint (pixman integrates the kernels to make them).
-using FilterKey = std::tuple<pixman_fixed_t, pixman_fixed_t, Filter>;
-const std::vector<pixman_fixed_t>& filter_parameters(pixman_fixed_t footprint_x,
-                                                     pixman_fixed_t footprint_y, Filter filter) {
-    thread_local std::map<FilterKey, std::vector<pixman_fixed_t>> made;
-    const FilterKey key{footprint_x, footprint_y, filter};
+// footprint (pixman integrates the kernels to make them), and beside them
+// each pair of phases' weights as TurnedPicture takes them: the product of
+// the column's and the row's, to 1 / 16384, two columns to an entry (the
+// first in the low half), the rows of a phase pair one after another, each
+// rounded up to whole pairs.
+struct TurnedFilter {
+    std::vector<pixman_fixed_t> parameters;
+    int width = 0, height = 0, x_bits = 0, y_bits = 0, pairs = 0;
+    std::vector<std::uint32_t> weights;
+    std::size_t entry(int px, int py, int row) const {
+        return ((static_cast<std::size_t>(py) << x_bits) + static_cast<std::size_t>(px)) *
+                   static_cast<std::size_t>(height * pairs) +
+               static_cast<std::size_t>(row * pairs);
+    }
+};
+
+using FilterKey = std::pair<pixman_fixed_t, pixman_fixed_t>;
+const TurnedFilter& filter_parameters(pixman_fixed_t footprint_x, pixman_fixed_t footprint_y) {
+    thread_local std::map<FilterKey, TurnedFilter> made;
+    const FilterKey key{footprint_x, footprint_y};
     if (auto found = made.find(key); found != made.end()) return found->second;
     if (made.size() >= 256) made.clear();
-    const FilterKind kind = filter_kind(filter);
-    auto reconstruct = [&kind](pixman_fixed_t footprint) {
-        return footprint > pixman_fixed_1 ? kind.reconstruct : PIXMAN_KERNEL_LINEAR;
-    };
     auto sample = [](pixman_fixed_t footprint) {
         return footprint > pixman_fixed_1 ? PIXMAN_KERNEL_BOX : PIXMAN_KERNEL_IMPULSE;
     };
     int count = 0;
     pixman_fixed_t* parameters = pixman_filter_create_separable_convolution(
-        &count, footprint_x, footprint_y, reconstruct(footprint_x), reconstruct(footprint_y),
-        sample(footprint_x), sample(footprint_y), kind.subsample_bits, kind.subsample_bits);
+        &count, footprint_x, footprint_y, PIXMAN_KERNEL_LINEAR, PIXMAN_KERNEL_LINEAR,
+        sample(footprint_x), sample(footprint_y), turned_subsample_bits, turned_subsample_bits);
     if (!parameters) throw HostError("cannot make the filter to scale a picture");
-    std::vector<pixman_fixed_t> kept(parameters, parameters + count);
+    TurnedFilter filter;
+    filter.parameters.assign(parameters, parameters + count);
     std::free(parameters);
-    return made.emplace(key, std::move(kept)).first->second;
+    filter.width = pixman_fixed_to_int(filter.parameters[0]);
+    filter.height = pixman_fixed_to_int(filter.parameters[1]);
+    filter.x_bits = pixman_fixed_to_int(filter.parameters[2]);
+    filter.y_bits = pixman_fixed_to_int(filter.parameters[3]);
+    filter.pairs = (filter.width + 1) / 2;
+    const pixman_fixed_t* x_weights = filter.parameters.data() + 4;
+    const pixman_fixed_t* y_weights =
+        x_weights + (std::size_t(1) << filter.x_bits) * static_cast<std::size_t>(filter.width);
+    filter.weights.assign((std::size_t(1) << (filter.x_bits + filter.y_bits)) *
+                              static_cast<std::size_t>(filter.height * filter.pairs),
+                          0);
+    for (int py = 0; py < (1 << filter.y_bits); ++py)
+        for (int px = 0; px < (1 << filter.x_bits); ++px)
+            for (int i = 0; i < filter.height; ++i)
+                for (int j = 0; j < filter.width; ++j) {
+                    const std::int64_t fy = y_weights[py * filter.height + i];
+                    const std::int64_t fx = x_weights[px * filter.width + j];
+                    const std::int64_t f = (fx * fy + 0x8000) >> 16;
+                    const auto w = static_cast<std::uint32_t>(
+                        std::clamp<std::int64_t>((f + 2) >> 2, 0, 32767));
+                    filter.weights[filter.entry(px, py, i) + j / 2] |= j % 2 ? w << 16 : w;
+                }
+    return made.emplace(key, std::move(filter)).first->second;
 }
 
-// Sets the filter `source` is sampled with when it covers (footprint_x,
-// footprint_y) of its pixels a target pixel.
-void set_filter(pixman_image_t* source, double footprint_x, double footprint_y, Filter filter) {
-    if (!shrinks(footprint_x) && !shrinks(footprint_y)) {
-        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        return;
-    }
-    // To 1 / 256 of a pixel, so that a turned picture's footprint, which
-    // wavers in its last bits from angle to angle, needs one filter.
+// The filter of a picture turned that shrinks along either axis (footprints
+// to 1 / 256 of a pixel, so that a turned picture's footprint, which wavers
+// in its last bits from angle to angle, needs one filter).
+const TurnedFilter& turned_filter(double footprint_x, double footprint_y) {
     auto fixed = [](double footprint) {
         if (!shrinks(footprint)) return pixman_fixed_1;
         return pixman_double_to_fixed(std::round(std::min(footprint, widest_footprint) * 256) /
                                       256);
     };
+    return filter_parameters(fixed(footprint_x), fixed(footprint_y));
+}
+
+void set_filter(pixman_image_t* source, double footprint_x, double footprint_y) {
+    if (!shrinks(footprint_x) && !shrinks(footprint_y)) {
+        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        return;
+    }
     const std::vector<pixman_fixed_t>& parameters =
-        filter_parameters(fixed(footprint_x), fixed(footprint_y), filter);
+        turned_filter(footprint_x, footprint_y).parameters;
     if (!pixman_image_set_filter(source, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, parameters.data(),
                                  static_cast<int>(parameters.size())))
         throw HostError("cannot make the filter to scale a picture");
@@ -195,49 +222,239 @@ std::pair<int, int> row_span(const Affine& back, double w, double h, double reac
     return {static_cast<int>(first), static_cast<int>(last)};
 }
 
-// The tiles a scaling fills, in target pixels a side.
-constexpr int scale_tile = 32;
+// How one axis of a scaling takes from the source: for each target pixel,
+// the source pixels it averages (indices into the kept part of the source)
+// and their weights, which add up to at most 1.
+struct AxisTaps {
+    std::vector<int> start;  // each target pixel's first tap, then the end of the last
+    std::vector<int> index;
+    std::vector<float> weight;
+};
 
-// Whether any pixel of a rectangle of a picture has coverage, from a table
-// of the counts of such pixels above and left of each pixel (only `kept` of
-// the picture, beyond which it is transparent or repeats its edge).
-class CoverCount {
+// Target pixel t samples the source about u = (t + 0.5 - phase) / s over a
+// footprint of max(1 / s, 1) source pixels; each source pixel weighs the
+// part of the footprint it covers, as a square (where the picture keeps its
+// size or grows, that is the linear interpolation of the two nearest).
+// Source pixels lie in [k0, k1); beyond one end they repeat the pixel at
+// that end when it pads, else they are transparent.
+AxisTaps axis_taps(int target, double s, double phase, int k0, int k1, bool pad_low,
+                   bool pad_high) {
+    const double footprint = std::min(std::max(1 / s, 1.0), widest_footprint);
+    AxisTaps taps;
+    taps.start.reserve(static_cast<std::size_t>(target) + 1);
+    for (int t = 0; t < target; ++t) {
+        taps.start.push_back(static_cast<int>(taps.index.size()));
+        const double centre = (t + 0.5 - phase) / s;
+        const double low = centre - footprint / 2, high = centre + footprint / 2;
+        const int first = static_cast<int>(std::floor(low)),
+                  last = static_cast<int>(std::ceil(high));
+        for (int i = first; i < last; ++i) {
+            const double covered = std::min(high, i + 1.0) - std::max(low, double(i));
+            if (covered <= 0) continue;
+            int from = i;
+            if (from < k0) {
+                if (!pad_low) continue;
+                from = k0;
+            } else if (from >= k1) {
+                if (!pad_high) continue;
+                from = k1 - 1;
+            }
+            const auto weight = static_cast<float>(covered / footprint);
+            // Pixels repeated from beyond an end add to that end's tap.
+            const auto begin = static_cast<std::size_t>(taps.start.back());
+            if (taps.index.size() > begin && taps.index.back() == from - k0)
+                taps.weight.back() += weight;
+            else
+                taps.index.push_back(from - k0), taps.weight.push_back(weight);
+        }
+    }
+    taps.start.push_back(static_cast<int>(taps.index.size()));
+    return taps;
+}
+
+// The levels of a row being scaled: each channel in 1 / 256 of a level
+// (a 16-bit number), four to a pixel. A weight is 1 / 65536ths, and a level
+// times a weight keeps the top 16 bits of the product.
+using Weight = std::uint16_t;
+
+Weight fixed_weight(float weight) {
+    return static_cast<Weight>(std::clamp(std::lround(weight * 65536.0f), 0L, 65535L));
+}
+
+std::uint16_t weighed(std::uint32_t level, Weight weight) {
+    return static_cast<std::uint16_t>(level * weight >> 16);
+}
+
+std::uint16_t saturated(std::uint32_t sum) {
+    return static_cast<std::uint16_t>(std::min(sum, 65535u));
+}
+
+// row = line's levels times `weight` (or added to row with `add`), n pixels.
+void weigh_row(std::uint16_t* row, const Rgba* line, int n, Weight weight, bool add) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(line);
+    const std::size_t count = static_cast<std::size_t>(n) * 4;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen channels at a time: each byte as the top of a 16-bit number.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w = _mm_set1_epi16(static_cast<short>(weight));
+    for (; i + 16 <= count; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, v), w);
+        __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, v), w);
+        auto* to = reinterpret_cast<__m128i*>(row + i);
+        if (add) {
+            low = _mm_adds_epu16(low, _mm_loadu_si128(to));
+            high = _mm_adds_epu16(high, _mm_loadu_si128(to + 1));
+        }
+        _mm_storeu_si128(to, low);
+        _mm_storeu_si128(to + 1, high);
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint16_t value = weighed(std::uint32_t{bytes[i]} << 8, weight);
+        row[i] = add ? saturated(std::uint32_t{row[i]} + value) : value;
+    }
+}
+
+// The pixel of the sum of `row`'s pixels `index[k]` times `weight[k]`, k in
+// [first, last), rounded to the nearest level. Each weight is given four
+// times, once a channel. (No colour passes its coverage: every channel is
+// weighed alike and rounded down alike.)
+Rgba weighed_pixel(const std::uint16_t* row, const int* index, const Weight (*weight)[4], int first,
+                   int last) {
+#if defined(__SSE2__)
+    __m128i sum = _mm_setzero_si128();
+    for (int k = first; k < last; ++k) {
+        const __m128i levels =
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + std::size_t(index[k]) * 4));
+        const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight[k]));
+        sum = _mm_adds_epu16(sum, _mm_mulhi_epu16(levels, w));
+    }
+    sum = _mm_srli_epi16(_mm_adds_epu16(sum, _mm_set1_epi16(128)), 8);
+    return std::bit_cast<Rgba>(_mm_cvtsi128_si32(_mm_packus_epi16(sum, sum)));
+#else
+    std::uint8_t level[4];
+    for (int c = 0; c < 4; ++c) {
+        std::uint32_t sum = 0;
+        for (int k = first; k < last; ++k)
+            sum = saturated(sum + weighed(row[std::size_t(index[k]) * 4 + c], weight[k][c]));
+        level[c] = static_cast<std::uint8_t>(
+            std::min(255u, static_cast<unsigned>(saturated(sum + 128) >> 8)));
+    }
+    return {level[0], level[1], level[2], level[3]};
+#endif
+}
+
+#if defined(__SSE2__)
+// A picture laid over `target` turned and shrunk, through pixman's separable
+// convolution (turned_filter) worked out here: each target pixel's centre
+// taken to the picture by `t` (16.16 fixed point, as pixman steps it along a
+// row), put in the middle of its phase, and the picture's pixels about it
+// weighed by the filter's weights of that phase (their products kept to
+// 1 / 16384, two pixels a step), then laid over the target through the mask
+// as pixman lays a pixel over (each channel times the mask's coverage, then
+// the target's times what the pixel leaves uncovered, rounded alike). Rows
+// `rows` of the region, [first, last) of each.
+class TurnedPicture {
 public:
-    CoverCount(const Image& image, Clip kept) : kept_(kept), width_(kept.x1 - kept.x0 + 1) {
-        const int height = kept.y1 - kept.y0;
-        counts_.assign(static_cast<std::size_t>(width_) * (height + 1), 0);
-        for (int y = 0; y < height; ++y) {
-            std::uint32_t row = 0;
-            const Rgba* line = image.data() + static_cast<std::size_t>(kept.y0 + y) * image.width();
-            for (int x = 0; x < width_ - 1; ++x) {
-                row += line[kept.x0 + x].a != 0;
-                at(x + 1, y + 1) = at(x + 1, y) + row;
+    TurnedPicture(const Surface& source, const TurnedFilter& filter)
+        : filter_(filter),
+          width_(filter.width),
+          height_(filter.height),
+          x_bits_(filter.x_bits),
+          y_bits_(filter.y_bits),
+          pairs_(filter.pairs) {
+        // The picture in a border of transparent pixels as wide as the
+        // filter: a sample that takes anything from it lies within.
+        border_ = std::max(width_, height_) + 1;
+        stride_ = source.width() + 2 * border_;
+        padded_.assign(static_cast<std::size_t>(stride_) * (source.height() + 2 * border_), Rgba{});
+        for (int y = 0; y < source.height(); ++y)
+            std::memcpy(padded_.data() + static_cast<std::size_t>(y + border_) * stride_ + border_,
+                        source.image().data() + static_cast<std::size_t>(y) * source.width(),
+                        static_cast<std::size_t>(source.width()) * sizeof(Rgba));
+        picture_w_ = source.width(), picture_h_ = source.height();
+    }
+
+    void draw(pixman_image* target, const pixman_transform_t& t, const Surface* mask, int mask_x,
+              int mask_y, const Clip& region, const std::vector<std::pair<int, int>>& spans) {
+        auto* canvas = reinterpret_cast<Rgba*>(pixman_image_get_data(target));
+        const int canvas_stride = pixman_image_get_stride(target) / static_cast<int>(sizeof(Rgba));
+        const int x_shift = 16 - x_bits_, y_shift = 16 - y_bits_;
+        const int x_off = ((width_ << 16) - pixman_fixed_1) >> 1;
+        const int y_off = ((height_ << 16) - pixman_fixed_1) >> 1;
+        const __m128i zero = _mm_setzero_si128();
+        for (int y = region.y0; y < region.y1; ++y) {
+            int first = region.x0, last = region.x1;
+            if (!spans.empty())
+                std::tie(first, last) = spans[static_cast<std::size_t>(y - region.y0)];
+            if (first >= last) continue;
+            pixman_vector_t v{{pixman_int_to_fixed(first - region.x0) + pixman_fixed_1 / 2,
+                               pixman_int_to_fixed(y - region.y0) + pixman_fixed_1 / 2,
+                               pixman_fixed_1}};
+            if (!pixman_transform_point_3d(&t, &v)) return;
+            pixman_fixed_t vx = v.vector[0], vy = v.vector[1];
+            const pixman_fixed_t ux = t.matrix[0][0], uy = t.matrix[1][0];
+            Rgba* out = canvas + static_cast<std::size_t>(y) * canvas_stride;
+            const Rgba* cover = mask ? mask->image().data() +
+                                           static_cast<std::size_t>(y - mask_y) * mask->width() -
+                                           mask_x
+                                     : nullptr;
+            for (int x = first; x < last; ++x, vx += ux, vy += uy) {
+                const pixman_fixed_t cx = ((vx >> x_shift) << x_shift) + ((1 << x_shift) >> 1);
+                const pixman_fixed_t cy = ((vy >> y_shift) << y_shift) + ((1 << y_shift) >> 1);
+                const int px = (cx & 0xffff) >> x_shift, py = (cy & 0xffff) >> y_shift;
+                const int x1 = pixman_fixed_to_int(cx - pixman_fixed_e - x_off);
+                const int y1 = pixman_fixed_to_int(cy - pixman_fixed_e - y_off);
+                if (x1 + width_ <= 0 || y1 + height_ <= 0 || x1 >= picture_w_ || y1 >= picture_h_)
+                    continue;  // nothing of the picture: transparent
+                __m128i sum = zero;
+                for (int i = 0; i < height_; ++i) {
+                    const Rgba* row = padded_.data() +
+                                      static_cast<std::size_t>(y1 + i + border_) * stride_ +
+                                      (x1 + border_);
+                    const std::uint32_t* pair = filter_.weights.data() + filter_.entry(px, py, i);
+                    for (int k = 0; k < pairs_; ++k) {
+                        // Pixels 2k and 2k + 1, their channels side by side.
+                        const __m128i two =
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + 2 * k));
+                        const __m128i wide = _mm_unpacklo_epi8(two, zero);
+                        const __m128i side = _mm_unpacklo_epi16(wide, _mm_srli_si128(wide, 8));
+                        sum = _mm_add_epi32(
+                            sum, _mm_madd_epi16(side, _mm_set1_epi32(static_cast<int>(pair[k]))));
+                    }
+                }
+                sum = _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(8192)), 14);
+                // The four channels as 16-bit numbers, 0 to 255.
+                __m128i pixel = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(sum, sum), zero),
+                                              _mm_set1_epi16(255));
+                if (cover) pixel = times(pixel, _mm_set1_epi16(static_cast<short>(cover[x].a)));
+                if ((_mm_movemask_epi8(_mm_cmpeq_epi16(pixel, zero)) & 0xFF) == 0xFF) continue;
+                const __m128i left =
+                    _mm_sub_epi16(_mm_set1_epi16(255), _mm_shufflelo_epi16(pixel, 0xFF));
+                const __m128i under =
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(std::bit_cast<int>(out[x])), zero);
+                const __m128i over = _mm_adds_epu8(_mm_packus_epi16(pixel, pixel),
+                                                   _mm_packus_epi16(times(under, left), zero));
+                out[x] = std::bit_cast<Rgba>(_mm_cvtsi128_si32(over));
             }
         }
     }
-    // Any pixel with coverage in [u0, u1) x [v0, v1) of the picture, the
-    // rectangle taken into `kept` (what lies beyond it is transparent or
-    // repeats its edge, which the rectangle then takes in).
-    bool any(double u0, double v0, double u1, double v1) const {
-        auto clamp = [](double value, int low, int high) {
-            return static_cast<int>(std::clamp(std::floor(value), double(low), double(high)));
-        };
-        const int x0 = clamp(u0, kept_.x0, kept_.x1 - 1) - kept_.x0;
-        const int x1 = clamp(u1, kept_.x0, kept_.x1 - 1) - kept_.x0 + 1;
-        const int y0 = clamp(v0, kept_.y0, kept_.y1 - 1) - kept_.y0;
-        const int y1 = clamp(v1, kept_.y0, kept_.y1 - 1) - kept_.y0 + 1;
-        return get(x1, y1) - get(x0, y1) - get(x1, y0) + get(x0, y0) != 0;
-    }
 
 private:
-    std::uint32_t& at(int x, int y) { return counts_[static_cast<std::size_t>(y) * width_ + x]; }
-    std::uint32_t get(int x, int y) const {
-        return counts_[static_cast<std::size_t>(y) * width_ + x];
+    // a * b / 255 channel by channel, 16-bit numbers of 0 to 255, rounded as
+    // pixman rounds it.
+    static __m128i times(__m128i a, __m128i b) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(0x80));
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
     }
-    Clip kept_;
-    int width_;
-    std::vector<std::uint32_t> counts_;
+    const TurnedFilter& filter_;
+    int width_, height_, x_bits_, y_bits_, pairs_;
+    int border_ = 0, stride_ = 0, picture_w_ = 0, picture_h_ = 0;
+    std::vector<Rgba> padded_;
 };
+#endif
 
 }  // namespace
 
@@ -333,71 +550,44 @@ Surface scale(const Surface& from, double sx, double sy, double phase_x, double 
         throw HostError("a picture cannot be scaled by " + std::to_string(sx) + " x " +
                         std::to_string(sy));
     const auto [width, height] = scaled_size(from.width(), from.height(), sx, sy, phase_x, phase_y);
-    Surface to(width, height);
-    if (!from.pixman()) return to;
-    if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) {
-        to.image() = from.image();
-        return to;
-    }
+    if (!from.pixman()) return Surface(width, height);
+    if (sx == 1 && sy == 1 && phase_x == 0 && phase_y == 0) return Surface(from.image());
+    // Every pixel is written below, or none when nothing is kept.
+    Surface to(Image(width, height, Image::uninitialised));
     // What is sampled: the picture within the edges. Beyond an edge that lies
     // within the picture or on its border its pixels go on outward; beyond
     // the picture's own border it is transparent.
     const Clip kept =
         Clip{0, 0, from.width(), from.height()}.intersect({edges.x0, edges.y0, edges.x1, edges.y1});
-    if (kept.empty()) return to;
-    const bool pad[4] = {edges.x0 >= 0, edges.y0 >= 0, edges.x1 <= from.width(),
-                         edges.y1 <= from.height()};
-    PixmanImage part = view(from.image(), kept);
-    PixmanImage padded(nullptr);
-    pixman_image_t* source = part.image;
-    int left = 0, top = 0;  // where `kept` lies in `source`
-    if (pad[0] && pad[1] && pad[2] && pad[3]) {
-        pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
-    } else if (pad[0] || pad[1] || pad[2] || pad[3]) {
-        // Room for the filter's reach beyond the picture on the sides that go
-        // on outward, filled with their edge pixels.
-        const int reach_x = static_cast<int>(std::ceil(2 / std::min(sx, 1.0))) + 2;
-        const int reach_y = static_cast<int>(std::ceil(2 / std::min(sy, 1.0))) + 2;
-        left = pad[0] ? reach_x : 0, top = pad[1] ? reach_y : 0;
-        const int wide = left + (kept.x1 - kept.x0) + (pad[2] ? reach_x : 0);
-        const int high = top + (kept.y1 - kept.y0) + (pad[3] ? reach_y : 0);
-        padded.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, wide, high, nullptr, 0);
-        if (!padded.image)
-            throw HostError("cannot make a picture of " + std::to_string(wide) + " x " +
-                            std::to_string(high) + " pixels for scaling");
-        pixman_image_set_repeat(part.image, PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_SRC, part.image, nullptr, padded.image, -left, -top, 0,
-                                 0, 0, 0, wide, high);
-        source = padded.image;
-    }
-    // Target coordinates to those of `source`.
-    const Affine back{1 / sx, 0,      -phase_x / sx - kept.x0 + left,
-                      0,      1 / sy, -phase_y / sy - kept.y0 + top};
-    if (!set_transform(source, back)) return to;
-    set_filter(source, 1 / sx, 1 / sy, Filter::kept);
-    PixmanImage target = view(to.image(), {0, 0, width, height});
-    // Where all the filter can reach is transparent the result stays so:
-    // those tiles are not filtered (a bezel's middle, most of a glass).
-    const CoverCount cover(from.image(), kept);
-    const double reach_x = 1 / std::min(sx, 1.0) / 2 + 2, reach_y = 1 / std::min(sy, 1.0) / 2 + 2;
-    for (int y0 = 0; y0 < height; y0 += scale_tile) {
-        const int y1 = std::min(height, y0 + scale_tile);
-        const double v0 = (y0 - phase_y) / sy - reach_y, v1 = (y1 - phase_y) / sy + reach_y;
-        int run = -1;  // the first tile of a run of tiles to filter
-        for (int x0 = 0; x0 < width + scale_tile; x0 += scale_tile) {
-            bool drawn = false;
-            if (x0 < width) {
-                const int x1 = std::min(width, x0 + scale_tile);
-                drawn =
-                    cover.any((x0 - phase_x) / sx - reach_x, v0, (x1 - phase_x) / sx + reach_x, v1);
-            }
-            if (drawn && run < 0) run = x0;
-            if (!drawn && run >= 0) {
-                pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, target.image, run, y0, 0,
-                                         0, run, y0, std::min(width, x0) - run, y1 - y0);
-                run = -1;
-            }
+    if (kept.empty()) return Surface(width, height);
+    // Separably, the rows first: each target row is the weighted sum of the
+    // source rows it takes from (across the kept columns), then each target
+    // pixel that of the columns of its row.
+    const AxisTaps across =
+        axis_taps(width, sx, phase_x, kept.x0, kept.x1, edges.x0 >= 0, edges.x1 <= from.width());
+    const AxisTaps down =
+        axis_taps(height, sy, phase_y, kept.y0, kept.y1, edges.y0 >= 0, edges.y1 <= from.height());
+    std::vector<Weight> down_weights(down.weight.size());
+    std::transform(down.weight.begin(), down.weight.end(), down_weights.begin(), fixed_weight);
+    std::vector<std::array<Weight, 4>> across_weights(across.weight.size());
+    for (std::size_t k = 0; k < across.weight.size(); ++k)
+        across_weights[k].fill(fixed_weight(across.weight[k]));
+    const int columns = kept.x1 - kept.x0;
+    std::vector<std::uint16_t> row(static_cast<std::size_t>(columns) * 4);
+    const Image& source = from.image();
+    for (int y = 0; y < height; ++y) {
+        for (int tap = down.start[y]; tap < down.start[y + 1]; ++tap) {
+            const Rgba* line =
+                source.data() +
+                static_cast<std::size_t>(kept.y0 + down.index[tap]) * source.width() + kept.x0;
+            weigh_row(row.data(), line, columns, down_weights[tap], tap != down.start[y]);
         }
+        if (down.start[y] == down.start[y + 1]) std::fill(row.begin(), row.end(), 0);
+        Rgba* out = to.image().data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x)
+            out[x] = weighed_pixel(row.data(), across.index.data(),
+                                   reinterpret_cast<const Weight(*)[4]>(across_weights.data()),
+                                   across.start[x], across.start[x + 1]);
     }
     return to;
 }
@@ -465,12 +655,14 @@ void composite(pixman_image* target, const Composite& draw) {
         pixman_image_get_data(target), pixman_image_get_stride(target)));
     if (!onto.image) throw HostError("cannot make a picture to draw into");
     if (draw.pad) pixman_image_set_repeat(turned.image, PIXMAN_REPEAT_PAD);
-    if (!set_transform(turned.image, back)) return;
+    pixman_transform_t fixed_back;
+    if (!fixed_transform(back, fixed_back) ||
+        !pixman_image_set_transform(turned.image, &fixed_back))
+        return;
     if (draw.nearest)
         pixman_image_set_filter(turned.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     else if (draw.smooth)
-        set_filter(turned.image, std::hypot(back.xx, back.xy), std::hypot(back.yx, back.yy),
-                   Filter::turned);
+        set_filter(turned.image, std::hypot(back.xx, back.xy), std::hypot(back.yx, back.yy));
     else
         pixman_image_set_filter(turned.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     // A picture turned covers a slanted part of its bounding box: laid over,
@@ -491,6 +683,18 @@ void composite(pixman_image* target, const Composite& draw) {
         if (covered * 4 > static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
             spans.clear();
     }
+#if defined(__SSE2__)
+    // A picture laid over turned and shrunk is filtered here, as pixman
+    // would filter it, without its general path's passes over each row.
+    const double footprint_x = std::hypot(back.xx, back.xy),
+                 footprint_y = std::hypot(back.yx, back.yy);
+    if (draw.smooth && !draw.pad && !draw.replace && !draw.nearest &&
+        (shrinks(footprint_x) || shrinks(footprint_y))) {
+        TurnedPicture(*draw.source, turned_filter(footprint_x, footprint_y))
+            .draw(target, fixed_back, draw.mask, draw.mask_x, draw.mask_y, region, spans);
+        return;
+    }
+#endif
     if (spans.empty()) {
         pixman_image_composite32(op, turned.image, mask, onto.image, 0, 0, mx, my, region.x0,
                                  region.y0, width, height);

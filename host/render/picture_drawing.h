@@ -6,10 +6,13 @@
 // is sampled at its centre. A picture that only moves by whole pixels is
 // copied; any other transform samples it bilinearly (or, `smooth`, averages
 // it over each target pixel's footprint where it shrinks). A picture is brought to
-// another size by scale(), through pixman's filters, axis by axis: where it
-// shrinks each target pixel averages the source pixels under its footprint
-// (a separable convolution, each source pixel a square), where it keeps its
-// size or grows it is sampled bilinearly.
+// another size by scale(), axis by axis (the rows of the result, then its
+// columns, each in one pass): where it shrinks each target pixel averages
+// the source pixels under its footprint (a separable convolution, each
+// source pixel a square), where it keeps its size or grows it is sampled
+// bilinearly. Its weights are 1 / 65536ths and its sums 1 / 256ths of a
+// level; a picture scaled to its own size at no fraction of a pixel is
+// copied.
 #pragma once
 
 #include <cstddef>

@@ -176,7 +176,7 @@ std::optional<Surface> PictureStore::read(const StoredPictureKey& key) const {
         openat(descriptor_, entry_name(key).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (file < 0) return std::nullopt;
     const Header header(key);
-    Image image(key.width, key.height);
+    Image image(key.width, key.height, Image::uninitialised);  // read whole, or not used
     const std::size_t pixel_bytes = image.pixels().size() * sizeof(Rgba);
     std::vector<std::uint8_t> stored(header.bytes().size() + sizeof(std::uint64_t));
     struct stat status {};

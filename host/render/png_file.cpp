@@ -362,6 +362,28 @@ std::string png_bytes(const Rows& rows, Packing packing) {
     return out;
 }
 
+// Whether any pixel of the rectangle is not opaque (a rectangle with none is
+// written without its alpha): two pixels at a time, their alphas and'ed.
+bool see_through(const Image& image, int left, int top, int columns, int rows) {
+    constexpr Rgba opaque_two[2] = {{0, 0, 0, 255}, {0, 0, 0, 255}};
+    std::uint64_t alphas;
+    std::memcpy(&alphas, opaque_two, 8);
+    for (int line = top; line < top + rows; ++line) {
+        const Rgba* pixel = image.data() + static_cast<std::size_t>(line) * image.width() + left;
+        std::uint64_t all = alphas;
+        int column = 0;
+        for (; column + 2 <= columns; column += 2) {
+            std::uint64_t two;
+            std::memcpy(&two, pixel + column, 8);
+            all &= two;
+        }
+        if ((all & alphas) != alphas) return true;
+        for (; column < columns; ++column)
+            if (pixel[column].a != 255) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void write_png(const Image& image, const std::string& path) {
@@ -371,7 +393,8 @@ void write_png(const Image& image, const std::string& path) {
     if (!file) throw HostError(failure(path, "write", std::strerror(errno)));
     std::string bytes;
     try {
-        bytes = png_bytes({&image, 0, 0, image.width(), image.height(), 4}, quick);
+        const int channels = see_through(image, 0, 0, image.width(), image.height()) ? 4 : 3;
+        bytes = png_bytes({&image, 0, 0, image.width(), image.height(), channels}, quick);
     } catch (const std::bad_alloc&) {
         throw HostError(failure(path, "write", "out of memory"));
     }
@@ -388,19 +411,10 @@ std::string encode_png(const Image& image, int x, int y, int width, int height) 
     const int bottom = std::min<std::int64_t>(std::int64_t{y} + height, image.height());
     if (right <= left || bottom <= top) return {};
     const int columns = right - left;
-    // A rectangle with no see-through pixel is written without its alpha.
-    bool see_through = false;
-    for (int line = top; !see_through && line < bottom; ++line) {
-        const Rgba* pixel = image.data() + static_cast<std::size_t>(line) * image.width() + left;
-        for (int column = 0; column < columns; ++column)
-            if (pixel[column].a != 255) {
-                see_through = true;
-                break;
-            }
-    }
+    const int channels = see_through(image, left, top, columns, bottom - top) ? 4 : 3;
     const bool small = std::int64_t{columns} * (bottom - top) <= small_picture_pixels;
     try {
-        return png_bytes({&image, left, top, columns, bottom - top, see_through ? 4 : 3},
+        return png_bytes({&image, left, top, columns, bottom - top, channels},
                          small ? hard : quick);
     } catch (const std::bad_alloc&) {
         throw HostError("cannot encode a picture (out of memory)");

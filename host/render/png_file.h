@@ -8,8 +8,9 @@
 
 namespace kestrel::host::render {
 
-// Writes `image` as an 8-bit RGBA PNG (straight alpha, as PNG holds it),
-// packed quickly. Throws HostError naming the file when it cannot be written.
+// Writes `image` as an 8-bit PNG, RGB when every pixel of it is opaque, else
+// RGBA (straight alpha, as PNG holds it), packed quickly. Throws HostError naming the file when it
+// cannot be written.
 void write_png(const Image& image, const std::string& path);
 
 // The rectangle (x, y, width, height) of `image`, clipped to it, as the bytes

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/host.h"
+#include "host/core/host_error.h"
 
 namespace {
 
@@ -37,6 +38,33 @@ TEST(HostInstances, ANameStaysUniqueAfterAnEarlierInstanceIsRemoved) {
     for (const auto& gauge : host.instances()) names.push_back(gauge->name);
     EXPECT_EQ(names.size(), 2u);
     EXPECT_NE(names[0], names[1]);
+}
+
+// What instance() finds after instances are placed, removed, placed again,
+// put in another order and renamed: each name its own instance, a name no
+// longer placed none.
+TEST(HostInstances, EachNameFindsItsInstanceWhateverWasPlacedOrRemovedSince) {
+    Host host(KESTREL_FIXTURE_MODULE);
+    host.place("Params_Echo");
+    GaugeInstance& second = host.place("Params_Echo");
+    GaugeInstance& log = host.place("Service_Log");
+    host.remove("Params_Echo");
+    EXPECT_THROW(host.instance("Params_Echo"), HostError) << "removed";
+    EXPECT_EQ(&host.instance("Params_Echo#2"), &second);
+    GaugeInstance& again = host.place("Params_Echo");
+    ASSERT_NE(again.name, second.name);
+    EXPECT_EQ(&host.instance(again.name), &again);
+    const std::vector<std::string> order = {"Service_Log", again.name};
+    host.arrange(order);
+    EXPECT_EQ(&host.instance("Service_Log"), &log);
+    EXPECT_EQ(&host.instance("Params_Echo#2"), &second);
+    log.name = "Renamed_Log";
+    EXPECT_THROW(host.instance("Service_Log"), HostError) << "no longer its name";
+    EXPECT_EQ(&host.instance("Renamed_Log"), &log);
+    host.remove("Renamed_Log");
+    EXPECT_THROW(host.instance("Renamed_Log"), HostError);
+    for (const auto& gauge : host.instances())
+        EXPECT_EQ(&host.instance(gauge->name), gauge.get()) << gauge->name;
 }
 
 struct ParameterCase {

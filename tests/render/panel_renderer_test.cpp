@@ -157,6 +157,40 @@ TEST_F(Cockpit, WhatAMovingElementKeepsDrawnIsDrawnAgainWhenItMoves) {
     }
 }
 
+TEST_F(Cockpit, AWholeFrameDrawnInBandsOfRowsIsTheFrameDrawnAtOnce) {
+    // Bands of 8 rows (64 kB of a canvas 1830 pixels wide) beside a renderer
+    // that draws the cockpit's canvas at once.
+    PanelRenderer banded(bitmaps, fonts);
+    banded.draw_in_bands(0, 64 * 1024);
+    struct Step {
+        const char* what;
+        void (*change)(Host&);
+        PanelDrawOptions options;
+    };
+    const Step steps[] = {
+        {"the first frame", [](Host&) {}, {}},
+        {"again, what moves kept drawn", [](Host&) {}, {}},
+        {"a needle and a card turned",
+         [](Host& h) {
+             h.variables().set(token::indicated_airspeed_knots, 133);
+             h.variables().set(token::heading_degrees, 211);
+         },
+         {}},
+        {"night", [](Host&) {}, {.gauges = {.night = true}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(host);
+        host.update();
+        banded.redraw_everything();
+        renderer.redraw_everything();
+        const Image& at_once = renderer.draw(host, panel, step.options);
+        EXPECT_EQ(first_difference(banded.draw(host, panel, step.options), at_once), "");
+        EXPECT_TRUE(banded.last_frame().whole);
+        EXPECT_EQ(banded.last_frame().gauges_drawn, renderer.last_frame().gauges_drawn);
+    }
+}
+
 TEST_F(Cockpit, BeyondItsBudgetTheRendererKeepsNothingAndDrawsTheSame) {
     PanelRenderer frugal(bitmaps, fonts, 64 * 1024);
     for (double knots : {0.0, 90.0, 200.0}) {

@@ -1,4 +1,4 @@
-// Pictures brought to another size by pixman (scale()): averaged where they
+// Pictures brought to another size (scale()): averaged where they
 // shrink, interpolated where they grow, placed at a fraction of a pixel, and
 // going on outward past the gauge's edge instead of fading there.
 #include <gtest/gtest.h>
@@ -66,6 +66,10 @@ TEST(PictureScaling, AveragesWhereItShrinksAndInterpolatesWhereItGrows) {
              return x == 0 ? 0 : x == 1 ? 64 : x == 2 ? 191 : 255;
          },
          [](int, int) { return 255; }, 1},
+        {"halved across and kept down, each row's pairs of columns are averaged", 4, 2,
+         [](int x, int y) { return std::uint8_t((x == 1 ? 200 : 0) + 40 * y); }, 0.5, 1, 0, 0,
+         Edges{0, 0, 4, 2}, 2, 2, [](int x, int y) { return (x == 0 ? 100 : 0) + 40 * y; },
+         [](int, int) { return 255; }, 1},
         {"a line moved by half a pixel is shared between two", 8, 4,
          [](int x, int) { return std::uint8_t(x == 4 ? 200 : 0); }, 1, 1, 0.5, 0,
          Edges{-100, 0, 100, 4}, 9, 4,
@@ -102,6 +106,70 @@ TEST(PictureScaling, RefusesAScaleThatIsNoScale) {
     for (double bad : {0.0, -1.0, std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(scale(from, bad, 1, 0, 0), kestrel::host::HostError) << bad;
+}
+
+// Pictures laid over turned and shrunk (a needle, a card: composite with
+// `smooth`): a flat picture keeps its level inside and is laid over the target
+// as it covers it and as the mask lets it; a small spot lands where it is
+// placed to a fraction of a pixel.
+TEST(PictureTurning, AShrunkTurnedPictureKeepsItsLevelsAndLiesWhereItIsPlaced) {
+    const Affine half_turned = Affine::translation(32, 32)
+                                   .after(Affine::rotation(30))
+                                   .after(Affine::scaling(0.5, 0.5))
+                                   .after(Affine::translation(-20, -20));
+    struct Case {
+        const char* what;
+        Rgba picture;  // the whole 40 x 40 picture, premultiplied
+        int mask;      // the mask's coverage, or -1 for none
+        int centre;    // the level at the centre, over a target of level 50
+    };
+    const Case cases[] = {
+        {"opaque", {200, 200, 200, 255}, -1, 200},
+        {"half covered", {100, 100, 100, 128}, -1, 125},
+        {"through a mask of half coverage", {200, 200, 200, 255}, 128, 125},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface target(Image(64, 64, Rgba{50, 50, 50, 255}));
+        const Surface picture(Image(40, 40, c.picture));
+        const Surface mask(Image(64, 64, Rgba{0, 0, 0, static_cast<std::uint8_t>(c.mask)}));
+        composite(target, {.source = &picture,
+                           .to_target = half_turned,
+                           .clip = {0, 0, 64, 64},
+                           .mask = c.mask >= 0 ? &mask : nullptr,
+                           .smooth = true});
+        for (auto [x, y] : {std::pair{32, 32}, {28, 35}, {36, 30}}) {
+            const Rgba p = target.image().at(x, y);
+            EXPECT_LE(std::abs(p.g - c.centre), 1) << x << "," << y << ": " << int(p.g);
+            EXPECT_EQ(p.a, 255);
+        }
+        for (auto [x, y] : {std::pair{2, 2}, {61, 61}, {2, 61}, {61, 2}})
+            EXPECT_EQ(target.image().at(x, y), (Rgba{50, 50, 50, 255})) << x << "," << y;
+    }
+    // A 4 x 4 spot at the middle of a 40 x 40 picture, shrunk to half and
+    // turned, moved by fractions of a pixel: the middle of its coverage
+    // moves with it.
+    Image spot(40, 40);
+    spot.fill(18, 18, 4, 4, {255, 255, 255, 255});
+    const Surface dot(std::move(spot));
+    for (double shift : {0.0, 0.25, 0.5, 0.75}) {
+        SCOPED_TRACE(shift);
+        Surface target(64, 64);
+        composite(target, {.source = &dot,
+                           .to_target = Affine::translation(shift, 0).after(half_turned),
+                           .clip = {0, 0, 64, 64},
+                           .smooth = true});
+        double sum = 0, sum_x = 0, sum_y = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double a = target.image().at(x, y).a;
+                sum += a, sum_x += a * (x + 0.5), sum_y += a * (y + 0.5);
+            }
+        ASSERT_GT(sum, 0);
+        EXPECT_NEAR(sum / 255, 4.0, 0.1) << "a quarter of its 16 pixels' coverage";
+        EXPECT_NEAR(sum_x / sum, 32 + shift, 0.05);
+        EXPECT_NEAR(sum_y / sum, 32, 0.05);
+    }
 }
 
 }  // namespace

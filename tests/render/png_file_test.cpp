@@ -137,6 +137,11 @@ std::vector<PictureCase> pictures() {
     cases.push_back({"a column", make(1, 37, patterned)});
     cases.push_back({"a row", make(61, 1, patterned)});
     cases.push_back({"odd sizes, opaque", make(33, 17, patterned)});
+    // Pixels are looked at two at a time: a width's odd last one too.
+    cases.push_back({"opaque but for its last pixel", make(33, 17, [](int x, int y) {
+                         const Rgba p = patterned(x, y);
+                         return x == 32 && y == 16 ? covered(p.r, p.g, p.b, 128) : p;
+                     })});
     cases.push_back({"premultiplied edge values", make(29, 45, edge_values)});
     cases.push_back({"see-through with holes", make(131, 97, [](int x, int y) {
                          const Rgba p = patterned(x, y);
@@ -183,11 +188,12 @@ TEST(PngFile, EveryPictureIsReadBackAsWrittenNoLargerThanLibpngWritesIt) {
     for (const PictureCase& picture : pictures()) {
         SCOPED_TRACE(picture.name);
         const Image& image = picture.image;
-        // A file: RGBA, packed quickly; libpng at zlib level 1, Sub on every row.
+        // A file: RGB when opaque, packed quickly; libpng at zlib level 1, Sub
+        // on every row.
         const fs::path file = scratch.path / "written.png";
         write_png(image, file.string());
         const std::string written = read_bytes(file);
-        EXPECT_EQ(colour_type(written), 6);
+        EXPECT_EQ(colour_type(written), opaque(image) ? 2 : 6);
         expect_same_pixels(read_png(file.string()), image);
         EXPECT_LE(written.size(), libpng_size(written, 1, PNG_FILTER_SUB) + stored_extra(image));
 
