@@ -123,7 +123,7 @@ AudioCapture::AudioCapture() {
     own_->ring.assign(kept_frames * channels, 0);
     loopback_ = own_.get();
     device_ = own_->mix.get();
-    ring_ = &own_->ring;
+    ring_ = own_->ring.data();
 }
 
 AudioCapture::~AudioCapture() {
@@ -135,7 +135,7 @@ void AudioCapture::render(std::size_t frames) {
     while (frames > 0) {
         const std::size_t at = mixed_ % kept_frames;
         const std::size_t now = std::min(frames, kept_frames - at);
-        static_cast<SoundMix*>(device_)->mix(ring_->data() + at * channels, now);
+        static_cast<SoundMix*>(device_)->mix(ring_ + at * channels, now);
         mixed_ += now;
         frames -= now;
     }
