@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/core/module_imports.h"
+
 namespace kestrel::host {
 namespace {
 
@@ -33,31 +35,6 @@ CreateFunction real_direct_sound_create() {
 
 HRESULT WINAPI layer_create(LPCGUID guid, LPDIRECTSOUND* device, LPUNKNOWN outer) {
     return direct_sound_create(guid, reinterpret_cast<void**>(device), outer, true);
-}
-
-// The slot of `function` in the import address table of `module`'s imports
-// from `dll`, or null.
-void** import_slot(HMODULE module, const char* dll, const char* function) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0) return nullptr;
-    auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-    for (; entry->Name; ++entry) {
-        if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
-        if (entry->OriginalFirstThunk == 0) continue;  // no names to find it by
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* named = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) == 0)
-                return reinterpret_cast<void**>(&slots->u1.Function);
-        }
-    }
-    return nullptr;
 }
 
 class RecordedDevice;
@@ -296,15 +273,10 @@ ULONG RecordedBuffer::Release() {
 }  // namespace
 
 bool record_direct_sound(void* module) {
-    void** slot = import_slot(static_cast<HMODULE>(module), "dsound.dll", "DirectSoundCreate");
-    if (!slot) return false;
     auto* stand_in = reinterpret_cast<void*>(&layer_create);
-    if (*slot == stand_in) return true;
-    if (!real_create) real_create = reinterpret_cast<CreateFunction>(*slot);
-    DWORD previous = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &previous)) return false;
-    *slot = stand_in;
-    VirtualProtect(slot, sizeof *slot, previous, &previous);
+    void* before = redirect_import(module, "dsound.dll", "DirectSoundCreate", stand_in);
+    if (!before) return false;
+    if (!real_create && before != stand_in) real_create = reinterpret_cast<CreateFunction>(before);
     return true;
 }
 

@@ -2,13 +2,11 @@
 // forwards to DirectSound's own.
 #include "directsound_watch.h"
 
-#include <cstring>
+#include "host/core/module_imports.h"
 
 namespace kestrel::windows_test {
 
 namespace {
-
-using CreateFunction = HRESULT(WINAPI*)(LPCGUID, LPDIRECTSOUND*, LPUNKNOWN);
 
 HRESULT WINAPI watched_create(LPCGUID guid, LPDIRECTSOUND* device, LPUNKNOWN outer) {
     IDirectSound* real = nullptr;
@@ -22,30 +20,6 @@ HRESULT WINAPI watched_create(LPCGUID guid, LPDIRECTSOUND* device, LPUNKNOWN out
     return result;
 }
 
-// The slot of `function` in the import address table of `module`'s imports
-// from `dll`, or null.
-void** import_slot(HMODULE module, const char* dll, const char* function) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-    auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (imports.VirtualAddress == 0) return nullptr;
-    auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-    for (; entry->Name; ++entry) {
-        if (_stricmp(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
-        for (; names->u1.AddressOfData; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            auto* named = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            if (std::strcmp(reinterpret_cast<const char*>(named->Name), function) == 0)
-                return reinterpret_cast<void**>(&slots->u1.Function);
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::vector<std::unique_ptr<WatchedDevice>>& watched_devices() {
@@ -55,13 +29,8 @@ std::vector<std::unique_ptr<WatchedDevice>>& watched_devices() {
 
 bool watch_direct_sound(HMODULE module) {
     watched_devices().clear();
-    void** slot = import_slot(module, "dsound.dll", "DirectSoundCreate");
-    if (!slot) return false;
-    DWORD previous = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &previous)) return false;
-    *slot = reinterpret_cast<void*>(&watched_create);
-    VirtualProtect(slot, sizeof *slot, previous, &previous);
-    return true;
+    return host::redirect_import(module, "dsound.dll", "DirectSoundCreate",
+                                 reinterpret_cast<void*>(&watched_create)) != nullptr;
 }
 
 PlayWitness::PlayWitness(IDirectSoundBuffer* buffer) : buffer_(buffer) {
