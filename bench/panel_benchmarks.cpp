@@ -45,6 +45,7 @@
 #include "baseline_reporter.h"
 #include "update_cycle_benchmarks.h"
 #include "click_benchmarks.h"
+#include "frame_after_update.h"
 #include "live_benchmarks.h"
 #include "host/aircraft/aircraft.h"
 #include "host/core/audio_capture.h"
@@ -190,23 +191,7 @@ struct DemoFlight {
 
 void render_after_update(benchmark::State& state) {
     DemoFlight flight;
-    render::ModuleBitmaps bitmaps(flight.host.module().resource_handle(), flight.host.module().path());
-    render::FontLibrary fonts;
-    render::PanelRenderer renderer(bitmaps, fonts);
-    renderer.draw(flight.host, *flight.layout);
-    double changed = 0, drawn = 0, frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        flight.host.update();
-        flight.layout->window_events.apply(flight.host);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(renderer.draw(flight.host, *flight.layout).data());
-        changed += static_cast<double>(renderer.last_frame().gauges_changed);
-        drawn += static_cast<double>(renderer.last_frame().gauges_drawn);
-        frames += 1;
-    }
-    state.counters["gauges_changed"] = changed / std::max(frames, 1.0);
-    state.counters["gauges_drawn"] = drawn / std::max(frames, 1.0);
+    bench::time_frames_after_update(state, flight.host, *flight.layout);
 }
 
 void render_write_png(benchmark::State& state) {

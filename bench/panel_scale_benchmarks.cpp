@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "frame_after_update.h"
 #include "host/aircraft/aircraft.h"
 #include "host/core/host.h"
 #include "host/demo/demo.h"
@@ -208,25 +209,8 @@ void scaled_full_frame(benchmark::State& state, int copies) {
 
 void scaled_after_update(benchmark::State& state, int copies) {
     CopiedFlight flight(copies, true);
-    render::ModuleBitmaps bitmaps(flight.host.module().resource_handle(),
-                                  flight.host.module().path());
-    render::FontLibrary fonts;
-    render::PanelRenderer renderer(bitmaps, fonts);
-    renderer.draw(flight.host, *flight.layout);
-    double changed = 0, drawn = 0, frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        flight.host.update();
-        flight.layout->window_events.apply(flight.host);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(renderer.draw(flight.host, *flight.layout).data());
-        changed += static_cast<double>(renderer.last_frame().gauges_changed);
-        drawn += static_cast<double>(renderer.last_frame().gauges_drawn);
-        frames += 1;
-    }
+    time_frames_after_update(state, flight.host, *flight.layout);
     count_gauges(state, flight.host);
-    state.counters["gauges_changed"] = changed / std::max(frames, 1.0);
-    state.counters["gauges_drawn"] = drawn / std::max(frames, 1.0);
 }
 
 void set(live::LiveSession& session, int token, double value) {
